@@ -1,0 +1,137 @@
+#pragma once
+// A table cursor: what the windows use to walk, search and change one table,
+// as the system's table components do. Filters are SQL conditions with bound
+// values; nothing a person typed is ever pasted into SQL.
+#include "data/esquema.h"
+#include <QObject>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class Banco;
+
+// A filter condition: SQL text with '?' placeholders and the values to bind.
+// Column names come only from the schema or from code, never from input.
+struct Condicao {
+    QString sql;
+    QVariantList valores;
+
+    bool vazia() const { return sql.trimmed().isEmpty(); }
+    Condicao e(const Condicao& outra) const;   // (a) and (b)
+    Condicao ou(const Condicao& outra) const;  // (a) or (b)
+
+    static Condicao texto(const QString& sql, const QVariantList& valores = {});
+    static Condicao igual(const QString& campo, const QVariant& valor);
+    // campo begins with prefixo (case and accents ignored).
+    static Condicao comeca(const QString& campo, const QString& prefixo);
+    // campo contains trecho anywhere (case and accents ignored); "%" and "_"
+    // in trecho are matched literally.
+    static Condicao contem(const QString& campo, const QString& trecho);
+    // A condition no row meets (the pickers' ESC filter).
+    static Condicao nenhuma();
+};
+
+class Cursor : public QObject, public LeitorRegistro {
+    Q_OBJECT
+public:
+    enum class Estado { Fechado, Navegando, Inserindo, Editando };
+
+    Cursor(Banco& banco, const QString& tabela, QObject* parent = nullptr);
+    ~Cursor() override;
+
+    const DefTabela& definicao() const;
+    Banco& banco() const;
+    QString nome_tabela() const;
+
+    // Filter and filtered switch (a filter only applies while filtrado is on).
+    void setFiltro(const Condicao& filtro);
+    Condicao filtro() const;
+    void setFiltrado(bool ligado);
+    bool filtrado() const;
+    // Word search on a field: every word of padrao begins some word of the
+    // field, ignoring case and accents. Combined (and) with the filter.
+    // Several fields: a row passes when any of them matches (or).
+    void setBuscaPalavras(const QStringList& campos, const QString& padrao);
+    void limpaBuscaPalavras();
+
+    // Named index (an ORDER BY); "" is the primary index.
+    void setIndice(const QString& nome);
+    QString indice() const;
+
+    void abre();
+    void fecha();
+    bool aberto() const;
+    // Re-reads the rows keeping the position on the same row when it still passes.
+    void atualiza();
+
+    void primeiro();
+    void ultimo();
+    void proximo();
+    void anterior();
+    bool fim() const;     // past the last row (or no rows)
+    bool inicio() const;  // at or before the first row
+    bool vazio() const;
+    int numero_registro() const;  // 1-based position in the current order; 0 when empty
+    int quantidade() const;       // rows that pass the filter
+    // Moves to the 1-based position n.
+    void vai_para(int n);
+
+    // Key search on the current index: exact match of all given values.
+    bool localiza_chave(const QVariantList& chave);
+    // Partial-key search on the current index's first field: positions on the
+    // first row whose value is >= texto in index order ("nearest"); true when
+    // that row begins with texto (case-insensitive).
+    bool localiza_parcial(const QString& texto);
+    // Locate by field values on the rows the filter lets through.
+    bool localiza(const QString& campo, const QVariant& valor, bool parcial = false,
+                  bool sem_caixa = false);
+
+    // Editing. grava() writes the row (insert or update by the hidden row key)
+    // in a transaction of its own unless one is open; throws ErroBanco.
+    void insere();
+    void edita();
+    void grava();
+    void cancela();
+    void apaga();
+    Estado estado() const;
+
+    // Field values of the current row (stored or derived). Names are
+    // case-insensitive. Null when empty.
+    QVariant valor(const QString& campo) const override;
+    void setValor(const QString& campo, const QVariant& valor);
+    // The display text of a field (display rules of the schema).
+    QString texto(const QString& campo) const override;
+    // Hidden row key of the current row (0 when none).
+    qint64 chave_linha() const;
+
+    // Master-detail: this cursor shows only the rows whose campos_detalhe
+    // equal the master's campos_mestre, following the master's current row.
+    void setMestre(Cursor* mestre, const QStringList& campos_mestre,
+                   const QStringList& campos_detalhe);
+
+    // Save and restore filter, index and current row around modal calls.
+    struct Visao {
+        Condicao filtro;
+        bool filtrado = false;
+        QString indice;
+        QStringList busca_campos;
+        QString busca_padrao;
+        qint64 chave_linha = 0;
+        bool aberto = false;
+    };
+    Visao salva_visao() const;
+    void restaura_visao(const Visao& visao);
+
+    // Rows fetched by window, for the grid model: the row at 0-based position
+    // i in the current order, fetched on demand. Used by ModeloGrade.
+    QVariantMap linha(int i) const;
+    QString texto_linha(int i, const QString& campo) const;
+
+Q_SIGNALS:
+    void registro_mudou();   // the current row changed
+    void dados_mudaram();    // reopened, refiltered, reordered, or rows written
+
+private:
+    struct Impl;
+    Impl* d;
+};
