@@ -78,6 +78,9 @@ struct DefTabela {
     QList<DefIndice> indices;
     QStringList busca_palavras;// fields with an indexed word search
     QList<DefDerivado> derivados;
+    // The primary index (name "", fields = chave, unique); set by the schema
+    // for tables with a key so indice("") can hand it out.
+    DefIndice primario;
 
     const DefCampo* campo(const QString& nome) const;       // case-insensitive, nullptr if absent
     const DefDerivado* derivado(const QString& nome) const; // case-insensitive

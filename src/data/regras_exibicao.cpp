@@ -1,0 +1,2 @@
+#include "data/tabelas_decl.h"
+void aplica_regras_exibicao(QList<DefTabela>&) {}
