@@ -1,0 +1,173 @@
+#include "services/http.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHttpMultiPart>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace {
+
+QNetworkRequest monta_pedido(const QUrl& url, const OpcoesHttp& o)
+{
+    QNetworkRequest pedido(url);
+    pedido.setHeader(QNetworkRequest::UserAgentHeader, o.user_agent);
+    if (!o.accept.isEmpty())
+        pedido.setRawHeader("Accept", o.accept);
+    pedido.setRawHeader("Connection", "close");
+    for (const auto& [nome, valor] : o.cabecalhos)
+        pedido.setRawHeader(nome, valor);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                        o.segue_redirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                  : QNetworkRequest::ManualRedirectPolicy);
+    pedido.setMaximumRedirectsAllowed(o.max_redirecionamentos);
+    // One exchange, one connection: no keep-alive, no pipelining, no HTTP/2.
+    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    pedido.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (o.ssl)
+        pedido.setSslConfiguration(*o.ssl);
+    return pedido;
+}
+
+QByteArray charset_de(const QByteArray& tipo)
+{
+    for (const QByteArray& parte : tipo.split(';')) {
+        const QByteArray p = parte.trimmed();
+        if (p.toLower().startsWith("charset=")) {
+            QByteArray v = p.mid(8).trimmed();
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v.toLower();
+        }
+    }
+    return {};
+}
+
+// Waits for the reply in a local event loop, reading as data arrives.
+RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const OpcoesHttp& o,
+                    QIODevice* destino)
+{
+    RespostaHttp r;
+    QEventLoop laco;
+    QTimer parado; // no progress for this long: time-out
+    parado.setSingleShot(true);
+    QTimer prazo; // overall deadline
+    prazo.setSingleShot(true);
+    QString motivo;
+    bool conectado = false;
+
+    auto desiste = [&](const QString& m) {
+        if (motivo.isEmpty())
+            motivo = m;
+        resposta->abort();
+    };
+    auto le = [&] {
+        const QByteArray parte = resposta->readAll();
+        if (parte.isEmpty())
+            return;
+        r.tamanho += parte.size();
+        if (o.limite_corpo > 0 && r.tamanho > o.limite_corpo) {
+            desiste(QStringLiteral("A resposta excedeu o tamanho máximo aceito"));
+            return;
+        }
+        if (destino) {
+            if (destino->write(parte) != parte.size())
+                desiste(QStringLiteral("Não foi possível gravar o arquivo recebido"));
+        } else {
+            r.corpo.append(parte);
+        }
+    };
+    QObject::connect(resposta, &QNetworkReply::readyRead, &laco, [&] {
+        conectado = true;
+        parado.start(o.leitura_ms);
+        le();
+    });
+    QObject::connect(resposta, &QNetworkReply::metaDataChanged, &laco, [&] {
+        conectado = true;
+        parado.start(o.leitura_ms);
+    });
+    QObject::connect(resposta, &QNetworkReply::uploadProgress, &laco, [&](qint64 enviados, qint64) {
+        if (enviados > 0) {
+            conectado = true;
+            parado.start(o.leitura_ms);
+        }
+    });
+    QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
+    QObject::connect(&parado, &QTimer::timeout, &laco, [&] {
+        desiste(conectado ? QStringLiteral("Tempo de espera da resposta esgotado")
+                          : QStringLiteral("Tempo de espera da conexão esgotado"));
+    });
+    QObject::connect(&prazo, &QTimer::timeout, &laco,
+                     [&] { desiste(QStringLiteral("Tempo total da comunicação esgotado")); });
+    parado.start(o.conecta_ms);
+    if (o.total_ms > 0)
+        prazo.start(o.total_ms);
+    if (!resposta->isFinished())
+        laco.exec(QEventLoop::ExcludeUserInputEvents);
+    if (motivo.isEmpty())
+        le();
+
+    r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.tipo = resposta->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (r.tipo.isEmpty())
+        r.tipo = resposta->rawHeader("Content-Type");
+    r.charset = charset_de(r.tipo);
+    if (!motivo.isEmpty())
+        r.erro = motivo;
+    else if (resposta->error() != QNetworkReply::NoError)
+        r.erro = resposta->errorString();
+    else if (r.status >= 300 && r.status < 400)
+        r.erro = QStringLiteral("Redirecionamento não aceito (HTTP %1)").arg(r.status);
+    else if (r.status != 0 && (r.status < 200 || r.status >= 300))
+        r.erro = QStringLiteral("O servidor respondeu HTTP %1").arg(r.status);
+    r.ok = r.erro.isEmpty();
+    if (!r.ok && !destino)
+        r.corpo.clear();
+    delete resposta;
+    Q_UNUSED(rede);
+    return r;
+}
+
+} // namespace
+
+RespostaHttp http_get(const QUrl& url, const OpcoesHttp& opcoes, QIODevice* destino)
+{
+    QNetworkAccessManager rede;
+    QNetworkReply* resposta = rede.get(monta_pedido(url, opcoes));
+    return espera(rede, resposta, opcoes, destino);
+}
+
+RespostaHttp http_post(const QUrl& url, const QByteArray& corpo, const QByteArray& tipo,
+                       const OpcoesHttp& opcoes)
+{
+    QNetworkAccessManager rede;
+    QNetworkRequest pedido = monta_pedido(url, opcoes);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, tipo);
+    QNetworkReply* resposta = rede.post(pedido, corpo);
+    return espera(rede, resposta, opcoes, nullptr);
+}
+
+RespostaHttp http_post_arquivo(const QUrl& url, const QByteArray& campo, const QByteArray& tipo_parte,
+                               const QString& nome_arquivo, const QByteArray& conteudo,
+                               const OpcoesHttp& opcoes)
+{
+    QNetworkAccessManager rede;
+    QHttpMultiPart corpo(QHttpMultiPart::FormDataType);
+    QHttpPart parte;
+    parte.setHeader(QNetworkRequest::ContentTypeHeader, tipo_parte);
+    QByteArray nome = nome_arquivo.toUtf8();
+    nome.replace('"', '_');
+    parte.setHeader(QNetworkRequest::ContentDispositionHeader,
+                    QByteArray("form-data; name=\"") + campo + "\"; filename=\"" + nome + "\"");
+    parte.setBody(conteudo);
+    corpo.append(parte);
+    QNetworkReply* resposta = rede.post(monta_pedido(url, opcoes), &corpo);
+    RespostaHttp r = espera(rede, resposta, opcoes, nullptr);
+    return r;
+}
+
+QUrl url_codificada(const QByteArray& texto) { return QUrl::fromEncoded(texto, QUrl::StrictMode); }

@@ -1,0 +1,15 @@
+# cad_servicos: file-server protocol and one-shot server, lookup service,
+# registration queries, CSV export and pickers (no widgets).
+add_library(cad_servicos STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/texto_1252.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/extrai_tag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/servidor_embutido.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/servidor_arquivos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/consulta_web.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/udmacbr.cpp
+)
+# cad_dados is declared after this folder; the generator expression links it
+# once it exists.
+target_link_libraries(cad_servicos PUBLIC Qt6::Core Qt6::Network Qt6::Sql cad_comum
+  $<TARGET_NAME_IF_EXISTS:cad_validacao> $<TARGET_NAME_IF_EXISTS:cad_dados>)

@@ -1,0 +1,250 @@
+#include "services/servidor_arquivos.h"
+
+#include "services/extrai_tag.h"
+#include "services/servidor_embutido.h"
+#include "services/texto_1252.h"
+#include "shell/arquivos.h"
+#include "shell/erros.h"
+#include "shell/rede.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+
+namespace {
+
+// First IPv4 address of the file server (this computer for an empty name);
+// the name itself when it does not resolve, so the request fails as any other.
+QString endereco_ipv4(const QString& host)
+{
+    const QString ip = ip_do_host(host.trimmed());
+    return ip.isEmpty() ? host.trimmed() : ip;
+}
+
+bool copia_sobre(const QString& de, const QString& para)
+{
+    if (!QFileInfo(de).isFile())
+        return false;
+    QDir().mkpath(QFileInfo(para).absolutePath());
+    if (QFileInfo::exists(para) && !QFile::remove(para))
+        return false;
+    return QFile::copy(de, para);
+}
+
+} // namespace
+
+QString junta_caminho(const QString& pasta, const QString& arquivo)
+{
+    QString p = pasta;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (p.endsWith(QLatin1Char('/')) && p.size() > 1)
+        p.chop(1);
+    return p.isEmpty() ? arquivo : p + QLatin1Char('/') + arquivo;
+}
+
+ClienteArquivos::ClienteArquivos(ConfigArquivos config) : config_(std::move(config)) {}
+
+ClienteArquivos::~ClienteArquivos() { delete embutido_; }
+
+ServidorEmbutido& ClienteArquivos::servidor_embutido()
+{
+    if (!embutido_)
+        embutido_ = new ServidorEmbutido;
+    return *embutido_;
+}
+
+QString ClienteArquivos::trabalho() const
+{
+    return config_.trabalho.isEmpty() ? QDir::currentPath() : config_.trabalho;
+}
+
+QString ClienteArquivos::copia_local(const QString& arquivo) const
+{
+    return junta_caminho(trabalho() + QStringLiteral("/temp"), arquivo);
+}
+
+QString ClienteArquivos::base() const
+{
+    return QStringLiteral("http://%1:%2").arg(endereco_ipv4(config_.endereco)).arg(config_.porta);
+}
+
+QString ClienteArquivos::envelope(const QString& tpreq, const QList<QPair<QString, QString>>& filhos)
+{
+    QString t = QStringLiteral("<xel><req><tpreq>") + tpreq + QStringLiteral("</tpreq>");
+    for (const auto& [nome, valor] : filhos)
+        t += QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome + QLatin1Char('>');
+    return t + QStringLiteral("</req></xel>");
+}
+
+QString ClienteArquivos::envia_requisicao(const QString& envelope)
+{
+    // The body is the envelope alone, in the code page, without a parameter
+    // name and without percent-encoding: what the file server reads.
+    const RespostaHttp r =
+        http_post(QUrl(base()), para_1252(envelope), tipo_formulario, config_.http);
+    if (!r.ok)
+        return resposta_falha;
+    return em_1252(decodifica_resposta(r.corpo, r.charset));
+}
+
+bool ClienteArquivos::status_ok(const QString& resposta) const
+{
+    return extrai_tag(QStringLiteral("status"), resposta) == QLatin1String("OK");
+}
+
+QString ClienteArquivos::pasta_dados() const
+{
+    return config_.dados.isEmpty() ? pasta_dados_padrao : config_.dados;
+}
+
+bool ClienteArquivos::servidor_ativo()
+{
+    if (!config_.remoto)
+        return true;
+    return status_ok(envia_requisicao(envelope(QStringLiteral("ATIVO"), {})));
+}
+
+bool ClienteArquivos::pasta_existe(const QString& pasta)
+{
+    if (!config_.remoto)
+        return QFileInfo(junta_caminho(pasta, {})).isDir();
+    return status_ok(envia_requisicao(envelope(QStringLiteral("PATH"), {{QStringLiteral("pasta"), pasta}})));
+}
+
+bool ClienteArquivos::baixa_arquivo(const QString& pasta, const QString& arquivo)
+{
+    const QString destino = copia_local(arquivo);
+    if (!config_.remoto)
+        return copia_sobre(junta_caminho(pasta, arquivo), destino);
+
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    QFile f(destino);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo %1 !").arg(destino));
+    const QString env = envelope(QStringLiteral("DOWNLOAD"),
+                                 {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}});
+    // The envelope is the whole query, without a parameter name; characters a
+    // URL cannot carry are percent-encoded from the code page's bytes.
+    const QByteArray url = base().toLatin1() + "/?" + para_1252(env).toPercentEncoding("/:\\.-_");
+    const RespostaHttp r = http_get(url_codificada(url), config_.http, &f);
+    f.close();
+    if (!r.ok) {
+        QFile::remove(destino);
+        throw ErroCadastros(QStringLiteral("Não foi possível baixar o arquivo %1 do servidor de arquivos: %2 !")
+                                .arg(arquivo, r.erro));
+    }
+    if (QFileInfo(destino).size() > 0)
+        return true;
+    QFile::remove(destino);
+    return false;
+}
+
+bool ClienteArquivos::envia_arquivo(const QString& pasta, const QString& arquivo, const QString& origem)
+{
+    if (!config_.remoto)
+        return copia_sobre(origem, junta_caminho(pasta, arquivo));
+
+    const QString completo = QFileInfo(origem).absoluteFilePath();
+    QHostAddress par;
+    par.setAddress(endereco_ipv4(config_.endereco));
+    if (!servidor_embutido().ativa(quint16(config_.porta_embutido), completo, par))
+        return false;
+    const QString resposta = envia_requisicao(envelope(QStringLiteral("UPLOAD"), {{QStringLiteral("pasta"), pasta},
+                                                                                {QStringLiteral("arquivo"), arquivo},
+                                                                                {QStringLiteral("origem"), completo}}));
+    return status_ok(resposta);
+}
+
+bool ClienteArquivos::envia_texto(const QString& texto, const QString& pasta, const QString& arquivo)
+{
+    if (!config_.remoto)
+        return grava_texto(texto, junta_caminho(pasta, arquivo));
+    return status_ok(envia_requisicao(envelope(
+        QStringLiteral("ENVIO"),
+        {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}, {QStringLiteral("texto"), texto}})));
+}
+
+QString ClienteArquivos::recebe_texto(const QString& pasta, const QString& arquivo)
+{
+    if (!config_.remoto)
+        return le_texto(junta_caminho(pasta, arquivo));
+    const QString resposta = envia_requisicao(
+        envelope(QStringLiteral("RECTXT"), {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}}));
+    if (!status_ok(resposta))
+        return {};
+    return extrai_tag(QStringLiteral("texto"), resposta);
+}
+
+bool baixa_url(const QString& url, const QString& arquivo_local)
+{
+    OpcoesHttp o;
+    o.user_agent = "Mozilla/4.0, Indy Library (Windows; en-US)";
+    o.segue_redirecionamentos = false;
+    // No time-outs of its own: only a long stall or the overall cap ends it.
+    o.conecta_ms = 60000;
+    o.leitura_ms = 60000;
+    o.total_ms = 600000;
+    o.limite_corpo = 512LL * 1024 * 1024;
+    return baixa_url(url, arquivo_local, o);
+}
+
+bool baixa_url(const QString& url, const QString& arquivo_local, const OpcoesHttp& opcoes)
+{
+    if (QFileInfo::exists(arquivo_local))
+        QFile::remove(arquivo_local);
+    QFile f(arquivo_local);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QUrl endereco(url);
+    RespostaHttp r;
+    if (endereco.isValid() && (endereco.scheme() == QLatin1String("http") || endereco.scheme() == QLatin1String("https")))
+        r = http_get(endereco, opcoes, &f);
+    f.close();
+    if (r.ok && QFileInfo(arquivo_local).size() > 0)
+        return true;
+    QFile::remove(arquivo_local);
+    return false;
+}
+
+bool publica_arquivo(const QString& host, const QString& arquivo, const QString& pasta, const OpcoesHttp& opcoes)
+{
+    // No connection, or no service host to send it to: nothing is sent and
+    // the file stays.
+    if (host.trimmed().isEmpty() || !internet_conectada())
+        return false;
+    bool ok = false;
+    QFile f(arquivo);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray conteudo = f.readAll();
+        f.close();
+        const QByteArray url = "http://" + host.trimmed().toLatin1() + "/upload.php?pasta=" +
+                               pasta.toUtf8().toPercentEncoding() + "&";
+        ok = http_post_arquivo(url_codificada(url), "arquivo", "text/xml", QFileInfo(arquivo).fileName(),
+                               conteudo, opcoes)
+                 .ok;
+    }
+    QFile::remove(arquivo);
+    return ok;
+}
+
+void publica_produto(const QString& host, const QStringList& linhas, const QString& trabalho,
+                     const OpcoesHttp& opcoes)
+{
+    if (linhas.join(QString()).isEmpty())
+        return;
+    // Each line followed by CR LF, as the service's readers expect.
+    const QString texto = linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const QString pasta = (trabalho.isEmpty() ? QDir::currentPath() : trabalho) + QStringLiteral("/temp");
+    QDir().mkpath(pasta);
+    const QString arquivo =
+        pasta + QStringLiteral("/prod") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+        QStringLiteral(".xml");
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(para_1252(texto));
+    f.close();
+    publica_arquivo(host, arquivo, QStringLiteral("arquivos"), opcoes);
+}
