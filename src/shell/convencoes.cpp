@@ -1,0 +1,348 @@
+#include "shell/convencoes.h"
+
+#include "shell/erros.h"
+#include "shell/funcoes.h"
+#include "shell/interacao.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace {
+
+enum class Tipo { Nenhum, Edit, Memo, Lista, Outro };
+enum class Numero { Nenhum, Valor, Qtde };
+
+// What the conventions know about one control; a hidden child of it, so it
+// lives and dies with the control.
+class Marcas : public QObject {
+public:
+    explicit Marcas(QWidget* controle) : QObject(controle) { setObjectName(QStringLiteral("_cad_marcas")); }
+    Tipo tipo = Tipo::Nenhum;
+    Numero numero = Numero::Nenhum;
+    bool instalado = false;
+    bool sem_teclas = false;
+    bool duplo_clique_enter = true;
+    bool duplo_ligado = false;
+    QPointer<QAbstractButton> enter, ins, del, esc;
+};
+
+Marcas* marcas(QWidget* w)
+{
+    if (auto* m = w->findChild<Marcas*>(QStringLiteral("_cad_marcas"), Qt::FindDirectChildrenOnly))
+        return m;
+    return new Marcas(w);
+}
+
+Marcas* marcas_se_houver(QObject* o)
+{
+    return o->findChild<Marcas*>(QStringLiteral("_cad_marcas"), Qt::FindDirectChildrenOnly);
+}
+
+void pinta(QWidget* w, bool com_foco)
+{
+    QPalette p = w->palette();
+    const QColor c = com_foco ? cor_com_foco() : cor_sem_foco();
+    p.setColor(QPalette::Active, QPalette::Base, c);
+    p.setColor(QPalette::Inactive, QPalette::Base, c);
+    w->setPalette(p);
+}
+
+void clica(QAbstractButton* b)
+{
+    if (b && b->isEnabled())
+        b->click();
+}
+
+// ESC: the window's "ESC - ..." button; a window without one just closes.
+void escape(QWidget* controle, Marcas* m)
+{
+    QWidget* janela = controle->window();
+    QAbstractButton* b = (m && m->esc) ? m->esc.data() : botao_da_tecla(janela, QStringLiteral("ESC"));
+    if (b) {
+        clica(b);
+    } else if (auto* d = qobject_cast<QDialog*>(janela)) {
+        d->reject();
+    } else {
+        janela->close();
+    }
+}
+
+// Moves the focus as Tab / Shift+Tab would, so Qt's own focus chain decides.
+void move_foco(QWidget* controle, bool proximo)
+{
+    QKeyEvent tab(QEvent::KeyPress, proximo ? Qt::Key_Tab : Qt::Key_Backtab,
+                  proximo ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(controle, &tab);
+}
+
+bool e_enter(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
+
+// A line edit that belongs to a combo or spin box is handled through its owner.
+bool edit_interno(QWidget* w)
+{
+    QWidget* pai = w->parentWidget();
+    return pai && (qobject_cast<QComboBox*>(pai) || qobject_cast<QAbstractSpinBox*>(pai));
+}
+
+class FiltroConvencoes : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            return false;
+        Marcas* m = marcas_se_houver(w);
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (m && m->tipo != Tipo::Nenhum)
+                pinta(w, true);
+            break;
+        case QEvent::FocusOut:
+            if (m && m->tipo != Tipo::Nenhum)
+                pinta(w, false);
+            if (m && m->numero != Numero::Nenhum)
+                reformata(qobject_cast<QLineEdit*>(w), m->numero);
+            break;
+        case QEvent::KeyPress:
+            return tecla(w, m, static_cast<QKeyEvent*>(e));
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void reformata(QLineEdit* edit, Numero n)
+    {
+        if (!edit)
+            return;
+        try {
+            edit->setText(n == Numero::Valor ? reformata_valor(edit->text()) : reformata_qtde(edit->text()));
+        } catch (const ErroConversao&) {
+            // The text stays as typed so nothing is lost; the beep tells the
+            // person it is not a number, and saving checks it again.
+            beep();
+        }
+    }
+
+    static bool tecla(QWidget* w, Marcas* m, QKeyEvent* k)
+    {
+        const int key = k->key();
+        if (!m || m->tipo == Tipo::Nenhum) {
+            // The window itself: ESC that no control took clicks "ESC - ...".
+            if (w->isWindow() && key == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+                escape(w, nullptr);
+                return true;
+            }
+            return false;
+        }
+        if (m->numero != Numero::Nenhum && numero_recusa(w, k))
+            return true;
+        if (m->sem_teclas)
+            return false;
+        const bool sem_mod = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!sem_mod)
+            return false;
+        switch (m->tipo) {
+        case Tipo::Edit:
+        case Tipo::Outro:
+            if (e_enter(key)) {
+                if (m->enter)
+                    clica(m->enter);
+                else
+                    move_foco(w, true);
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                escape(w, m);
+                return true;
+            }
+            if (m->tipo == Tipo::Edit && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+                move_foco(w, key == Qt::Key_Down);
+                return true;
+            }
+            return false;
+        case Tipo::Memo:
+            if (key == Qt::Key_Escape) {
+                escape(w, m);
+                return true;
+            }
+            return false;
+        case Tipo::Lista: {
+            QWidget* janela = w->window();
+            QAbstractButton* b = nullptr;
+            if (e_enter(key))
+                b = m->enter ? m->enter.data() : botao_da_tecla(janela, QStringLiteral("ENTER"));
+            else if (key == Qt::Key_Insert)
+                b = m->ins ? m->ins.data() : botao_da_tecla(janela, QStringLiteral("INS"));
+            else if (key == Qt::Key_Delete)
+                b = m->del ? m->del.data() : botao_da_tecla(janela, QStringLiteral("DEL"));
+            else if (key == Qt::Key_Escape) {
+                escape(w, m);
+                return true;
+            } else
+                return false;
+            clica(b);
+            return true;
+        }
+        case Tipo::Nenhum:
+            break;
+        }
+        return false;
+    }
+
+    // Money and quantity edits take digits and "," only; "." becomes ",".
+    static bool numero_recusa(QWidget* w, QKeyEvent* k)
+    {
+        const QString t = k->text();
+        if (t.isEmpty() || !t.at(0).isPrint() || (k->modifiers() & Qt::ControlModifier))
+            return false;  // navigation, editing and shortcut keys pass
+        if (t == QLatin1String(".")) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->insert(QStringLiteral(","));
+            return true;
+        }
+        for (QChar c : t)
+            if (!c.isDigit() && c != QLatin1Char(','))
+                return true;
+        return false;
+    }
+};
+
+FiltroConvencoes* filtro()
+{
+    static FiltroConvencoes* f = new FiltroConvencoes;
+    return f;
+}
+
+void instala(QWidget* w, Tipo tipo)
+{
+    Marcas* m = marcas(w);
+    if (m->tipo == Tipo::Nenhum || tipo == Tipo::Lista)
+        m->tipo = tipo;
+    if (!m->instalado) {
+        w->installEventFilter(filtro());
+        m->instalado = true;
+        pinta(w, w->hasFocus());
+    }
+}
+
+void liga_duplo_clique(QAbstractItemView* grade, Marcas* m)
+{
+    if (m->duplo_ligado)
+        return;
+    m->duplo_ligado = true;
+    QObject::connect(grade, &QAbstractItemView::doubleClicked, m, [grade, m] {
+        if (!m->duplo_clique_enter)
+            return;
+        clica(m->enter ? m->enter.data() : botao_da_tecla(grade->window(), QStringLiteral("ENTER")));
+    });
+}
+
+}  // namespace
+
+QColor cor_sem_foco() { return QColor(0xD4, 0xD0, 0xC8); }
+QColor cor_com_foco() { return QColor(Qt::white); }
+
+void aplica_convencoes(QWidget* janela)
+{
+    if (!janela)
+        return;
+    janela->installEventFilter(filtro());
+    const auto filhos = janela->findChildren<QWidget*>();
+    for (QWidget* w : filhos) {
+        if (w->window() != janela)
+            continue;  // a window of its own applies its own conventions
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (!edit_interno(e))
+                instala(e, Tipo::Edit);
+        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+            instala(w, Tipo::Outro);
+        } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
+            instala(w, Tipo::Memo);
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+            Marcas* m = marcas(v);
+            if (m->tipo == Tipo::Lista)
+                continue;  // marked as a list grid already
+            instala(v, Tipo::Memo);  // a plain grid: colours and ESC only
+        }
+    }
+}
+
+void marca_valor(QLineEdit* edit)
+{
+    instala(edit, Tipo::Edit);
+    marcas(edit)->numero = Numero::Valor;
+}
+
+void marca_qtde(QLineEdit* edit)
+{
+    instala(edit, Tipo::Edit);
+    marcas(edit)->numero = Numero::Qtde;
+}
+
+void marca_lista(QAbstractItemView* grade, bool duplo_clique_enter)
+{
+    marca_lista(grade, nullptr, nullptr, nullptr, nullptr, duplo_clique_enter);
+}
+
+void marca_lista(QAbstractItemView* grade, QAbstractButton* enter, QAbstractButton* ins, QAbstractButton* del,
+                 QAbstractButton* esc, bool duplo_clique_enter)
+{
+    instala(grade, Tipo::Lista);
+    Marcas* m = marcas(grade);
+    m->tipo = Tipo::Lista;
+    m->enter = enter;
+    m->ins = ins;
+    m->del = del;
+    m->esc = esc;
+    m->duplo_clique_enter = duplo_clique_enter;
+    liga_duplo_clique(grade, m);
+}
+
+void enter_clica(QWidget* controle, QAbstractButton* botao)
+{
+    instala(controle, qobject_cast<QLineEdit*>(controle) ? Tipo::Edit : Tipo::Outro);
+    marcas(controle)->enter = botao;
+}
+
+void sem_teclas(QWidget* controle)
+{
+    instala(controle, Tipo::Outro);
+    marcas(controle)->sem_teclas = true;
+}
+
+QAbstractButton* botao_da_tecla(QWidget* janela, const QString& tecla)
+{
+    if (!janela)
+        return nullptr;
+    const QString chave = tecla.toUpper();
+    QAbstractButton* achado = nullptr;
+    const auto botoes = janela->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : botoes) {
+        if (b->window() != janela->window())
+            continue;
+        QString t = b->text();
+        t.remove(QLatin1Char('&'));
+        t = t.trimmed().toUpper();
+        if (!t.startsWith(chave))
+            continue;
+        if (t.size() > chave.size() && t.at(chave.size()) != QLatin1Char(' ') &&
+            t.at(chave.size()) != QLatin1Char('-'))
+            continue;
+        if (b->isVisibleTo(janela) && b->isEnabled())
+            return b;
+        if (!achado)
+            achado = b;
+    }
+    return achado;
+}

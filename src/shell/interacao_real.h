@@ -1,0 +1,28 @@
+#pragma once
+// The seam the program installs: real dialogs, the system beep, the file
+// pickers and modal windows shown with exec.
+#include "shell/interacao.h"
+
+#include <QPointer>
+
+class Tfrmaviso;
+class QWidget;
+
+class InteracaoReal final : public Interacao {
+public:
+    bool alerta(const QString& mensagem, int tipo) override;
+    bool alerta_lista(const QString& linha1, const QString& linha2, const QStringList* lista, int tipo) override;
+    void beep() override;
+    void aviso(const QString& linha1, const QString& linha2) override;
+    void fecha_aviso() override;
+    QString escolhe_impressora(const QString& atual) override;
+    QString escolhe_caminho(Escolha tipo, const QString& titulo, const QString& pasta_inicial,
+                            const QString& filtro) override;
+    int abre_modal(QDialog* janela) override;
+
+private:
+    QPointer<Tfrmaviso> aviso_;
+};
+
+// The window dialogs are centred on: the active window, else the main one.
+QWidget* janela_de_referencia();

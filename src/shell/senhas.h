@@ -1,0 +1,13 @@
+#pragma once
+// Operator passwords are stored as Argon2id hash strings (libsodium's
+// crypto_pwhash_str format, about 100 characters), never as typed.
+#include <QString>
+
+// The hash string of a password. Throws ErroCadastros when out of memory.
+QString hash_senha(const QString& senha);
+// TRUE when the password matches the stored hash string. A stored value that
+// is not such a hash (empty, or an old plain text) never matches.
+bool confere_senha(const QString& senha, const QString& hash);
+// What an operator editor stores: a new hash for a typed password, and the
+// stored hash unchanged when the password box was left empty.
+QString grava_senha(const QString& digitada, const QString& guardada);
