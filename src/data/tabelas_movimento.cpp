@@ -119,7 +119,7 @@ void vendas(QList<DefTabela>& dados)
     // stored copy is the field, as one row cannot hold two fields of one
     // name. The sale's totals are looked up for the net prices of a line.
     dados << tabela("cupom1",
-                    {I("numero"),      T("ref", 20),        T("descricao", 60), T("un", 2),     T("classe", 30),
+                    {I("numero"),      I("codigo"),        T("ref", 20),        T("descricao", 60), T("un", 2),     T("classe", 30),
                      T("linha", 40),   R("qtde"),           R("custo"),         R("valor"),     R("desconto"),
                      R("ipi"),         T("serie", 30),      R("estoque"),       R("estoqueatual"),
                      L("promocao"),    R("venda"),          L("balanca"),       L("marca"),     L("devolucao"),

@@ -1,0 +1,2 @@
+# Schema declarations, display rules and seed rows.
+cad_teste(teste_esquema teste_esquema.cpp LIBS cad_esquema)
