@@ -2,7 +2,8 @@
 
 #include "shell/funcoes.h"
 
-namespace {
+namespace
+{
 
 // Upper-cased letters and digits only: what is left of a document once its
 // separators are gone.
@@ -27,7 +28,10 @@ bool todos_iguais(const QString& t)
 }
 
 // Value of a CNPJ character: its ASCII code minus 48 ("0" is 0, "A" is 17).
-int valor_caractere(QChar c) { return c.unicode() - 48; }
+int valor_caractere(QChar c)
+{
+    return c.unicode() - 48;
+}
 
 // Modulo-11 check digit with weights 2, 3, ... ate `maximo` from the right,
 // then again from 2: the rule of CPF and CNPJ.
@@ -97,9 +101,15 @@ bool gtin_valido(const QString& t)
 
 } // namespace
 
-bool valida_cpf(const QString& cpf) { return cpf_valido(alfanumerico(cpf)); }
+bool valida_cpf(const QString& cpf)
+{
+    return cpf_valido(alfanumerico(cpf));
+}
 
-bool valida_cnpj(const QString& cnpj) { return cnpj_valido(alfanumerico(cnpj)); }
+bool valida_cnpj(const QString& cnpj)
+{
+    return cnpj_valido(alfanumerico(cnpj));
+}
 
 bool valida_documento(const QString& documento)
 {

@@ -7,13 +7,15 @@
 #include <QStringList>
 #include <cmath>
 
-namespace {
+namespace
+{
 
-const char* const unidades[] = {"zero",  "um",     "dois",     "três",      "quatro",   "cinco",  "seis",
-                                "sete",  "oito",   "nove",     "dez",       "onze",     "doze",   "treze",
+const char* const unidades[] = {"zero",     "um",     "dois",      "três",      "quatro",  "cinco",   "seis",
+                                "sete",     "oito",   "nove",      "dez",       "onze",    "doze",    "treze",
                                 "quatorze", "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-const char* const dezenas[] = {"", "", "vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
-const char* const centenas[] = {"",           "cento",      "duzentos",  "trezentos", "quatrocentos",
+const char* const dezenas[] = {"",          "",         "vinte",   "trinta",  "quarenta",
+                               "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
+const char* const centenas[] = {"",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
                                 "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 
 // 1 to 999: "cem", "cento e um", "duzentos e trinta e quatro".
@@ -42,7 +44,8 @@ QString inteiro_por_extenso(qint64 n)
         const char* singular;
         const char* plural;
     };
-    static const Escala escalas[] = {{"", ""}, {"mil", "mil"}, {"milhão", "milhões"}, {"bilhão", "bilhões"}, {"trilhão", "trilhões"}};
+    static const Escala escalas[] = {
+        {"", ""}, {"mil", "mil"}, {"milhão", "milhões"}, {"bilhão", "bilhões"}, {"trilhão", "trilhões"}};
     int grupos[5] = {};
     for (int i = 0; i < 5; ++i) {
         grupos[i] = int(n % 1000);
@@ -100,7 +103,8 @@ QString valor_extenso(double valor)
     if (centavos > 0) {
         if (!r.isEmpty())
             r += QStringLiteral(" e ");
-        r += inteiro_por_extenso(centavos) + (centavos == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
+        r += inteiro_por_extenso(centavos) +
+             (centavos == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
     }
     if (r.isEmpty())
         return QStringLiteral("zero reais");

@@ -10,9 +10,13 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
-int dig(QChar c) { return c.unicode() - '0'; }
+int dig(QChar c)
+{
+    return c.unicode() - '0';
+}
 
 // Weighted sum with the weights given from the left.
 int soma(QStringView d, const std::vector<int>& pesos)
@@ -79,7 +83,10 @@ bool confere(const QString& d, int pos, const std::vector<int>& pesos, int (*reg
     return regra(soma(QStringView(d).left(pos), pesos)) == dig(d[pos]);
 }
 
-bool padrao9(const QString& d) { return d.size() == 9 && confere(d, 8, decrescentes(8), mod11); }
+bool padrao9(const QString& d)
+{
+    return d.size() == 9 && confere(d, 8, decrescentes(8), mod11);
+}
 
 bool ie_ac(const QString& d)
 {
@@ -89,7 +96,8 @@ bool ie_ac(const QString& d)
 
 bool ie_al(const QString& d)
 {
-    return d.size() == 9 && d.startsWith(QLatin1String("24")) && confere(d, 8, decrescentes(8), mod11_vezes10);
+    return d.size() == 9 && d.startsWith(QLatin1String("24")) &&
+           confere(d, 8, decrescentes(8), mod11_vezes10);
 }
 
 bool ie_ap(const QString& d)
@@ -163,7 +171,10 @@ bool ie_go(const QString& d)
     return x == dig(d[8]);
 }
 
-bool ie_ma(const QString& d) { return d.startsWith(QLatin1String("12")) && padrao9(d); }
+bool ie_ma(const QString& d)
+{
+    return d.startsWith(QLatin1String("12")) && padrao9(d);
+}
 
 bool ie_mt(const QString& t)
 {
@@ -174,7 +185,10 @@ bool ie_mt(const QString& t)
     return confere(d, 10, ciclicos(10, 9), mod11);
 }
 
-bool ie_ms(const QString& d) { return comeca(d, {"28", "50"}) && padrao9(d); }
+bool ie_ms(const QString& d)
+{
+    return comeca(d, {"28", "50"}) && padrao9(d);
+}
 
 bool ie_mg(const QString& d)
 {
@@ -193,7 +207,10 @@ bool ie_mg(const QString& d)
     return confere(d, 12, ciclicos(12, 11), mod11);
 }
 
-bool ie_pa(const QString& d) { return comeca(d, {"15", "75", "76", "77", "78", "79"}) && padrao9(d); }
+bool ie_pa(const QString& d)
+{
+    return comeca(d, {"15", "75", "76", "77", "78", "79"}) && padrao9(d);
+}
 
 bool ie_pr(const QString& d)
 {
@@ -209,7 +226,10 @@ bool ie_pe(const QString& d)
     return false;
 }
 
-bool ie_rj(const QString& d) { return d.size() == 8 && confere(d, 7, ciclicos(7, 7), mod11); }
+bool ie_rj(const QString& d)
+{
+    return d.size() == 8 && confere(d, 7, ciclicos(7, 7), mod11);
+}
 
 bool ie_rn(const QString& d)
 {
@@ -218,7 +238,10 @@ bool ie_rn(const QString& d)
     return confere(d, d.size() - 1, decrescentes(d.size() - 1), mod11_vezes10);
 }
 
-bool ie_rs(const QString& d) { return d.size() == 10 && confere(d, 9, ciclicos(9, 9), mod11); }
+bool ie_rs(const QString& d)
+{
+    return d.size() == 10 && confere(d, 9, ciclicos(9, 9), mod11);
+}
 
 bool ie_ro(const QString& d)
 {
@@ -315,7 +338,10 @@ QString limpa(const QString& ie)
     return r;
 }
 
-bool isento(const QString& limpo) { return limpo == QLatin1String("ISENTO"); }
+bool isento(const QString& limpo)
+{
+    return limpo == QLatin1String("ISENTO");
+}
 
 } // namespace
 

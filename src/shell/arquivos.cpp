@@ -22,7 +22,8 @@ bool grava_texto(const QString& texto, const QString& arquivo)
 {
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1 : %2 !").arg(arquivo, f.errorString()));
+        throw ErroArquivo(
+            QStringLiteral("Não foi possível gravar o arquivo %1 : %2 !").arg(arquivo, f.errorString()));
     const QByteArray dados = texto.toUtf8();
     if (f.write(dados) != dados.size() || !f.commit())
         throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo %1 : %2 !").arg(arquivo, f.errorString()));

@@ -7,15 +7,16 @@
 #include <cmath>
 #include <system_error>
 
-namespace {
+namespace
+{
 
 // A number as decimal text: sign, integer digits and fraction digits.
 // Rounding works on this text, never on binary products such as v*100, so a
 // value typed as 2.675 is rounded as the 2.675 the person sees.
 struct Decimal {
     bool negativo = false;
-    QString inteiro;  // at least one digit
-    QString fracao;   // any number of digits
+    QString inteiro; // at least one digit
+    QString fracao;  // any number of digits
 };
 
 // Shortest text that reads back as the same double, in fixed notation.
@@ -202,8 +203,14 @@ double valor_do_texto(const QString& texto)
     return r;
 }
 
-QString reformata_valor(const QString& texto) { return formata_valor(valor_do_texto(texto)); }
-QString reformata_qtde(const QString& texto) { return formata_qtde(valor_do_texto(texto)); }
+QString reformata_valor(const QString& texto)
+{
+    return formata_valor(valor_do_texto(texto));
+}
+QString reformata_qtde(const QString& texto)
+{
+    return formata_qtde(valor_do_texto(texto));
+}
 
 QString valor_sql(double valor)
 {
@@ -250,7 +257,10 @@ QString remove_acentos(const QString& texto)
     return r;
 }
 
-bool texto_verdadeiro(const QString& texto) { return texto.toUpper() == QLatin1String("TRUE"); }
+bool texto_verdadeiro(const QString& texto)
+{
+    return texto.toUpper() == QLatin1String("TRUE");
+}
 
 QString alinha_direita(const QString& texto, int n)
 {
@@ -273,7 +283,10 @@ QString zeros_esquerda(qint64 numero, int n)
     return (QString(n, u'0') + QString::number(numero)).right(n);
 }
 
-QString espacos(int n) { return n > 0 ? QString(n, u' ') : QString(); }
+QString espacos(int n)
+{
+    return n > 0 ? QString(n, u' ') : QString();
+}
 
 QString digito_ean13(const QString& digitos)
 {
@@ -308,11 +321,16 @@ bool hora_valida(const QString& texto)
     return false;
 }
 
-QString primeiro_dia_mes(const QDate& hoje) { return hoje.toString(QStringLiteral("01/MM/yyyy")); }
+QString primeiro_dia_mes(const QDate& hoje)
+{
+    return hoje.toString(QStringLiteral("01/MM/yyyy"));
+}
 
 QString ultimo_dia_mes(const QDate& hoje)
 {
-    return QStringLiteral("%1/%2").arg(hoje.daysInMonth(), 2, 10, QChar(u'0')).arg(hoje.toString(QStringLiteral("MM/yyyy")));
+    return QStringLiteral("%1/%2")
+        .arg(hoje.daysInMonth(), 2, 10, QChar(u'0'))
+        .arg(hoje.toString(QStringLiteral("MM/yyyy")));
 }
 
 QString versao_programa()

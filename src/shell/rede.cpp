@@ -6,7 +6,8 @@
 #include <QNetworkInterface>
 #include <QSysInfo>
 
-namespace {
+namespace
+{
 
 QString primeiro_ipv4(const QList<QHostAddress>& enderecos, bool aceita_loopback)
 {
@@ -73,7 +74,10 @@ bool tem_rota_padrao_ipv6()
 
 } // namespace
 
-QString nome_computador() { return QSysInfo::machineHostName().left(15); }
+QString nome_computador()
+{
+    return QSysInfo::machineHostName().left(15);
+}
 
 QString ip_local()
 {

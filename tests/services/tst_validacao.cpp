@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-class TstValidacao : public QObject {
+class TstValidacao : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void documento_data();
@@ -55,7 +56,8 @@ void TstValidacao::documento()
 void TstValidacao::formatos_cpf_cnpj()
 {
     QCOMPARE(formata_cpf(QStringLiteral("52998224725")), QStringLiteral("529.982.247-25"));
-    QCOMPARE(formata_cpf(QStringLiteral("1234567890")), QStringLiteral("012.345.678-90")); // leading zero back
+    QCOMPARE(formata_cpf(QStringLiteral("1234567890")),
+             QStringLiteral("012.345.678-90")); // leading zero back
     QCOMPARE(formata_cnpj(QStringLiteral("11222333000181")), QStringLiteral("11.222.333/0001-81"));
     QCOMPARE(formata_cnpj(QStringLiteral("12abc34501de35")), QStringLiteral("12.ABC.345/01DE-35"));
     QCOMPARE(formata_cnpj(QStringLiteral("191000100")), QStringLiteral("00.000.191/0001-00"));
@@ -84,15 +86,15 @@ void TstValidacao::ie_data()
         {"AC", "0102190200165", "0102190200161"},
         {"AL", "241065550", "241065551"},
         {"AL", "248429981", "248429982"},
-        {"AP", "030123459", "030123458"},      // first range: p=5, d=0
+        {"AP", "030123459", "030123458"}, // first range: p=5, d=0
         {"AP", "030131818", "030132818"},
-        {"AP", "030170071", "030170070"},      // middle range: 11 becomes 1
+        {"AP", "030170071", "030170070"}, // middle range: 11 becomes 1
         {"AP", "030170011", "030170012"},
-        {"AP", "030380340", "030380341"},      // last range
+        {"AP", "030380340", "030380341"}, // last range
         {"AM", "042933684", "042933681"},
-        {"BA", "123456-63", "123456-64"},      // 8 digits, modulo 10
-        {"BA", "612345-57", "612345-58"},      // 8 digits, modulo 11
-        {"BA", "1000003-06", "1000003-07"},    // 9 digits, second digit 0: modulo 10
+        {"BA", "123456-63", "123456-64"},   // 8 digits, modulo 10
+        {"BA", "612345-57", "612345-58"},   // 8 digits, modulo 11
+        {"BA", "1000003-06", "1000003-07"}, // 9 digits, second digit 0: modulo 10
         {"BA", "41902653", "41902652"},
         {"BA", "09874624", "09874625"},
         {"CE", "06000001-5", "06000001-6"},
@@ -102,10 +104,10 @@ void TstValidacao::ie_data()
         {"ES", "082376123", "082376121"},
         {"GO", "10.987.654-7", "109876548"},
         {"GO", "103450599", "103450591"},
-        {"GO", "101031051", "101031050"},      // remainder 1 inside 10103105..10119997 gives 1
-        {"GO", "101200030", "101200031"},      // remainder 1 outside the range gives 0
-        {"GO", "110944020", "110944022"},      // published exception: 0 or 1
-        {"GO", "110944021", "120944021"},      // prefix 12 is no Goiás registration
+        {"GO", "101031051", "101031050"}, // remainder 1 inside 10103105..10119997 gives 1
+        {"GO", "101200030", "101200031"}, // remainder 1 outside the range gives 0
+        {"GO", "110944020", "110944022"}, // published exception: 0 or 1
+        {"GO", "110944021", "120944021"}, // prefix 12 is no Goiás registration
         {"MA", "120000385", "120000386"},
         {"MA", "121498298", "121498291"},
         {"MT", "0013000001-9", "0013000001-8"},
@@ -137,7 +139,7 @@ void TstValidacao::ie_data()
         {"RS", "0963376217", "0963376211"},
         {"RO", "0000000062521-3", "0000000062521-4"},
         {"RO", "00000001656554", "00000001656551"},
-        {"RO", "101.62521-3", "101.62521-4"},        // before 2000
+        {"RO", "101.62521-3", "101.62521-4"}, // before 2000
         {"RR", "24006628-1", "24006628-2"},
         {"RR", "240151303", "240151301"},
         {"SC", "251.040.852", "251.040.853"},
@@ -145,17 +147,19 @@ void TstValidacao::ie_data()
         {"SP", "110.042.490.114", "110.042.490.115"},
         {"SP", "692015742119", "692015742111"},
         {"SP", "P-01100424.3/002", "P-01100424.4/002"}, // rural producer
-        {"SP", "P045274182118", "P645098352111"}, // digit right, but the first digit must be 0
+        {"SP", "P045274182118", "P645098352111"},       // digit right, but the first digit must be 0
         {"SE", "27123456-3", "27123456-4"},
         {"SE", "271126973", "271126971"},
-        {"TO", "29.01.022783-6", "29.04.022783-6"},  // 11 digits: kind 01 kept out of the digit
+        {"TO", "29.01.022783-6", "29.04.022783-6"}, // 11 digits: kind 01 kept out of the digit
         {"TO", "29.99.022783-6", "29.01.022783-7"},
-        {"TO", "290021014", "290921014"},           // 9 digits
+        {"TO", "290021014", "290921014"}, // 9 digits
         {"TO", "293799490", "293799491"},
     };
     for (const Caso& c : casos) {
-        QTest::addRow("%s %s", c.uf, c.boa) << QString::fromLatin1(c.uf) << QString::fromLatin1(c.boa) << true;
-        QTest::addRow("%s %s", c.uf, c.ruim) << QString::fromLatin1(c.uf) << QString::fromLatin1(c.ruim) << false;
+        QTest::addRow("%s %s", c.uf, c.boa)
+            << QString::fromLatin1(c.uf) << QString::fromLatin1(c.boa) << true;
+        QTest::addRow("%s %s", c.uf, c.ruim)
+            << QString::fromLatin1(c.uf) << QString::fromLatin1(c.ruim) << false;
     }
     // Every state takes "ISENTO"; a registration of another state's shape,
     // letters, an unknown state and a P outside SP do not pass.
@@ -182,21 +186,51 @@ void TstValidacao::ie_formatos_data()
     QTest::addColumn<QString>("uf");
     QTest::addColumn<QString>("ie");
     QTest::addColumn<QString>("formatada");
-    QTest::newRow("SP") << "SP" << "110042490114" << "110.042.490.114";
-    QTest::newRow("SP rural") << "SP" << "p011004243002" << "P-01100424.3/002";
-    QTest::newRow("MG") << "MG" << "0623079040081" << "062.307.904/0081";
-    QTest::newRow("BA 8") << "BA" << "12345663" << "123456-63";
-    QTest::newRow("BA 9") << "BA" << "100000306" << "1000003-06";
-    QTest::newRow("AC") << "AC" << "0100482300112" << "01.004.823/001-12";
-    QTest::newRow("RS") << "RS" << "2243658792" << "224/3658792";
-    QTest::newRow("RN 10") << "RN" << "2000400400" << "20.0.040.040-0";
-    QTest::newRow("PE 14") << "PE" << "18100100000049" << "18.1.001.0000004-9";
-    QTest::newRow("TO 11") << "TO" << "29010227836" << "29.01.022783-6";
-    QTest::newRow("MT sem zeros") << "MT" << "130000019" << "0013000001-9";
-    QTest::newRow("ja formatada") << "PR" << "123.45678-50" << "12345678-50";
-    QTest::newRow("isento") << "GO" << "isento" << "ISENTO";
-    QTest::newRow("tamanho errado fica") << "SC" << "12345" << "12345";
-    QTest::newRow("uf desconhecida fica") << "ZZ" << "12345" << "12345";
+    QTest::newRow("SP") << "SP"
+                        << "110042490114"
+                        << "110.042.490.114";
+    QTest::newRow("SP rural") << "SP"
+                              << "p011004243002"
+                              << "P-01100424.3/002";
+    QTest::newRow("MG") << "MG"
+                        << "0623079040081"
+                        << "062.307.904/0081";
+    QTest::newRow("BA 8") << "BA"
+                          << "12345663"
+                          << "123456-63";
+    QTest::newRow("BA 9") << "BA"
+                          << "100000306"
+                          << "1000003-06";
+    QTest::newRow("AC") << "AC"
+                        << "0100482300112"
+                        << "01.004.823/001-12";
+    QTest::newRow("RS") << "RS"
+                        << "2243658792"
+                        << "224/3658792";
+    QTest::newRow("RN 10") << "RN"
+                           << "2000400400"
+                           << "20.0.040.040-0";
+    QTest::newRow("PE 14") << "PE"
+                           << "18100100000049"
+                           << "18.1.001.0000004-9";
+    QTest::newRow("TO 11") << "TO"
+                           << "29010227836"
+                           << "29.01.022783-6";
+    QTest::newRow("MT sem zeros") << "MT"
+                                  << "130000019"
+                                  << "0013000001-9";
+    QTest::newRow("ja formatada") << "PR"
+                                  << "123.45678-50"
+                                  << "12345678-50";
+    QTest::newRow("isento") << "GO"
+                            << "isento"
+                            << "ISENTO";
+    QTest::newRow("tamanho errado fica") << "SC"
+                                         << "12345"
+                                         << "12345";
+    QTest::newRow("uf desconhecida fica") << "ZZ"
+                                          << "12345"
+                                          << "12345";
 }
 
 void TstValidacao::ie_formatos()
@@ -214,23 +248,40 @@ void TstValidacao::gtin_e_cep_data()
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("valido");
-    QTest::newRow("gtin-13") << "gtin" << "7891000100103" << true;
-    QTest::newRow("gtin-13 trocado") << "gtin" << "7891000100104" << false;
-    QTest::newRow("gtin-8") << "gtin" << "96385074" << true;
-    QTest::newRow("gtin-8 trocado") << "gtin" << "96385075" << false;
-    QTest::newRow("gtin-12") << "gtin" << "036000291452" << true;
-    QTest::newRow("gtin-12 trocado") << "gtin" << "036000291453" << false;
-    QTest::newRow("gtin-14") << "gtin" << "17891000100100" << true;
-    QTest::newRow("gtin-14 trocado") << "gtin" << "17891000100101" << false;
-    QTest::newRow("gtin tamanho 11") << "gtin" << "78910001001" << false;
-    QTest::newRow("gtin letra") << "gtin" << "789100010010X" << false;
-    QTest::newRow("gtin vazio") << "gtin" << "" << false;
-    QTest::newRow("cep com hifen") << "cep" << "01310-100" << true;
-    QTest::newRow("cep sem hifen") << "cep" << "01310100" << true;
-    QTest::newRow("cep curto") << "cep" << "1310-100" << false;
-    QTest::newRow("cep hifen fora do lugar") << "cep" << "0131-0100" << false;
-    QTest::newRow("cep letras") << "cep" << "0131O-100" << false;
-    QTest::newRow("cep vazio") << "cep" << "" << false;
+    QTest::newRow("gtin-13") << "gtin"
+                             << "7891000100103" << true;
+    QTest::newRow("gtin-13 trocado") << "gtin"
+                                     << "7891000100104" << false;
+    QTest::newRow("gtin-8") << "gtin"
+                            << "96385074" << true;
+    QTest::newRow("gtin-8 trocado") << "gtin"
+                                    << "96385075" << false;
+    QTest::newRow("gtin-12") << "gtin"
+                             << "036000291452" << true;
+    QTest::newRow("gtin-12 trocado") << "gtin"
+                                     << "036000291453" << false;
+    QTest::newRow("gtin-14") << "gtin"
+                             << "17891000100100" << true;
+    QTest::newRow("gtin-14 trocado") << "gtin"
+                                     << "17891000100101" << false;
+    QTest::newRow("gtin tamanho 11") << "gtin"
+                                     << "78910001001" << false;
+    QTest::newRow("gtin letra") << "gtin"
+                                << "789100010010X" << false;
+    QTest::newRow("gtin vazio") << "gtin"
+                                << "" << false;
+    QTest::newRow("cep com hifen") << "cep"
+                                   << "01310-100" << true;
+    QTest::newRow("cep sem hifen") << "cep"
+                                   << "01310100" << true;
+    QTest::newRow("cep curto") << "cep"
+                               << "1310-100" << false;
+    QTest::newRow("cep hifen fora do lugar") << "cep"
+                                             << "0131-0100" << false;
+    QTest::newRow("cep letras") << "cep"
+                                << "0131O-100" << false;
+    QTest::newRow("cep vazio") << "cep"
+                               << "" << false;
 }
 
 void TstValidacao::gtin_e_cep()
@@ -264,7 +315,8 @@ void TstValidacao::extenso_data()
     QTest::newRow("1000001") << 1000001.0 << "um milhão e um reais";
     QTest::newRow("1 bilhao") << 1e9 << "um bilhão de reais";
     QTest::newRow("2,1 bilhoes") << 2.1e9 << "dois bilhões e cem milhões de reais";
-    QTest::newRow("bilhoes com tudo") << 3456789012.99
+    QTest::newRow("bilhoes com tudo")
+        << 3456789012.99
         << "três bilhões quatrocentos e cinquenta e seis milhões setecentos e oitenta e nove mil "
            "e doze reais e noventa e nove centavos";
     QTest::newRow("14 e 19") << 14.19 << "quatorze reais e dezenove centavos";
@@ -288,10 +340,16 @@ void TstValidacao::extenso_fora_do_limite()
 
 void TstValidacao::entrada_ruim_nao_derruba()
 {
-    const QStringList ruins = {QString(), QStringLiteral("abc"), QString(10000, u'7'), QString(10000, u'P'),
-                               QStringLiteral("日本語 ção € \u0000"), QStringLiteral("P"), QStringLiteral("-./")};
-    const QStringList ufs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
-                             "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", ""};
+    const QStringList ruins = {QString(),
+                               QStringLiteral("abc"),
+                               QString(10000, u'7'),
+                               QString(10000, u'P'),
+                               QStringLiteral("日本語 ção € \u0000"),
+                               QStringLiteral("P"),
+                               QStringLiteral("-./")};
+    const QStringList ufs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA",
+                             "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI", "RJ", "RN",
+                             "RS", "RO", "RR", "SC", "SP", "SE", "TO", ""};
     for (const QString& t : ruins) {
         valida_documento(t);
         valida_cpf(t);

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TstFuncoes : public QObject {
+class TstFuncoes : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void formatos_de_numero_data();
@@ -71,7 +72,9 @@ void TstFuncoes::formatos_de_numero()
     QFETCH(QString, funcao);
     QFETCH(double, valor);
     QFETCH(QString, esperado);
-    QString r = funcao == u"valor" ? formata_valor(valor) : funcao == u"qtde" ? formata_qtde(valor) : formata_5casas(valor);
+    QString r = funcao == u"valor"  ? formata_valor(valor)
+                : funcao == u"qtde" ? formata_qtde(valor)
+                                    : formata_5casas(valor);
     QCOMPARE(r, esperado);
 }
 
@@ -155,7 +158,8 @@ void TstFuncoes::textos()
     QCOMPARE(remove_acentos(QStringLiteral("Ação & Cia")), QStringLiteral("Acao E Cia"));
     QCOMPARE(remove_acentos(QStringLiteral("ÂÊÔÛÃÕÁÉÍÓÚÇÜàâêôûãõáéíóúçü")),
              QStringLiteral("AEOUAOAEIOUCUaaeouaoaeioucu"));
-    QCOMPARE(remove_acentos(QStringLiteral("50% + 'a' \"b\" c\u00B4 `d` ñ")), QStringLiteral("50     a   b  c   d  ñ"));
+    QCOMPARE(remove_acentos(QStringLiteral("50% + 'a' \"b\" c\u00B4 `d` ñ")),
+             QStringLiteral("50     a   b  c   d  ñ"));
 
     QVERIFY(texto_verdadeiro(QStringLiteral("true")));
     QVERIFY(texto_verdadeiro(QStringLiteral("TrUe")));
@@ -216,13 +220,19 @@ void TstFuncoes::datas_e_horas()
     QCOMPARE(ultimo_dia_mes(QDate(2023, 2, 1)), QStringLiteral("28/02/2023"));
     QCOMPARE(ultimo_dia_mes(QDate(2023, 12, 31)), QStringLiteral("31/12/2023"));
 
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(versao_programa()).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                .match(versao_programa())
+                .hasMatch());
 }
 
 void TstFuncoes::entrada_ruim_nao_derruba()
 {
-    const QStringList ruins = {QString(), QStringLiteral("abc"), QString(10000, u'7'), QString(10000, u'x'),
-                               QStringLiteral("日本語 ção € \u0000"), QStringLiteral("-,-,")};
+    const QStringList ruins = {QString(),
+                               QStringLiteral("abc"),
+                               QString(10000, u'7'),
+                               QString(10000, u'x'),
+                               QStringLiteral("日本語 ção € \u0000"),
+                               QStringLiteral("-,-,")};
     for (const QString& t : ruins) {
         so_digitos(t);
         texto_numerico(t);
@@ -265,7 +275,8 @@ void TstFuncoes::arquivos()
     QCOMPARE(le_texto(antigo), QStringLiteral("Observação"));
 
     QVERIFY_THROWS_EXCEPTION(ErroArquivo, tamanho_arquivo(dir.filePath(QStringLiteral("nao_existe"))));
-    QVERIFY_THROWS_EXCEPTION(ErroArquivo, grava_texto(QStringLiteral("x"), dir.filePath(QStringLiteral("sem/pasta.txt"))));
+    QVERIFY_THROWS_EXCEPTION(ErroArquivo,
+                             grava_texto(QStringLiteral("x"), dir.filePath(QStringLiteral("sem/pasta.txt"))));
 }
 
 void TstFuncoes::rede()
