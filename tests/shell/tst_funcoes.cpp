@@ -270,9 +270,9 @@ void TstFuncoes::arquivos()
     const QString antigo = dir.filePath(QStringLiteral("antigo.txt"));
     QFile a(antigo);
     QVERIFY(a.open(QIODevice::WriteOnly));
-    a.write("Observa\xe7\xe3o");
+    a.write("Observa\xe7\xe3o \x80 5");
     a.close();
-    QCOMPARE(le_texto(antigo), QStringLiteral("Observação"));
+    QCOMPARE(le_texto(antigo), QStringLiteral("Observação € 5"));
 
     QVERIFY_THROWS_EXCEPTION(ErroArquivo, tamanho_arquivo(dir.filePath(QStringLiteral("nao_existe"))));
     QVERIFY_THROWS_EXCEPTION(ErroArquivo,
