@@ -1,0 +1,22 @@
+#pragma once
+// Where a report goes: the on-screen preview or straight to the printer.
+#include "reports/pagina.h"
+
+enum class ModoRelatorio {
+    PelaConfiguracao,  // preview when the local settings ask for it, else print
+    SemprePreview,     // reports that are always previewed (history, posters, cards)
+};
+
+// The local setting: re-reads `path` and answers its `preview` field.
+bool preview_relatorios();
+
+// The decision itself, for a given setting.
+inline bool vai_para_preview(ModoRelatorio modo, bool preview_configurado)
+{
+    return modo == ModoRelatorio::SemprePreview || preview_configurado;
+}
+
+// Shows the preview or prints on the default printer, as the mode and the
+// setting decide (cad_relatorios_ui). A printing failure is shown to the
+// person; nothing is thrown.
+void mostra_relatorio(const Documento& doc, ModoRelatorio modo = ModoRelatorio::PelaConfiguracao);
