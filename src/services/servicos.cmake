@@ -1,15 +1,23 @@
-# cad_servicos: file-server protocol and one-shot server, lookup service,
-# registration queries, CSV export and pickers (no widgets).
-add_library(cad_servicos STATIC
+# cad_protocolo: the pieces that need neither the data module nor widgets
+# (code page, tag reader, HTTP layer, file-server client and one-shot server,
+# lookup service client); the test peers link it too.
+add_library(cad_protocolo STATIC
   ${CMAKE_CURRENT_LIST_DIR}/texto_1252.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extrai_tag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http.cpp
   ${CMAKE_CURRENT_LIST_DIR}/servidor_embutido.cpp
   ${CMAKE_CURRENT_LIST_DIR}/servidor_arquivos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/consulta_web.cpp
+)
+target_link_libraries(cad_protocolo PUBLIC Qt6::Core Qt6::Network cad_comum
+  $<TARGET_NAME_IF_EXISTS:cad_validacao>)
+
+# cad_servicos: the service module over `dm` (settings, file operations by
+# database mode, lookups), registration queries, CSV export and pickers.
+add_library(cad_servicos STATIC
   ${CMAKE_CURRENT_LIST_DIR}/udmacbr.cpp
 )
 # cad_dados is declared after this folder; the generator expression links it
 # once it exists.
-target_link_libraries(cad_servicos PUBLIC Qt6::Core Qt6::Network Qt6::Sql cad_comum
+target_link_libraries(cad_servicos PUBLIC Qt6::Core Qt6::Network Qt6::Sql cad_comum cad_protocolo
   $<TARGET_NAME_IF_EXISTS:cad_validacao> $<TARGET_NAME_IF_EXISTS:cad_dados>)

@@ -1,0 +1,7 @@
+# Tests of the remote services, against the peers of tools/pares on loopback.
+set(PARES_DEF CADASTROS_PARES="$<TARGET_FILE:cadastros-pares>")
+
+cad_teste(tst_servidor_arquivos ${CMAKE_CURRENT_LIST_DIR}/tst_servidor_arquivos.cpp LIBS cad_protocolo Qt6::Network)
+target_compile_definitions(tst_servidor_arquivos PRIVATE ${PARES_DEF})
+add_dependencies(tst_servidor_arquivos cadastros-pares)
+
