@@ -1,2 +1,3 @@
 # Schema declarations, display rules and seed rows.
 cad_teste(teste_esquema teste_esquema.cpp LIBS cad_esquema)
+cad_teste(teste_regras_exibicao teste_regras_exibicao.cpp LIBS cad_esquema)
