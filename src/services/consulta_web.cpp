@@ -3,10 +3,7 @@
 #include "services/extrai_tag.h"
 #include "services/servidor_arquivos.h"
 #include "services/texto_1252.h"
-#if __has_include("services/validacao.h")
 #include "services/validacao.h"
-#define TEM_VALIDACAO 1
-#endif
 
 #include <QUrl>
 
@@ -126,19 +123,21 @@ void ClienteConsulta::consulta_empresa(const QString& cnpj, TCadastro_cliente& c
     c.cep = tag("CEP", r);
     c.fone = tag("fone", r);
     c.ie = tag("IE", r);
-    // The registration is normalised through the state's format and reduced to
-    // its digits; when the state's rule cannot format it, it stays as received.
-#ifdef TEM_VALIDACAO
-    try {
-        const QString formatada = formata_ie(c.ie, c.uf);
-        QString digitos;
+    // The registration is normalised through the state's mask and reduced to
+    // its digits; when the state's rule does not take it (wrong length,
+    // "ISENTO", unknown state) it stays as received.
+    QString digitos;
+    for (QChar ch : c.ie)
+        if (ch.isDigit())
+            digitos += ch;
+    const QString formatada = formata_ie(digitos, c.uf);
+    if (!digitos.isEmpty() && formatada != digitos) {
+        digitos.clear();
         for (QChar ch : formatada)
             if (ch.isDigit())
                 digitos += ch;
         c.ie = digitos;
-    } catch (const std::exception&) {
     }
-#endif
 }
 
 TCadastro_cliente ClienteConsulta::consulta_empresa(const QString& cnpj)

@@ -5,3 +5,6 @@ cad_teste(tst_servidor_arquivos ${CMAKE_CURRENT_LIST_DIR}/tst_servidor_arquivos.
 target_compile_definitions(tst_servidor_arquivos PRIVATE ${PARES_DEF})
 add_dependencies(tst_servidor_arquivos cadastros-pares)
 
+cad_teste(tst_consulta_web ${CMAKE_CURRENT_LIST_DIR}/tst_consulta_web.cpp LIBS cad_protocolo Qt6::Network)
+target_compile_definitions(tst_consulta_web PRIVATE ${PARES_DEF})
+add_dependencies(tst_consulta_web cadastros-pares)
