@@ -97,6 +97,10 @@ public:
     // Runs every collected statement in one transaction, then clears.
     // On error everything is rolled back and ErroBanco is thrown.
     void executa();
+    // Runs the collected statements, the last of which returns rows, and
+    // gives its rows (lower-case names); then clears. No transaction of its
+    // own: the caller's, if any, holds.
+    QList<QVariantMap> abre();
     Banco& banco() { return banco_; }
 
 private:

@@ -37,6 +37,8 @@ public:
     enum class Estado { Fechado, Navegando, Inserindo, Editando };
 
     Cursor(Banco& banco, const QString& tabela, QObject* parent = nullptr);
+    // Over a table given by its declaration (the local tables, test fixtures).
+    Cursor(Banco& banco, const DefTabela& tabela, QObject* parent = nullptr);
     ~Cursor() override;
 
     const DefTabela& definicao() const;
@@ -126,6 +128,12 @@ public:
     // i in the current order, fetched on demand. Used by ModeloGrade.
     QVariantMap linha(int i) const;
     QString texto_linha(int i, const QString& campo) const;
+    // Rows known without counting: the exact count when it is known,
+    // otherwise the rows fetched so far (the grid grows as it scrolls).
+    int linhas_conhecidas() const;
+    bool contagem_conhecida() const;
+    // Fetches the next window of rows; false when there are no more.
+    bool busca_mais() const;
 
 Q_SIGNALS:
     void registro_mudou();   // the current row changed

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
+
+class QSqlDatabase;
 
 class Dialeto {
 public:
@@ -40,4 +43,46 @@ public:
     // Suffix that locks the selected rows until the transaction ends ("" where
     // the engine locks the whole database on write).
     virtual QString trava_linhas() const = 0;
+
+    // Statements run once on a new database before its tables (extensions,
+    // helper functions).
+    virtual QStringList ddl_preparo() const = 0;
+    // CREATE INDEX for the index nome of tabela over campos ('-' = descending).
+    virtual QString ddl_indice(const QString& tabela, const QString& nome, const QStringList& campos,
+                               bool unico) const = 0;
+    // Statements that number an autoinc field on insert when no value is given.
+    virtual QStringList ddl_autoinc(const DefTabela& tabela, const QString& campo) const = 0;
+    // A column of an ORDER BY, ascending or descending. Both engines put
+    // nulls first in ascending order so the same rows come in the same order.
+    virtual QString ordem(const QString& campo, bool descendente) const = 0;
+    // "campo equals ?" where two nulls are equal.
+    virtual QString igual_ou_nulo(const QString& campo) const = 0;
+    // The same test as condicao_palavras, made row by row without the word
+    // index: the plan for a common word, walking the ordering index.
+    virtual QString condicao_palavras_linha(const QStringList& campos, const QString& padrao,
+                                            QVariantList& valores) const = 0;
+    // Rows that the word index matches for the pattern (rowkey list query),
+    // limited to limite rows; used to estimate how selective a search is.
+    virtual QString amostra_palavras(const DefTabela& tabela, const QStringList& campos,
+                                     const QString& padrao, int limite, QVariantList& valores) const = 0;
+    // Sets up a freshly opened connection (pragmas, helper functions).
+    virtual void prepara_conexao(QSqlDatabase& db) const = 0;
 };
+
+// Lower-case text without accents: the form word search and the
+// case-and-accent-blind comparisons work on.
+QString dobra_texto(const QString& texto);
+// The words of a text as word search sees them: folded, split on anything
+// that is not a letter or a digit.
+QStringList palavras_busca(const QString& texto);
+// True when every word of padrao begins some word of texto (both raw).
+bool casa_palavras(const QString& texto, const QStringList& palavras_padrao);
+// A text for LIKE with "%", "_" and the escape character taken literally
+// (escape character '\').
+QString escapa_like(const QString& texto);
+// True for a word that one of the engines reserves, which must be quoted
+// when used as a table or column name.
+bool palavra_reservada(const QString& nome);
+
+std::unique_ptr<Dialeto> cria_dialeto_sqlite();
+std::unique_ptr<Dialeto> cria_dialeto_postgres();

@@ -44,6 +44,16 @@ public:
 
     bool aparece_infos = false;
 
+    // The two table passwords (settings "tabelas/senha1" and "tabelas/senha2"
+    // of cadastros.ini in the working folder). Never logged or shown.
+    QStringList senhas_tabelas() const;
+    // File names: the local database in the working folder and the registry
+    // database in the data folder of a local session.
+    static QString arquivo_local();
+    static QString arquivo_dados();
+    // Every component name tabela() knows.
+    static QStringList componentes_conhecidos();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

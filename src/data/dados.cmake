@@ -1,0 +1,12 @@
+# cad_dados: connections, dialects, DDL, cursors, grid model, counters, dm.
+add_library(cad_dados STATIC
+  banco.cpp
+  palavras.cpp
+  dialeto_sqlite.cpp
+  dialeto_postgres.cpp
+  ddl.cpp
+  condicao.cpp
+  cursor.cpp
+  udm.cpp
+)
+target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)

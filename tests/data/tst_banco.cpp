@@ -1,0 +1,97 @@
+// Connections, DDL, transactions and bound values on both engines.
+#include "banco_teste.h"
+#include "data/ddl.h"
+#include "data/dialeto.h"
+#include "data/esquema.h"
+
+#include <QtTest>
+
+class TstBanco : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void esquema_completo_data() { BancoTeste::motores(); }
+    void esquema_completo();
+    void falha_desfaz_transacao_data() { BancoTeste::motores(); }
+    void falha_desfaz_transacao();
+    void textos_perigosos_data() { BancoTeste::motores(); }
+    void textos_perigosos();
+};
+
+// Every declared field exists with its table on the engine, and the schema
+// version is stored.
+void TstBanco::esquema_completo()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    QCOMPARE(versao_gravada(b.banco()), versao_esquema());
+    for (const DefTabela& t : tabelas_dados()) {
+        QStringList cols;
+        for (const DefCampo& c : t.campos)
+            cols << b.banco().dialeto().identificador(c.nome);
+        cols << QStringLiteral("rowkey");
+        // Selecting every column by name fails if any is missing.
+        b.banco().consulta(QStringLiteral("select %1 from %2 where 1=0")
+                               .arg(cols.join(u','), b.banco().dialeto().identificador(t.nome)));
+    }
+}
+
+void TstBanco::falha_desfaz_transacao()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    Banco& db = b.banco();
+    try {
+        Transacao t(db);
+        db.executa(QStringLiteral("insert into grupos (codigo, descricao) values (?, ?)"), {1, QStringLiteral("A")});
+        db.executa(QStringLiteral("insert into tabela_que_nao_existe values (1)"));
+        t.confirma();
+        QFAIL("o comando errado deveria falhar");
+    } catch (const ErroBanco& e) {
+        QVERIFY(!e.mensagem().isEmpty());
+        QVERIFY(e.comando().contains(QLatin1String("tabela_que_nao_existe")));
+    }
+    QCOMPARE(db.escalar(QStringLiteral("select count(*) from grupos")).toInt(), 0);
+    QVERIFY(!db.em_transacao());
+
+    // A caller that swallows the error and confirms anyway gets an error,
+    // not a half-written transaction.
+    db.inicia_transacao();
+    db.executa(QStringLiteral("insert into grupos (codigo, descricao) values (?, ?)"), {2, QStringLiteral("B")});
+    try {
+        db.executa(QStringLiteral("insert into tabela_que_nao_existe values (1)"));
+    } catch (const ErroBanco&) {
+    }
+    QVERIFY_THROWS_EXCEPTION(ErroBanco, db.confirma());
+    QCOMPARE(db.escalar(QStringLiteral("select count(*) from grupos")).toInt(), 0);
+}
+
+void TstBanco::textos_perigosos()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    Banco& db = b.banco();
+    const QStringList nomes{QStringLiteral("D'Ávila & Filhos"), QStringLiteral("\"aspas\"; drop table cliente; --"),
+                            QStringLiteral("100% _algodão_"), QStringLiteral("Ação\\barra"), QStringLiteral("':*|&!")};
+    int codigo = 0;
+    for (const QString& n : nomes)
+        db.executa(QStringLiteral("insert into cliente (codigo, nome) values (?, ?)"), {++codigo, n});
+    codigo = 0;
+    for (const QString& n : nomes) {
+        ++codigo;
+        QCOMPARE(db.escalar(QStringLiteral("select nome from cliente where codigo = ?"), {codigo}).toString(), n);
+        QCOMPARE(db.escalar(QStringLiteral("select codigo from cliente where nome = ?"), {n}).toInt(), codigo);
+    }
+    // "%" and "_" are literal in a contains search.
+    QVariantList v;
+    const QString c = db.dialeto().condicao_contem(QStringLiteral("nome"), QStringLiteral("0% _a"), v);
+    const auto r = db.consulta(QStringLiteral("select codigo from cliente where ") + c, v);
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.first().value(QStringLiteral("codigo")).toInt(), 3);
+    QCOMPARE(db.escalar(QStringLiteral("select count(*) from cliente")).toInt(), nomes.size());
+}
+
+QTEST_GUILESS_MAIN(TstBanco)
+#include "tst_banco.moc"

@@ -1,0 +1,164 @@
+// Fresh databases for tests: a temporary SQLite file, or a new PostgreSQL
+// database per test (from CADASTROS_PG) dropped at the end.
+#include "banco_teste.h"
+#include "data/ddl.h"
+#include "data/esquema.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QHash<QString, QString> config_pg()
+{
+    QHash<QString, QString> r;
+    const QString s = qEnvironmentVariable("CADASTROS_PG");
+    for (const QString& par : s.split(u' ', Qt::SkipEmptyParts)) {
+        const int i = par.indexOf(u'=');
+        if (i > 0)
+            r.insert(par.left(i), par.mid(i + 1));
+    }
+    return r;
+}
+
+int seq_banco = 0;
+
+} // namespace
+
+bool BancoTeste::tem_postgres() { return !qEnvironmentVariable("CADASTROS_PG").trimmed().isEmpty(); }
+
+void BancoTeste::motores()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgres") << QStringLiteral("postgres");
+}
+
+BancoTeste::BancoTeste(const QString& motor, bool esquema, const QString& arquivo)
+{
+    if (motor == QLatin1String("sqlite")) {
+        if (arquivo.isEmpty()) {
+            dir_ = std::make_unique<QTemporaryDir>();
+            arquivo_ = dir_->filePath(QStringLiteral("cadastros.db"));
+        } else {
+            arquivo_ = arquivo;
+        }
+        banco_ = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
+        banco_->abre_sqlite(arquivo_, true);
+    } else {
+        if (!tem_postgres()) {
+            motivo_ = QStringLiteral("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh)");
+            return;
+        }
+        const auto c = config_pg();
+        host_ = c.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        porta_ = c.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+        usuario_ = c.value(QStringLiteral("user"));
+        senha_ = c.value(QStringLiteral("password"));
+        nome_banco_ = QStringLiteral("cad_teste_%1_%2_%3")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(++seq_banco)
+                          .arg(QRandomGenerator::global()->bounded(1000000));
+        {
+            Banco adm(QString(), Banco::Motor::PostgreSQL);
+            adm.abre_postgres(host_, porta_, c.value(QStringLiteral("dbname"), QStringLiteral("postgres")), usuario_,
+                              senha_);
+            adm.executa(QStringLiteral("create database %1 template template0 encoding 'UTF8' "
+                                       "lc_collate 'C' lc_ctype 'C.UTF-8'")
+                            .arg(nome_banco_));
+        }
+        banco_ = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
+        banco_->abre_postgres(host_, porta_, nome_banco_, usuario_, senha_);
+    }
+    if (esquema)
+        cria_esquema(*banco_, tabelas_dados());
+}
+
+BancoTeste::~BancoTeste()
+{
+    if (!banco_)
+        return;
+    const bool pg = banco_->motor() == Banco::Motor::PostgreSQL;
+    banco_.reset();
+    if (pg) {
+        try {
+            const auto c = config_pg();
+            Banco adm(QString(), Banco::Motor::PostgreSQL);
+            adm.abre_postgres(host_, porta_, c.value(QStringLiteral("dbname"), QStringLiteral("postgres")), usuario_,
+                              senha_);
+            adm.executa(QStringLiteral("drop database if exists %1 with (force)").arg(nome_banco_));
+        } catch (const ErroCadastros& e) {
+            qWarning("não foi possível apagar o banco de teste: %s", qPrintable(e.mensagem()));
+        }
+    }
+}
+
+std::unique_ptr<Banco> BancoTeste::outra_conexao() const
+{
+    if (!banco_)
+        return {};
+    auto b = std::make_unique<Banco>(QString(), banco_->motor());
+    if (banco_->motor() == Banco::Motor::SQLite)
+        b->abre_sqlite(arquivo_);
+    else
+        b->abre_postgres(host_, porta_, nome_banco_, usuario_, senha_);
+    return b;
+}
+
+QString BancoTeste::endereco() const
+{
+    if (!banco_)
+        return {};
+    if (banco_->motor() == Banco::Motor::SQLite)
+        return QStringLiteral("sqlite:") + arquivo_;
+    return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+        .arg(host_)
+        .arg(porta_)
+        .arg(usuario_, senha_, nome_banco_);
+}
+
+PastaTeste::PastaTeste(const QString& motor)
+{
+    anterior_ = QDir::currentPath();
+    const QString pasta_dados = dir_.filePath(QStringLiteral("dados"));
+    QDir().mkpath(pasta_dados);
+    if (motor == QLatin1String("sqlite"))
+        dados_ = std::make_unique<BancoTeste>(motor, true, pasta_dados + QStringLiteral("/") + Tdm::arquivo_dados());
+    else
+        dados_ = std::make_unique<BancoTeste>(motor, true);
+    if (!dados_->pronto())
+        return;
+    local_ = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
+    local_->abre_sqlite(dir_.filePath(Tdm::arquivo_local()), true);
+    cria_esquema(*local_, tabelas_locais());
+    const bool pg = motor != QLatin1String("sqlite");
+    local_->executa(QStringLiteral("insert into path (dados, local, preview, ipserver, hostserver, banco, portabanco, "
+                                   "\"user\", pw) values (?,?,?,?,?,?,?,?,?)"),
+                    {pasta_dados, !pg, false, pg ? dados_->pg_host() : QString(), QStringLiteral("localhost"),
+                     pg ? dados_->pg_banco() : QString(), pg ? QString::number(dados_->pg_porta()) : QString(),
+                     pg ? dados_->pg_usuario() : QString(), pg ? dados_->pg_senha() : QString()});
+    QDir::setCurrent(dir_.path());
+}
+
+PastaTeste::~PastaTeste()
+{
+    if (dm_)
+        instala_dm(nullptr);
+    dm_.reset();
+    local_.reset();
+    QDir::setCurrent(anterior_);
+}
+
+QString PastaTeste::pasta_dados() const { return dir_.filePath(QStringLiteral("dados")); }
+
+Tdm& PastaTeste::cria_dm()
+{
+    if (dm_)
+        instala_dm(nullptr);
+    dm_.reset();
+    dm_ = std::make_unique<Tdm>();
+    instala_dm(dm_.get());
+    return *dm_;
+}
