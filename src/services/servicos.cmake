@@ -16,6 +16,8 @@ target_link_libraries(cad_protocolo PUBLIC Qt6::Core Qt6::Network cad_comum
 # database mode, lookups), registration queries, CSV export and pickers.
 add_library(cad_servicos STATIC
   ${CMAKE_CURRENT_LIST_DIR}/udmacbr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogos_arquivo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exporta_csv.cpp
 )
 # cad_dados is declared after this folder; the generator expression links it
 # once it exists.

@@ -8,3 +8,5 @@ add_dependencies(tst_servidor_arquivos cadastros-pares)
 cad_teste(tst_consulta_web ${CMAKE_CURRENT_LIST_DIR}/tst_consulta_web.cpp LIBS cad_protocolo Qt6::Network)
 target_compile_definitions(tst_consulta_web PRIVATE ${PARES_DEF})
 add_dependencies(tst_consulta_web cadastros-pares)
+
+cad_teste(tst_exporta_csv ${CMAKE_CURRENT_LIST_DIR}/tst_exporta_csv.cpp LIBS cad_servicos)
