@@ -12,9 +12,19 @@ add_library(cad_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uaviso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ubuscaimpressoras.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interacao_real.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uprinc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inicio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uconfigs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uacessos.cpp
 )
 # The data and service libraries are declared after this folder; link them by
 # name once they exist so the windows build while they are being written.
 target_link_libraries(cad_shell PUBLIC
   cad_comum Qt6::Widgets Qt6::PrintSupport PkgConfig::SODIUM
   $<TARGET_NAME_IF_EXISTS:cad_dados> $<TARGET_NAME_IF_EXISTS:cad_servicos>)
+
+# The program. Subsystem window libraries are declared after this folder:
+# each is linked, and its registration compiled in, once it exists.
+add_executable(cadastros ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(cadastros PRIVATE cad_shell $<TARGET_NAME_IF_EXISTS:cad_clientes_ui>)
+target_compile_definitions(cadastros PRIVATE $<$<TARGET_EXISTS:cad_clientes_ui>:CAD_TEM_CLIENTES>)

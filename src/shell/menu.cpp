@@ -3,6 +3,7 @@
 #include "data/udm.h"
 #include "shell/erros.h"
 #include "shell/interacao.h"
+#include "shell/uconfigs.h"
 
 #include <QHash>
 
@@ -50,4 +51,12 @@ bool abre_janela(const QString& botao, QWidget* pai)
         }
     }
     return true;
+}
+
+void registra_janelas_shell()
+{
+    registra_janela(QStringLiteral("btsenha"), [](QWidget* pai) {
+        Tfrmconfigs janela(pai);
+        interacao().abre_modal(&janela);
+    });
 }

@@ -28,3 +28,7 @@ void remove_registro(const QString& botao);
 // registered: the notice "Módulo não disponível nesta versão !" and nothing
 // else. Returns TRUE when a window was opened.
 bool abre_janela(const QString& botao, QWidget* pai);
+
+// Registers the windows of the shell itself ("btsenha": the module password
+// settings).
+void registra_janelas_shell();

@@ -1,0 +1,78 @@
+// The program: the main window first, then the data module, then the message
+// loop; the start-up sequence runs once the main window shows.
+#include "data/udm.h"
+#include "shell/erros.h"
+#include "shell/interacao.h"
+#include "shell/interacao_real.h"
+#include "shell/menu.h"
+#include "shell/uprinc.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+// Subsystem windows: each subsystem that is built registers its openers with
+// the menu here. A subsystem not built leaves its button saying so.
+#ifdef CAD_TEM_CLIENTES
+#include "clients/clientes_menu.h"
+#endif
+
+namespace {
+void registra_subsistemas()
+{
+    registra_janelas_shell();
+#ifdef CAD_TEM_CLIENTES
+    registra_clientes();
+#endif
+    // Products, staff, fiscal tables, company data: register them here when built.
+}
+
+// A graphical session is needed; say so plainly instead of letting the
+// toolkit abort.
+bool tem_tela()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!tem_tela()) {
+        std::fputs("cadastros: nenhuma tela gráfica disponível (defina DISPLAY ou WAYLAND_DISPLAY); "
+                   "o programa não pode ser aberto.\n",
+                   stderr);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cadastros Básicos"));
+
+    InteracaoReal seam;
+    instala_interacao(&seam);
+    registra_subsistemas();
+
+    // The working folder is the current directory.
+    Tfrmprinc janela;
+    std::unique_ptr<Tdm> modulo;
+    try {
+        modulo = std::make_unique<Tdm>();
+        instala_dm(modulo.get());
+    } catch (const ErroCadastros& e) {
+        recusa(e.mensagem());
+        return 1;
+    }
+
+    int saida = 0;
+    janela.show();
+    QTimer::singleShot(0, &janela, [&] {
+        if (!janela.inicia()) {
+            saida = 1;
+            janela.close();
+        }
+    });
+    const int r = app.exec();
+    instala_dm(nullptr);
+    instala_interacao(nullptr);
+    return saida ? saida : r;
+}
