@@ -8,5 +8,8 @@ add_library(cad_dados STATIC
   condicao.cpp
   cursor.cpp
   udm.cpp
+  modelo_grade.cpp
+  contadores.cpp
+  acha.cpp
 )
 target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)

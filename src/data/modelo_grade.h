@@ -3,6 +3,7 @@
 // window as they are shown, so a list of a million rows opens at once and
 // memory stays flat. Cells show the display texts of the schema.
 #include <QAbstractTableModel>
+#include <QSize>
 #include <QStringList>
 #include <functional>
 
@@ -26,6 +27,8 @@ public:
     int columnCount(const QModelIndex& pai = {}) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& pai) const override;
+    void fetchMore(const QModelIndex& pai) override;
 
     Cursor* cursor() const;
     const QList<ColunaGrade>& colunas() const;

@@ -1,0 +1,133 @@
+// Grid model over a cursor: rows come from the cursor's windows as the view
+// asks for them; the row count grows as the view scrolls until the cursor
+// knows the exact count, so the first screen never waits for a count.
+#include "data/modelo_grade.h"
+#include "data/cursor.h"
+
+struct ModeloGrade::Impl {
+    Cursor* cursor;
+    QList<ColunaGrade> colunas;
+    RegraCor regra;
+    int linhas = 0;
+    bool inserindo = false; // views may ask for more rows while told of new ones
+
+    void cresce(ModeloGrade* m, int n)
+    {
+        if (n <= linhas || inserindo)
+            return;
+        inserindo = true;
+        m->beginInsertRows({}, linhas, n - 1);
+        linhas = n;
+        m->endInsertRows();
+        inserindo = false;
+    }
+
+    void recomeca(ModeloGrade* m, int n)
+    {
+        inserindo = true;
+        m->beginResetModel();
+        linhas = n;
+        m->endResetModel();
+        inserindo = false;
+    }
+};
+
+ModeloGrade::ModeloGrade(Cursor* cursor, QList<ColunaGrade> colunas, QObject* parent)
+    : QAbstractTableModel(parent), d(new Impl{cursor, std::move(colunas), {}, 0})
+{
+    d->linhas = cursor->linhas_conhecidas();
+    connect(cursor, &Cursor::dados_mudaram, this, [this] { d->recomeca(this, d->cursor->linhas_conhecidas()); });
+    // Moving the cursor (to the last row, a located row) may make more rows
+    // known: add them to the view.
+    connect(cursor, &Cursor::registro_mudou, this, [this] {
+        const int n = d->cursor->linhas_conhecidas();
+        if (n > d->linhas) {
+            d->cresce(this, n);
+        } else if (n < d->linhas) {
+            d->recomeca(this, n);
+        }
+    });
+}
+
+ModeloGrade::~ModeloGrade() { delete d; }
+
+int ModeloGrade::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : d->linhas; }
+
+int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(d->colunas.size()); }
+
+bool ModeloGrade::canFetchMore(const QModelIndex& pai) const
+{
+    return !pai.isValid() && !d->inserindo && d->cursor->aberto() && !d->cursor->contagem_conhecida();
+}
+
+void ModeloGrade::fetchMore(const QModelIndex& pai)
+{
+    if (pai.isValid() || d->inserindo)
+        return;
+    d->cursor->busca_mais();
+    d->cresce(this, d->cursor->linhas_conhecidas());
+}
+
+QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const
+{
+    if (!indice.isValid() || indice.row() >= d->linhas || indice.column() >= d->colunas.size())
+        return {};
+    const ColunaGrade& c = d->colunas.at(indice.column());
+    if (d->regra && papel != Qt::DisplayRole) {
+        const QVariant v = d->regra(indice.row(), papel);
+        if (v.isValid())
+            return v;
+    }
+    switch (papel) {
+    case Qt::DisplayRole: return d->cursor->texto_linha(indice.row(), c.campo);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alinhamento);
+    default: return {};
+    }
+}
+
+QVariant ModeloGrade::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    if (orientacao == Qt::Vertical) {
+        if (papel == Qt::DisplayRole)
+            return secao + 1;
+        return {};
+    }
+    if (secao < 0 || secao >= d->colunas.size())
+        return {};
+    const ColunaGrade& c = d->colunas.at(secao);
+    if (papel == Qt::DisplayRole) {
+        if (!c.titulo.isEmpty())
+            return c.titulo;
+        const DefTabela& t = d->cursor->definicao();
+        if (const DefCampo* f = t.campo(c.campo))
+            return f->titulo.isEmpty() ? f->nome : f->titulo;
+        if (const DefDerivado* dv = t.derivado(c.campo))
+            return dv->titulo.isEmpty() ? dv->nome : dv->titulo;
+        return c.campo;
+    }
+    if (papel == Qt::TextAlignmentRole)
+        return QVariant::fromValue(c.alinhamento);
+    if (papel == Qt::SizeHintRole)
+        return QSize(c.largura, 0);
+    return {};
+}
+
+Cursor* ModeloGrade::cursor() const { return d->cursor; }
+
+const QList<ColunaGrade>& ModeloGrade::colunas() const { return d->colunas; }
+
+void ModeloGrade::setColunas(QList<ColunaGrade> colunas)
+{
+    d->inserindo = true;
+    beginResetModel();
+    d->colunas = std::move(colunas);
+    endResetModel();
+    d->inserindo = false;
+}
+
+void ModeloGrade::setRegraCor(RegraCor regra)
+{
+    d->regra = std::move(regra);
+    if (d->linhas > 0 && !d->colunas.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(d->linhas - 1, int(d->colunas.size()) - 1));
+}

@@ -1,0 +1,367 @@
+// Table cursors on both engines: order, filters, locate, master-detail,
+// editing, word search; and the grid model over a cursor.
+#include "banco_teste.h"
+#include "data/cursor.h"
+#include "data/dialeto.h"
+#include "data/modelo_grade.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+class TstCursor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void navegacao_data() { BancoTeste::motores(); }
+    void navegacao();
+    void filtro_e_localiza_data() { BancoTeste::motores(); }
+    void filtro_e_localiza();
+    void mestre_detalhe_data() { BancoTeste::motores(); }
+    void mestre_detalhe();
+    void edicao_data() { BancoTeste::motores(); }
+    void edicao();
+    void busca_palavras_data() { BancoTeste::motores(); }
+    void busca_palavras();
+    void busca_palavras_comum_data() { BancoTeste::motores(); }
+    void busca_palavras_comum();
+    void derivados_e_textos_data() { BancoTeste::motores(); }
+    void derivados_e_textos();
+    void modelo_grade_data() { BancoTeste::motores(); }
+    void modelo_grade();
+};
+
+namespace {
+
+// n clients: codigo 1..n, nome "CLIENTE nnnn" in reverse code order, cnpj
+// empty on every fifth client.
+void clientes(Banco& b, int n)
+{
+    Transacao t(b);
+    for (int i = 1; i <= n; ++i)
+        b.executa(QStringLiteral("insert into cliente (codigo, nome, cnpj, cidade) values (?, ?, ?, ?)"),
+                  {i, QStringLiteral("CLIENTE %1").arg(n - i, 4, 10, QLatin1Char('0')),
+                   i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("%1").arg(i % 7)),
+                   i % 2 ? QStringLiteral("CAMPINAS") : QStringLiteral("SÃO PAULO")});
+    t.confirma();
+}
+
+QList<int> codigos(Cursor& c)
+{
+    QList<int> r;
+    for (c.primeiro(); !c.fim(); c.proximo())
+        r << c.valor(QStringLiteral("codigo")).toInt();
+    return r;
+}
+
+} // namespace
+
+void TstCursor::navegacao()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    clientes(b.banco(), 250); // more than two windows of rows
+    Cursor c(b.banco(), QStringLiteral("cliente"));
+    QVERIFY(c.vazio());
+    c.abre();
+    QVERIFY(c.inicio());
+    QCOMPARE(c.numero_registro(), 1);
+    QCOMPARE(c.valor(QStringLiteral("CODIGO")).toInt(), 1);
+    QCOMPARE(codigos(c).size(), 250);
+    QVERIFY(c.fim());
+    QCOMPARE(c.numero_registro(), 250);
+    c.ultimo();
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 250);
+    c.anterior();
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 249);
+    c.vai_para(150);
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 150);
+    QCOMPARE(c.quantidade(), 250);
+
+    // Index on cnpj: the nulls first on both engines, then by text, ties by
+    // insertion order.
+    c.setIndice(QStringLiteral("cnpj"));
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 150); // stays on the same row
+    c.primeiro();
+    QVERIFY(c.valor(QStringLiteral("cnpj")).isNull());
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 5);
+    const QList<int> ordem = codigos(c);
+    QCOMPARE(ordem.size(), 250);
+    QCOMPARE(ordem.at(50), 7); // after the 50 nulls comes cnpj "0", first of them code 7
+    c.ultimo();
+    QCOMPARE(c.valor(QStringLiteral("cnpj")).toString(), QStringLiteral("6"));
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 244);
+    QVERIFY_THROWS_EXCEPTION(ErroCadastros, c.setIndice(QStringLiteral("nao_existe")));
+}
+
+void TstCursor::filtro_e_localiza()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    clientes(b.banco(), 250);
+    Cursor c(b.banco(), QStringLiteral("cliente"));
+    c.setFiltro(Condicao::igual(QStringLiteral("cidade"), QStringLiteral("SÃO PAULO")));
+    c.abre();
+    QCOMPARE(c.quantidade(), 250); // filter off until switched on
+    c.setFiltrado(true);
+    QCOMPARE(c.quantidade(), 125);
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 2);
+
+    // Key search only sees the filtered rows.
+    QVERIFY(!c.localiza_chave({3}));
+    QVERIFY(c.localiza_chave({200}));
+    QCOMPARE(c.numero_registro(), 100);
+
+    // Partial key on the first field of the index, nearest row.
+    c.setFiltrado(false);
+    c.setIndice(QStringLiteral("cnpj"));
+    QVERIFY(c.localiza_parcial(QStringLiteral("3")));
+    QCOMPARE(c.valor(QStringLiteral("cnpj")).toString(), QStringLiteral("3"));
+    int antes = 0; // nulls and cnpj "0".."2" come first
+    for (int i = 1; i <= 250; ++i)
+        antes += (i % 5 == 0 || i % 7 < 3) ? 1 : 0;
+    QCOMPARE(c.numero_registro(), antes + 1);
+    const int pos = c.numero_registro();
+    c.anterior();
+    QCOMPARE(c.valor(QStringLiteral("cnpj")).toString(), QStringLiteral("2"));
+    c.vai_para(pos);
+    QVERIFY(!c.localiza_parcial(QStringLiteral("9"))); // nothing at or after: the last row
+    QCOMPARE(c.numero_registro(), 250);
+
+    // Field locate: case- and accent-blind when asked; "%" taken literally.
+    QVERIFY(c.localiza(QStringLiteral("cidade"), QStringLiteral("sao paulo"), false, true));
+    QVERIFY(!c.localiza(QStringLiteral("cidade"), QStringLiteral("sao paulo")));
+    QVERIFY(c.localiza(QStringLiteral("nome"), QStringLiteral("CLIENTE 01"), true));
+    QCOMPARE(c.valor(QStringLiteral("nome")).toString().left(10), QStringLiteral("CLIENTE 01"));
+    QVERIFY(!c.localiza(QStringLiteral("nome"), QStringLiteral("CLIENTE%"), true));
+
+    // The pickers' ESC filter: no row.
+    c.setFiltro(Condicao::nenhuma());
+    c.setFiltrado(true);
+    QVERIFY(c.vazio());
+    QVERIFY(c.fim());
+    QVERIFY(c.valor(QStringLiteral("codigo")).isNull());
+
+    // Visao brings back filter, index and row.
+    c.setFiltro(Condicao::comeca(QStringLiteral("cidade"), QStringLiteral("sao")));
+    c.localiza_chave({QStringLiteral("4")});
+    const auto v = c.salva_visao();
+    const qint64 chave = c.chave_linha();
+    c.fecha();
+    c.setFiltro({});
+    c.setIndice({});
+    c.abre();
+    c.restaura_visao(v);
+    QCOMPARE(c.indice(), QStringLiteral("cnpj"));
+    QCOMPARE(c.chave_linha(), chave);
+    QCOMPARE(c.quantidade(), 125);
+}
+
+void TstCursor::mestre_detalhe()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    clientes(b.banco(), 3);
+    for (int i : {1, 1, 3})
+        b.banco().executa(QStringLiteral("insert into cliente1 (codigo, nome) values (?, ?)"),
+                          {i, QStringLiteral("CONTATO DE %1").arg(i)});
+    Cursor cli(b.banco(), QStringLiteral("cliente"));
+    Cursor contatos(b.banco(), QStringLiteral("cliente1"));
+    contatos.setIndice(QStringLiteral("codigo"));
+    contatos.setMestre(&cli, {QStringLiteral("codigo")}, {QStringLiteral("codigo")});
+    contatos.abre();
+    QVERIFY(contatos.vazio()); // master closed
+    cli.abre();
+    QCOMPARE(contatos.quantidade(), 2);
+    cli.proximo();
+    QVERIFY(contatos.vazio());
+    contatos.insere(); // the link field is filled from the master
+    contatos.setValor(QStringLiteral("nome"), QStringLiteral("NOVO"));
+    contatos.grava();
+    QCOMPARE(contatos.quantidade(), 1);
+    QCOMPARE(b.banco().escalar(QStringLiteral("select codigo from cliente1 where nome = ?"), {QStringLiteral("NOVO")}).toInt(), 2);
+    cli.ultimo();
+    QCOMPARE(contatos.quantidade(), 1);
+    QCOMPARE(contatos.valor(QStringLiteral("nome")).toString(), QStringLiteral("CONTATO DE 3"));
+}
+
+void TstCursor::edicao()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    Cursor p(b.banco(), QStringLiteral("produtos"));
+    p.abre();
+    // autoinc: numbered by the engine when the program gives no code, after
+    // the highest code given.
+    p.insere();
+    p.setValor(QStringLiteral("codigo"), 41);
+    p.setValor(QStringLiteral("descricao"), QStringLiteral("PARAFUSO"));
+    p.grava();
+    p.insere();
+    p.setValor(QStringLiteral("descricao"), QStringLiteral("PORCA SEXTAVADA COM UM NOME MUITO MAIOR QUE SESSENTA LETRAS DE LARGURA"));
+    p.setValor(QStringLiteral("balanca"), true);
+    p.setValor(QStringLiteral("venda"), 2.5);
+    p.grava();
+    QCOMPARE(p.valor(QStringLiteral("codigo")).toInt(), 42);
+    QCOMPARE(p.valor(QStringLiteral("descricao")).toString().size(), 60); // cut to the field size
+    QCOMPARE(p.valor(QStringLiteral("balanca")), QVariant(true));
+    QCOMPARE(p.valor(QStringLiteral("venda")).toDouble(), 2.5);
+    QCOMPARE(p.numero_registro(), 2);
+
+    p.edita();
+    p.setValor(QStringLiteral("venda"), 3.0);
+    p.grava();
+    QCOMPARE(b.banco().escalar(QStringLiteral("select venda from produtos where codigo = 42")).toDouble(), 3.0);
+
+    // A write that fails keeps the edit, writes nothing and says why.
+    p.insere();
+    p.setValor(QStringLiteral("codigo"), 41);
+    p.setValor(QStringLiteral("descricao"), QStringLiteral("REPETIDO"));
+    QVERIFY_THROWS_EXCEPTION(ErroBanco, p.grava());
+    QCOMPARE(p.estado(), Cursor::Estado::Inserindo);
+    p.cancela();
+    QCOMPARE(b.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 2);
+
+    p.primeiro();
+    p.apaga();
+    QCOMPARE(p.quantidade(), 1);
+    QCOMPARE(p.valor(QStringLiteral("codigo")).toInt(), 42);
+}
+
+void TstCursor::busca_palavras()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    const QStringList nomes{
+        QStringLiteral("AÇÚCAR CRISTAL 5KG"),        QStringLiteral("Café torrado São Braz"),
+        QStringLiteral("CAFETEIRA ELÉTRICA"),         QStringLiteral("D'ÁGUA SANITÁRIA 1L"),
+        QStringLiteral("Óleo de soja - 900ml"),       QStringLiteral("PAPEL 100% RECICLADO"),
+        QStringLiteral("açucareiro inox"),            QStringLiteral("X-TUDO: lanche *especial*"),
+    };
+    int codigo = 0;
+    for (const QString& n : nomes)
+        b.banco().executa(QStringLiteral("insert into produtos (codigo, descricao, produto) values (?, ?, ?)"),
+                          {++codigo, n.left(60), n});
+    // A changed and a deleted row keep the word index in step.
+    b.banco().executa(QStringLiteral("update produtos set produto = ? where codigo = 8"), {QStringLiteral("X-SALADA")});
+    b.banco().executa(QStringLiteral("delete from produtos where codigo = 6"));
+
+    struct Caso {
+        QString padrao;
+        QList<int> esperado;
+    };
+    const QList<Caso> casos{
+        {QStringLiteral("acu"), {1, 7}},
+        {QStringLiteral("AÇU CRIS"), {1}},
+        {QStringLiteral("caf"), {2, 3}},
+        {QStringLiteral("cafe sao"), {2}},
+        {QStringLiteral("braz cafe"), {2}},
+        {QStringLiteral("d'agua"), {4}},       // the apostrophe splits words
+        {QStringLiteral("agua sanit"), {4}},
+        {QStringLiteral("\"oleo"), {5}},
+        {QStringLiteral("soja -"), {5}},
+        {QStringLiteral("x-sal"), {8}},
+        {QStringLiteral("tudo"), {}},          // the old text left the index
+        {QStringLiteral("recic"), {}},         // deleted row
+        {QStringLiteral("lanche*"), {}},
+        {QStringLiteral("900"), {5}},
+        {QStringLiteral("afe"), {}},           // words match from their beginning only
+        {QStringLiteral("'; drop table produtos; --"), {}},
+        {QStringLiteral("a:* | b"), {}},
+        {QStringLiteral("NEAR(cafe) OR"), {}},
+    };
+    Cursor c(b.banco(), QStringLiteral("produtos"));
+    c.abre();
+    for (const Caso& k : casos) {
+        c.setBuscaPalavras({QStringLiteral("produto")}, k.padrao);
+        QCOMPARE(c.quantidade(), k.esperado.size());
+        QCOMPARE(codigos(c), k.esperado);
+    }
+    // Only punctuation: no words, no search.
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral(" *-: "));
+    QCOMPARE(c.quantidade(), 7);
+}
+
+// A word common enough to take the plan that walks the ordering index gives
+// the same rows, in the same order, as the word index.
+void TstCursor::busca_palavras_comum()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    {
+        Transacao t(b.banco());
+        for (int i = 1; i <= 3500; ++i)
+            b.banco().executa(QStringLiteral("insert into produtos (codigo, descricao, produto) values (?, ?, ?)"),
+                              {i, QStringLiteral("ITEM %1").arg(i % 97),
+                               QStringLiteral("Parafuso %1 %2").arg(i % 3 ? QStringLiteral("aço") : QStringLiteral("latão")).arg(i)});
+        t.confirma();
+    }
+    Cursor c(b.banco(), QStringLiteral("produtos"));
+    c.setIndice(QStringLiteral("descricao"));
+    c.abre();
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("paraf"));
+    QCOMPARE(c.quantidade(), 3500);
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("paraf aco"));
+    QCOMPARE(c.quantidade(), 3500 - 3500 / 3);
+    c.ultimo();
+    QCOMPARE(c.numero_registro(), 3500 - 3500 / 3);
+    QCOMPARE(c.valor(QStringLiteral("descricao")).toString(), QStringLiteral("ITEM 96"));
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("paraf lat 34"));
+    QList<int> esperado;
+    for (int i = 1; i <= 3500; ++i)
+        if (i % 3 == 0 && QString::number(i).startsWith(QLatin1String("34")))
+            esperado << i;
+    QList<int> achados = codigos(c);
+    std::sort(achados.begin(), achados.end());
+    QCOMPARE(achados, esperado);
+}
+
+void TstCursor::derivados_e_textos()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    clientes(b.banco(), 2);
+    b.banco().executa(QStringLiteral("insert into funcion (codigo, nome, codigo_cli_associado, salario) values (7, 'ANA', 2, 1500.5)"));
+    b.banco().executa(QStringLiteral("insert into funcion (codigo, nome) values (8, 'BIA')"));
+    Cursor f(b.banco(), QStringLiteral("funcion"));
+    f.abre();
+    QCOMPARE(f.valor(QStringLiteral("nome_cliente")).toString(), QStringLiteral("CLIENTE 0000"));
+    QVERIFY(f.texto(QStringLiteral("nome_cliente")).startsWith(QLatin1String("CLIENTE")));
+    f.proximo();
+    QVERIFY(f.valor(QStringLiteral("nome_cliente")).isNull());
+    QCOMPARE(f.texto(QStringLiteral("nome_cliente")), QString());
+    QVERIFY_THROWS_EXCEPTION(ErroCadastros, f.valor(QStringLiteral("campo_que_nao_existe")));
+}
+
+void TstCursor::modelo_grade()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    clientes(b.banco(), 230);
+    Cursor c(b.banco(), QStringLiteral("cliente"));
+    ModeloGrade m(&c, {{QStringLiteral("codigo"), QStringLiteral("Código")}, {QStringLiteral("nome")}});
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    c.abre();
+    QVERIFY(m.rowCount() > 0);
+    QVERIFY(m.rowCount() <= 230);
+    QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("CLIENTE 0229"));
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    QCOMPARE(m.rowCount(), 230);
+    QCOMPARE(m.data(m.index(229, 0)).toString(), QStringLiteral("230"));
+    c.setFiltro(Condicao::texto(QStringLiteral("codigo <= ?"), {10}));
+    c.setFiltrado(true);
+    QCOMPARE(m.rowCount(), 10);
+    c.ultimo();
+    QCOMPARE(m.rowCount(), 10);
+}
+
+QTEST_GUILESS_MAIN(TstCursor)
+#include "tst_cursor.moc"
