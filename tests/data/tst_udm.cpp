@@ -1,0 +1,171 @@
+// The data module: start-up from the `path` row (local and server), its
+// errors, the shared cursors by name, and the table helpers.
+#include "banco_teste.h"
+#include "data/acha.h"
+#include "data/udm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TstUdm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sessao_local();
+    void erros_de_partida_data();
+    void erros_de_partida();
+    void servidor_data() { BancoTeste::motores(); }
+    void servidor();
+    void senha_errada();
+    void componentes();
+    void ajudantes_data() { BancoTeste::motores(); }
+    void ajudantes();
+};
+
+void TstUdm::sessao_local()
+{
+    PastaTeste p;
+    PRONTO_OU_PULA(p);
+    QDir dados(p.pasta_dados());
+    dados.mkpath(QStringLiteral("os"));
+    QFile marca(dados.filePath(QStringLiteral("os/ja_existia.txt")));
+    QVERIFY(marca.open(QIODevice::WriteOnly));
+    marca.close();
+    Tdm& m = p.cria_dm();
+    QVERIFY(!m.sessao_remota());
+    QVERIFY(m.dbdados().aberto());
+    for (const char* sub : {"documentos", "compras", "os", "imagens"})
+        QVERIFY2(dados.exists(QString::fromLatin1(sub)), sub);
+    QVERIFY(QFile::exists(dados.filePath(QStringLiteral("os/ja_existia.txt"))));
+    QVERIFY(QDir(p.pasta()).exists(QStringLiteral("temp")));
+    QVERIFY(!m.aparece_infos);
+    QCOMPARE(&dm(), &m);
+}
+
+void TstUdm::erros_de_partida_data()
+{
+    QTest::addColumn<QString>("ajuste"); // statement on path
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QString>("trecho"); // in the message
+    QTest::newRow("pasta de dados ausente")
+        << "update path set dados = ?" << QVariantList{QStringLiteral("/nao/existe/dados")} << "/nao/existe/dados";
+    QTest::newRow("local vazio e porta vazia") << "update path set local = null" << QVariantList{} << "portabanco";
+    QTest::newRow("local False e porta texto")
+        << "update path set local = ?, portabanco = ?" << QVariantList{QStringLiteral("False"), QStringLiteral("5a32")}
+        << "5a32";
+    QTest::newRow("servidor inalcancavel")
+        << "update path set local = ?, ipserver = ?, portabanco = ?"
+        << QVariantList{false, QStringLiteral("127.0.0.1"), QStringLiteral("1")} << "127.0.0.1";
+}
+
+void TstUdm::erros_de_partida()
+{
+    QFETCH(QString, ajuste);
+    QFETCH(QVariantList, valores);
+    QFETCH(QString, trecho);
+    PastaTeste p;
+    PRONTO_OU_PULA(p);
+    p.local().executa(ajuste, valores);
+    try {
+        p.cria_dm();
+        QFAIL("a partida deveria falhar");
+    } catch (const ErroCadastros& e) {
+        QVERIFY2(e.mensagem().contains(trecho), qPrintable(e.mensagem()));
+    }
+    // A remote session creates no folder beside the data.
+    if (ajuste.contains(QLatin1String("local")))
+        QVERIFY(!QDir(p.pasta_dados()).exists(QStringLiteral("documentos")));
+}
+
+void TstUdm::servidor()
+{
+    QFETCH(QString, motor);
+    if (motor == QLatin1String("sqlite"))
+        QSKIP("só para o servidor");
+    PastaTeste p(motor);
+    PRONTO_OU_PULA(p);
+    Tdm& m = p.cria_dm();
+    QVERIFY(m.sessao_remota());
+    QVERIFY(!QDir(p.pasta_dados()).exists(QStringLiteral("documentos")));
+    m.qru().adiciona(QStringLiteral("insert into grupos (codigo, descricao) values (?, ?)"), {1, QStringLiteral("BEBIDAS")});
+    m.qru().executa();
+    QVERIFY(m.qru().vazia());
+    QCOMPARE(m.dbdados().escalar(QStringLiteral("select descricao from grupos")).toString(), QStringLiteral("BEBIDAS"));
+}
+
+void TstUdm::senha_errada()
+{
+    PastaTeste p(QStringLiteral("postgres"));
+    PRONTO_OU_PULA(p);
+    const QString segredo = QStringLiteral("senha-errada-xyz");
+    p.local().executa(QStringLiteral("update path set pw = ?"), {segredo});
+    try {
+        p.cria_dm();
+        QFAIL("a senha errada deveria ser recusada");
+    } catch (const ErroBanco& e) {
+        QVERIFY2(e.mensagem().contains(p.dados().pg_usuario()), qPrintable(e.mensagem()));
+        QVERIFY(!e.mensagem().contains(segredo));
+        QVERIFY(!e.do_motor().contains(segredo));
+    }
+}
+
+void TstUdm::componentes()
+{
+    PastaTeste p;
+    PRONTO_OU_PULA(p);
+    Tdm& m = p.cria_dm();
+    // Every component opens over a declared table with its index and link.
+    for (const QString& nome : Tdm::componentes_conhecidos()) {
+        Cursor& c = m.tabela(nome);
+        c.abre();
+        QVERIFY2(c.vazio() || nome == QLatin1String("tblpath"), qPrintable(nome));
+        c.fecha();
+    }
+    QCOMPARE(&m.tabela(QStringLiteral("TBLCLI")), &m.tabela(QStringLiteral("tblcli")));
+    QCOMPARE(m.tabela(QStringLiteral("tblsimilar")).indice(), QStringLiteral("similar"));
+    QCOMPARE(m.tabela(QStringLiteral("tbletiqueta")).definicao().local, true);
+    QCOMPARE(&m.tabela(QStringLiteral("tbletiqueta")).banco(), &m.dblocal());
+    QVERIFY_THROWS_EXCEPTION(ErroCadastros, m.tabela(QStringLiteral("tblnada")));
+}
+
+void TstUdm::ajudantes()
+{
+    QFETCH(QString, motor);
+    PastaTeste p(motor);
+    PRONTO_OU_PULA(p);
+    Tdm& m = p.cria_dm();
+    Banco& db = m.dbdados();
+    db.executa(QStringLiteral("insert into cliente (codigo, nome, cnpj, ie, id) values "
+                              "(12, 'JOSÉ D''ÁVILA', '12345678901', '1100', '5400000000121'), "
+                              "(13, 'MARIA', '98765432100', null, null)"));
+    db.executa(QStringLiteral("insert into funcion (codigo, nome) values (0, 'SISTEMA'), (5, 'ANA')"));
+    db.executa(QStringLiteral("insert into cidades (cidade, uf) values ('BOM JESUS', 'GO'), ('BOM JESUS', 'PI'), "
+                              "('CAMPINAS', 'SP')"));
+    db.executa(QStringLiteral("insert into produtos (codigo, descricao) values (7, 'SABAO')"));
+
+    QVERIFY(acha_cliente(QStringLiteral("12345678901")));
+    QCOMPARE(dm().tabela(QStringLiteral("tblcli")).valor(QStringLiteral("codigo")).toInt(), 12);
+    QVERIFY(acha_cliente(QStringLiteral("1100")));
+    QVERIFY(acha_cliente(QStringLiteral("5400000000121")));
+    QVERIFY(acha_cliente(QStringLiteral("13")));
+    QCOMPARE(dm().tabela(QStringLiteral("tblcli")).valor(QStringLiteral("nome")).toString(), QStringLiteral("MARIA"));
+    QVERIFY(!acha_cliente(QStringLiteral("00000000012"))); // 11 digits: never tried as a code
+    QVERIFY(!acha_cliente(QStringLiteral("14")));
+    QCOMPARE(nome_cliente(QStringLiteral("12")), QStringLiteral("JOSÉ D'ÁVILA"));
+    QCOMPARE(nome_cliente(QStringLiteral("99")), QString());
+    QCOMPARE(nome_funcionario(QStringLiteral("5")), QStringLiteral("ANA"));
+    QCOMPARE(nome_funcionario(QString()), QStringLiteral("SISTEMA")); // empty looks for 0
+    QCOMPARE(nome_funcionario(QStringLiteral("x")), QString());
+    QVERIFY(acha_produto(QStringLiteral("7")));
+    QVERIFY(!acha_produto(QStringLiteral("8")));
+    QVERIFY(cidade_ambigua(QStringLiteral("BOM JESUS")));
+    QCOMPARE(dm().tabela(QStringLiteral("tblcidades")).quantidade(), 2); // the filter stays on
+    QVERIFY(!cidade_ambigua(QStringLiteral("CAMPINAS")));
+    QVERIFY(!cidade_ambigua(QStringLiteral("X' OR '1'='1")));
+    QVERIFY(!preview_relatorios());
+    m.dblocal().executa(QStringLiteral("update path set preview = ?"), {true});
+    QVERIFY(preview_relatorios());
+}
+
+QTEST_GUILESS_MAIN(TstUdm)
+#include "tst_udm.moc"
