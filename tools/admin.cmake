@@ -1,0 +1,15 @@
+# cad_demo: the admin operations (databases, seeds, working folders, imports)
+# and the demo-data generators; cadastros-admin is their command line.
+add_library(cad_demo STATIC
+  admin/operacoes.cpp
+  admin/vocabulario.cpp
+  admin/demo.cpp
+  admin/demo_movimento.cpp
+)
+target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SODIUM)
+target_include_directories(cad_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/admin)
+
+add_executable(cadastros-admin admin/main.cpp)
+target_link_libraries(cadastros-admin PRIVATE cad_demo)
+# The README runs it as build/tools/admin/cadastros-admin.
+set_target_properties(cadastros-admin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/admin)

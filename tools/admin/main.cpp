@@ -1,0 +1,260 @@
+// cadastros-admin: creates, upgrades and seeds the databases of the program,
+// writes working folders, generates demo data and imports reference tables.
+#include "demo.h"
+#include "operacoes.h"
+
+#include "data/ddl.h"
+#include "data/udm.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void escreve(const QString& texto) { std::fprintf(stdout, "%s\n", texto.toUtf8().constData()); std::fflush(stdout); }
+void erro(const QString& texto) { std::fprintf(stderr, "%s\n", texto.toUtf8().constData()); }
+
+const char* const AJUDA_GERAL =
+    "Uso: cadastros-admin COMANDO [opções]\n"
+    "\n"
+    "Comandos:\n"
+    "  cria      cria um banco de dados novo com as tabelas e as linhas iniciais\n"
+    "  atualiza  atualiza as tabelas de um banco para a versão deste programa\n"
+    "  semeia    inclui as linhas iniciais que faltam (empresa, acessos, etiquetas)\n"
+    "  local     grava o banco local de uma pasta de trabalho (tabela path)\n"
+    "  demo      monta uma pasta de demonstração completa com dados fictícios\n"
+    "  importa   importa cidades, NCM, CEST, ANP, CFOP ou classes de serviço de um CSV\n"
+    "\n"
+    "Banco de dados (cria, atualiza, semeia, importa):\n"
+    "  --sqlite ARQUIVO            arquivo SQLite\n"
+    "  --pg \"host=... port=... dbname=... user=... password=...\"   servidor PostgreSQL\n"
+    "\n"
+    "Use \"cadastros-admin COMANDO --help\" para as opções de cada comando.\n";
+
+void opcoes_banco(QCommandLineParser& p)
+{
+    p.addOption({"sqlite", "Arquivo do banco SQLite.", "ARQUIVO"});
+    p.addOption({"pg", "Parâmetros do servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
+                 "PARAMETROS"});
+}
+
+Destino destino_de(const QCommandLineParser& p)
+{
+    if (p.isSet("sqlite") == p.isSet("pg"))
+        throw ErroCadastros("Informe o banco com --sqlite ARQUIVO ou com --pg \"host=... dbname=...\" (um dos dois).");
+    return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : Destino::de_pg(p.value("pg"));
+}
+
+int cmd_cria(QCommandLineParser& p)
+{
+    const Destino d = destino_de(p);
+    if (!d.postgres() && QFileInfo(d.sqlite).exists() && QFileInfo(d.sqlite).size() > 0)
+        throw ErroCadastros(QString("O arquivo %1 já existe; use \"atualiza\" ou escolha outro nome.").arg(d.sqlite));
+    auto banco = abre_destino(d, true);
+    cria_banco(*banco);
+    escreve(QString("Banco criado em %1 (versão %2 do esquema).").arg(d.descricao()).arg(versao_esquema()));
+    return 0;
+}
+
+int cmd_atualiza(QCommandLineParser& p)
+{
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    const ResultadoAtualizacao r = atualiza_banco(*banco);
+    if (r.antes == r.depois)
+        escreve(QString("O banco %1 já está na versão %2 do esquema.").arg(d.descricao()).arg(r.depois));
+    else
+        escreve(QString("Banco %1 atualizado da versão %2 para a %3.").arg(d.descricao()).arg(r.antes).arg(r.depois));
+    return 0;
+}
+
+int cmd_semeia(QCommandLineParser& p)
+{
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    const int n = semeia(*banco);
+    escreve(QString("%1 linha(s) incluída(s) em %2.").arg(n).arg(d.descricao()));
+    return 0;
+}
+
+int cmd_local(QCommandLineParser& p)
+{
+    if (!p.isSet("pasta"))
+        throw ErroCadastros("Informe a pasta de trabalho com --pasta PASTA.");
+    if (p.isSet("dados") == p.isSet("pg"))
+        throw ErroCadastros("Informe onde estão os dados: --dados PASTA (banco local) ou --pg \"...\" (servidor).");
+    const QString pasta = p.value("pasta");
+    if (p.isSet("dados")) {
+        const QString dados = p.value("dados");
+        if (!QFileInfo(dados).isDir())
+            throw ErroCadastros(QString("A pasta de dados não existe: %1").arg(dados));
+        escreve_pasta_local(pasta, dados);
+    } else {
+        escreve_pasta_local(pasta, Destino::de_pg(p.value("pg")));
+    }
+    escreve(QString("Banco local gravado em %1.").arg(QDir(pasta).filePath(Tdm::arquivo_local())));
+    return 0;
+}
+
+int inteiro(const QCommandLineParser& p, const QString& opcao, int padrao)
+{
+    if (!p.isSet(opcao))
+        return padrao;
+    bool ok = false;
+    const int n = p.value(opcao).toInt(&ok);
+    if (!ok || n < 0)
+        throw ErroCadastros(QString("--%1 espera um número inteiro não negativo.").arg(opcao));
+    return n;
+}
+
+int cmd_demo(QCommandLineParser& p)
+{
+    if (!p.isSet("pasta"))
+        throw ErroCadastros("Informe a pasta da demonstração com --pasta PASTA.");
+    OpcoesDemo o;
+    o.clientes = inteiro(p, "clientes", o.clientes);
+    o.produtos = inteiro(p, "produtos", o.produtos);
+    o.vendas = p.isSet("vendas") ? inteiro(p, "vendas", 0) : -1;
+    o.semente = quint32(inteiro(p, "semente", int(o.semente)));
+    o.senha_admin = p.value("senha-admin");
+
+    const QString pasta = QFileInfo(p.value("pasta")).absoluteFilePath();
+    const QString dados = QDir(pasta).filePath("dados");
+    if (!QDir().mkpath(dados))
+        throw ErroCadastros(QString("Não foi possível criar a pasta %1").arg(dados));
+    for (const char* sub : {"documentos", "compras", "os", "imagens"})
+        QDir(dados).mkpath(sub);
+
+    Destino d;
+    if (p.isSet("pg")) {
+        d = Destino::de_pg(p.value("pg"));
+    } else {
+        d = Destino::de_sqlite(QDir(dados).filePath(Tdm::arquivo_dados()));
+        if (QFileInfo(d.sqlite).exists())
+            throw ErroCadastros(QString("Já existe um banco em %1; apague a pasta ou escolha outra.").arg(d.sqlite));
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    auto banco = abre_destino(d, true);
+    if (versao_gravada(*banco) > 0)
+        throw ErroCadastros(QString("O banco %1 já tem tabelas; use um banco vazio para a demonstração.").arg(d.descricao()));
+    cria_banco(*banco);
+    gera_demo(*banco, o, [](const QString& t) { escreve(t); });
+    banco->fecha();
+    if (d.postgres())
+        escreve_pasta_local(pasta, d);
+    else
+        escreve_pasta_local(pasta, dados);
+    escreve(QString("Demonstração pronta em %1 (%2 clientes, %3 produtos) em %4 s.")
+                .arg(pasta)
+                .arg(o.clientes)
+                .arg(o.produtos)
+                .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
+    escreve(QString("Para usar: cd %1 && cadastros").arg(pasta));
+    return 0;
+}
+
+int cmd_importa(QCommandLineParser& p)
+{
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    if (p.isSet("amostra-cidades")) {
+        escreve(QString("%1 cidade(s) incluída(s).").arg(importa_amostra_cidades(*banco)));
+        return 0;
+    }
+    if (!p.isSet("tabela") || !p.isSet("arquivo"))
+        throw ErroCadastros("Informe --tabela e --arquivo (ou --amostra-cidades).");
+    const int n = importa_csv(*banco, p.value("tabela"), p.value("arquivo"), p.isSet("substitui"));
+    escreve(QString("%1 linha(s) importada(s) em %2.").arg(n).arg(p.value("tabela")));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("cadastros-admin");
+    QStringList args = app.arguments();
+    if (args.size() < 2 || args[1] == "--help" || args[1] == "-h" || args[1] == "ajuda") {
+        escreve(AJUDA_GERAL);
+        return args.size() < 2 ? 1 : 0;
+    }
+    const QString comando = args.takeAt(1);
+
+    QCommandLineParser p;
+    p.addHelpOption();
+    int (*executa)(QCommandLineParser&) = nullptr;
+    if (comando == "cria") {
+        p.setApplicationDescription("Cria um banco de dados novo com todas as tabelas e as linhas iniciais.");
+        opcoes_banco(p);
+        executa = cmd_cria;
+    } else if (comando == "atualiza") {
+        p.setApplicationDescription("Atualiza as tabelas de um banco para a versão do esquema deste programa.");
+        opcoes_banco(p);
+        executa = cmd_atualiza;
+    } else if (comando == "semeia") {
+        p.setApplicationDescription(
+            "Inclui as linhas que o programa espera e que faltam: a linha da empresa (sistema), o catálogo de "
+            "acessos e os campos padrão de etiqueta. Linhas existentes não são alteradas.");
+        opcoes_banco(p);
+        executa = cmd_semeia;
+    } else if (comando == "local") {
+        p.setApplicationDescription("Grava o banco local (" + Tdm::arquivo_local() +
+                                    ") de uma pasta de trabalho, com a linha path apontando para os dados.");
+        p.addOption({"pasta", "Pasta de trabalho.", "PASTA"});
+        p.addOption({"dados", "Pasta de dados (banco SQLite " + Tdm::arquivo_dados() + ").", "PASTA"});
+        p.addOption({"pg", "Servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".", "PARAMETROS"});
+        executa = cmd_local;
+    } else if (comando == "demo") {
+        p.setApplicationDescription(
+            "Monta uma pasta de demonstração: banco local, pasta \"dados\" com o banco, linhas iniciais, "
+            "cidades de exemplo e dados fictícios (produtos, clientes, vendas, compras, devoluções, perdas, "
+            "inventários, contas a receber).");
+        p.addOption({"pasta", "Pasta da demonstração (criada se não existir).", "PASTA"});
+        p.addOption({"clientes", "Quantidade de clientes (padrão 200).", "N"});
+        p.addOption({"produtos", "Quantidade de produtos (padrão 2000).", "N"});
+        p.addOption({"vendas", "Quantidade de vendas (padrão: 3 por cliente, no mínimo 50).", "N"});
+        p.addOption({"semente", "Semente dos números aleatórios (mesma semente, mesmos dados).", "N"});
+        p.addOption({"senha-admin", "Senha do operador ADMIN (sem ela o ADMIN fica sem senha).", "SENHA"});
+        p.addOption({"pg", "Gravar os dados num servidor PostgreSQL em vez da pasta \"dados\".", "PARAMETROS"});
+        executa = cmd_demo;
+    } else if (comando == "importa") {
+        p.setApplicationDescription(
+            "Importa dados de referência de um arquivo CSV. A primeira linha dá os nomes das colunas da tabela "
+            "(por exemplo id;uf;cidade para cidades, cf;descricao para NCM, CEST;NCM;CONTEUDO para CEST, "
+            "codigo;descricao para ANP). Separador \";\" ou \",\"; UTF-8 ou Latin-1.");
+        opcoes_banco(p);
+        p.addOption({"tabela", "cidades, cf (NCM), cest, anp, cfop ou classemo.", "TABELA"});
+        p.addOption({"arquivo", "Arquivo CSV.", "ARQUIVO"});
+        p.addOption({"substitui", "Apaga as linhas da tabela antes de importar."});
+        p.addOption({"amostra-cidades", "Inclui a amostra de cidades embutida no programa."});
+        executa = cmd_importa;
+    } else {
+        erro(QString("Comando desconhecido: %1\n").arg(comando));
+        erro(AJUDA_GERAL);
+        return 2;
+    }
+    if (!p.parse(args)) {
+        erro(p.errorText());
+        return 2;
+    }
+    if (p.isSet("help")) {
+        escreve(p.helpText());
+        return 0;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        erro(QString("Argumento inesperado: %1").arg(p.positionalArguments().first()));
+        return 2;
+    }
+    try {
+        return executa(p);
+    } catch (const ErroCadastros& e) {
+        erro(e.mensagem());
+        return 1;
+    }
+}
