@@ -1,0 +1,118 @@
+// The preview window offscreen: paging, zoom, printing through the printer
+// picker, and the choice between preview and printing.
+#include "reports/preview.h"
+#include "reports/upreview.h"
+
+#include "banco_teste.h"
+#include "suporte/interacao_teste.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+// Three pages, each with a black square in a different place: 20 mm from the
+// left on the first, 80 on the second, 140 on the third.
+Documento tres_paginas()
+{
+    Documento d;
+    d.titulo = QStringLiteral("Teste");
+    for (int i = 0; i < 3; ++i) {
+        Pagina p;
+        p.itens << ItemCaixa{{20.0 + 60 * i, 20, 40, 40}, 0.2, true};
+        p.itens << ItemTexto{{20, 100, 100, 10}, QStringLiteral("Página %1").arg(i + 1), {}, Alinhamento::Esquerda};
+        d.paginas << p;
+    }
+    return d;
+}
+
+QString rotulo(QDialog* j, const char* nome) { return j->findChild<QLabel*>(QString::fromLatin1(nome))->text(); }
+
+// Which of the three squares the page on screen shows (0, 1, 2), or -1.
+int quadrado_visivel(QDialog* j)
+{
+    const QImage img = j->findChild<QLabel*>(QStringLiteral("folha"))->pixmap().toImage();
+    const double f = img.width() / 210.0;  // dots per mm on screen
+    for (int i = 0; i < 3; ++i)
+        if (qGray(img.pixel(int((40 + 60 * i) * f), int(40 * f))) < 250)
+            return i;
+    return -1;
+}
+}  // namespace
+
+class TestePreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pagina_e_zoom_pelas_teclas();
+    void imprimir_pede_impressora_e_esc_cancela();
+    void configuracao_decide_preview();
+};
+
+void TestePreview::pagina_e_zoom_pelas_teclas()
+{
+    InteracaoTeste seam;
+    bool rodou = false;
+    seam.ao_abrir([&](QDialog* j) {
+        rodou = true;
+        QCOMPARE(rotulo(j, "lblpagina"), QStringLiteral("Página 1 de 3"));
+        QCOMPARE(quadrado_visivel(j), 0);
+        const struct {
+            Qt::Key tecla;
+            const char* pagina;
+            int quadrado;
+        } passos[] = {{Qt::Key_PageDown, "Página 2 de 3", 1}, {Qt::Key_End, "Página 3 de 3", 2},
+                      {Qt::Key_PageDown, "Página 3 de 3", 2}, {Qt::Key_Home, "Página 1 de 3", 0},
+                      {Qt::Key_PageUp, "Página 1 de 3", 0}};
+        for (const auto& p : passos) {
+            QTest::keyClick(j, p.tecla);
+            QCOMPARE(rotulo(j, "lblpagina"), QString::fromUtf8(p.pagina));
+            QCOMPARE(quadrado_visivel(j), p.quadrado);
+        }
+        j->findChild<QPushButton*>(QStringLiteral("btproxima"))->click();
+        QCOMPARE(quadrado_visivel(j), 1);
+
+        auto* folha = j->findChild<QLabel*>(QStringLiteral("folha"));
+        const int largura = folha->pixmap().width();
+        QTest::keyClick(j, Qt::Key_Plus);
+        QCOMPARE(rotulo(j, "lblzoom"), QStringLiteral("125%"));
+        QVERIFY(folha->pixmap().width() > largura);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(j, Qt::Key_Minus);
+        QCOMPARE(rotulo(j, "lblzoom"), QStringLiteral("25%"));  // never smaller than a quarter
+        QCOMPARE(quadrado_visivel(j), 1);
+
+        QTest::keyClick(j, Qt::Key_Escape);
+        QVERIFY(!j->isVisible());
+    });
+    mostra_relatorio(tres_paginas(), ModoRelatorio::SemprePreview);
+    QVERIFY(rodou);
+    QCOMPARE(seam.modais, QStringList{QStringLiteral("frmpreview")});
+}
+
+void TestePreview::imprimir_pede_impressora_e_esc_cancela()
+{
+    InteracaoTeste seam;
+    seam.impressora(QString());  // ESC in the printer picker
+    seam.ao_abrir([&](QDialog* j) {
+        QTest::keyClick(j, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(j->isVisible());
+    });
+    mostra_relatorio(tres_paginas(), ModoRelatorio::SemprePreview);
+    QCOMPARE(seam.impressoras_pedidas.size(), 1);
+    QVERIFY(seam.mensagens.isEmpty());
+    QCOMPARE(seam.beeps, 0);
+}
+
+void TestePreview::configuracao_decide_preview()
+{
+    PastaTeste pasta;
+    PRONTO_OU_PULA(pasta);
+    pasta.local().executa(QStringLiteral("update path set preview=?"), {true});
+    pasta.cria_dm();
+    InteracaoTeste seam;
+    mostra_relatorio(tres_paginas(), ModoRelatorio::PelaConfiguracao);
+    QCOMPARE(seam.modais, QStringList{QStringLiteral("frmpreview")});
+}
+
+QTEST_MAIN(TestePreview)
+#include "tst_preview.moc"
