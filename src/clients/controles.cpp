@@ -1,0 +1,93 @@
+// Shared controls of the client windows (see controles.h).
+#include "clients/controles.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+void caixa_maiuscula(QLineEdit* caixa, bool minusculas)
+{
+    QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa, minusculas](const QString& texto) {
+        const QString certo = minusculas ? texto.toLower() : texto.toUpper();
+        if (certo == texto)
+            return;
+        const int pos = caixa->cursorPosition();
+        caixa->setText(certo);
+        caixa->setCursorPosition(qMin(pos, int(certo.size())));
+    });
+}
+
+void caixa_digitos(QLineEdit* caixa)
+{
+    caixa->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), caixa));
+}
+
+void caixa_valor(QLineEdit* caixa)
+{
+    // "." is taken as ","; anything but digits and "," is dropped as it arrives.
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
+        QString certo;
+        for (QChar c : texto) {
+            if (c == QLatin1Char('.'))
+                c = QLatin1Char(',');
+            if (c.isDigit() && c.unicode() < 128)
+                certo += c;
+            else if (c == QLatin1Char(','))
+                certo += c;
+        }
+        if (certo == texto)
+            return;
+        const int pos = caixa->cursorPosition();
+        caixa->setText(certo);
+        caixa->setCursorPosition(qMin(pos, int(certo.size())));
+    });
+}
+
+void caixa_sem_aspas(QLineEdit* caixa)
+{
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
+        if (!texto.contains(QLatin1Char('"')))
+            return;
+        const int pos = caixa->cursorPosition();
+        QString certo = texto;
+        certo.remove(QLatin1Char('"'));
+        caixa->setText(certo);
+        caixa->setCursorPosition(qMin(pos, int(certo.size())));
+    });
+}
+
+GrupoOpcoes::GrupoOpcoes(const QString& nome, const QString& titulo, const QStringList& itens, int inicial,
+                         QWidget* pai, int colunas)
+    : QGroupBox(titulo, pai), grupo_(new QButtonGroup(this))
+{
+    setObjectName(nome);
+    auto* lay = new QGridLayout(this);
+    lay->setContentsMargins(6, 4, 6, 4);
+    lay->setSpacing(2);
+    const int por_coluna = (int(itens.size()) + colunas - 1) / colunas;
+    for (int i = 0; i < itens.size(); ++i) {
+        auto* b = new QRadioButton(itens[i], this);
+        b->setObjectName(nome + QString::number(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        grupo_->addButton(b, i);
+        lay->addWidget(b, i % por_coluna, i / por_coluna);
+    }
+    if (inicial >= 0 && grupo_->button(inicial))
+        grupo_->button(inicial)->setChecked(true);
+    connect(grupo_, &QButtonGroup::idClicked, this, &GrupoOpcoes::mudou);
+}
+
+int GrupoOpcoes::item() const
+{
+    return grupo_->checkedId();
+}
+
+void GrupoOpcoes::seleciona(int item)
+{
+    if (auto* b = grupo_->button(item))
+        b->setChecked(true);
+    Q_EMIT mudou(item);
+}
