@@ -116,6 +116,7 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
     if (r.tipo.isEmpty())
         r.tipo = resposta->rawHeader("Content-Type");
     r.charset = charset_de(r.tipo);
+    r.cabecalhos = resposta->rawHeaderPairs();
     if (!motivo.isEmpty())
         r.erro = motivo;
     else if (resposta->error() != QNetworkReply::NoError)
@@ -125,7 +126,9 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
     else if (r.status != 0 && (r.status < 200 || r.status >= 300))
         r.erro = QStringLiteral("O servidor respondeu HTTP %1").arg(r.status);
     r.ok = r.erro.isEmpty();
-    if (!r.ok && !destino)
+    // An error status keeps its body (a SOAP fault explains itself); an
+    // exchange cut short keeps nothing.
+    if (!motivo.isEmpty() && !destino)
         r.corpo.clear();
     delete resposta;
     Q_UNUSED(rede);

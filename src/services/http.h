@@ -44,6 +44,7 @@ struct RespostaHttp {
     QByteArray charset;     // charset parameter of Content-Type, lower case
     qint64 tamanho = 0;     // bytes received
     QString erro;           // Portuguese description of the failure
+    QList<QPair<QByteArray, QByteArray>> cabecalhos; // response headers as received
 };
 
 // The form content type the file server and the lookup service expect.

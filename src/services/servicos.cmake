@@ -18,8 +18,19 @@ add_library(cad_servicos STATIC
   ${CMAKE_CURRENT_LIST_DIR}/udmacbr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogos_arquivo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exporta_csv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pacote_xml.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/configura_nfe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/consulta_sefaz.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/consulta_rfb.cpp
 )
 # cad_dados is declared after this folder; the generator expression links it
 # once it exists.
 target_link_libraries(cad_servicos PUBLIC Qt6::Core Qt6::Network Qt6::Sql cad_comum cad_protocolo
   $<TARGET_NAME_IF_EXISTS:cad_validacao> $<TARGET_NAME_IF_EXISTS:cad_dados>)
+
+# cad_servicos_ui: the public-registry lookup windows.
+add_library(cad_servicos_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ubuscacnpjsefaz.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uconsultacnpjcaptcha.cpp
+)
+target_link_libraries(cad_servicos_ui PUBLIC cad_servicos Qt6::Widgets $<TARGET_NAME_IF_EXISTS:cad_shell>)
