@@ -25,6 +25,63 @@ QHash<QString, QString> config_pg()
 
 int seq_banco = 0;
 
+// The schema is created once per test process in a template database; each
+// test database is a copy of it, which is much faster than running the DDL.
+struct Modelo {
+    QString nome;
+    QString host, usuario, senha, admin;
+    int porta = 5432;
+};
+Modelo* modelo_pg = nullptr;
+
+Banco* conecta_admin(const Modelo& m)
+{
+    auto* b = new Banco(QString(), Banco::Motor::PostgreSQL);
+    b->abre_postgres(m.host, m.porta, m.admin, m.usuario, m.senha);
+    return b;
+}
+
+void apaga_modelo()
+{
+    if (!modelo_pg)
+        return;
+    try {
+        std::unique_ptr<Banco> adm(conecta_admin(*modelo_pg));
+        adm->executa(QStringLiteral("drop database if exists %1 with (force)").arg(modelo_pg->nome));
+    } catch (const ErroCadastros& e) {
+        qWarning("não foi possível apagar o banco modelo: %s", qPrintable(e.mensagem()));
+    }
+    delete modelo_pg;
+    modelo_pg = nullptr;
+}
+
+const Modelo& modelo(const QHash<QString, QString>& c)
+{
+    if (modelo_pg)
+        return *modelo_pg;
+    auto* m = new Modelo;
+    m->host = c.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    m->porta = c.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+    m->usuario = c.value(QStringLiteral("user"));
+    m->senha = c.value(QStringLiteral("password"));
+    m->admin = c.value(QStringLiteral("dbname"), QStringLiteral("postgres"));
+    m->nome = QStringLiteral("cad_teste_modelo_%1_%2")
+                  .arg(QCoreApplication::applicationPid())
+                  .arg(QRandomGenerator::global()->bounded(1000000));
+    {
+        std::unique_ptr<Banco> adm(conecta_admin(*m));
+        adm->executa(QStringLiteral("create database %1 template template0 encoding 'UTF8' "
+                                    "lc_collate 'C' lc_ctype 'C.UTF-8'")
+                         .arg(m->nome));
+    }
+    modelo_pg = m;
+    qAddPostRoutine(apaga_modelo);
+    Banco b(QString(), Banco::Motor::PostgreSQL);
+    b.abre_postgres(m->host, m->porta, m->nome, m->usuario, m->senha);
+    cria_esquema(b, tabelas_dados());
+    return *m;
+}
+
 } // namespace
 
 bool BancoTeste::tem_postgres() { return !qEnvironmentVariable("CADASTROS_PG").trimmed().isEmpty(); }
@@ -61,16 +118,18 @@ BancoTeste::BancoTeste(const QString& motor, bool esquema, const QString& arquiv
                           .arg(QCoreApplication::applicationPid())
                           .arg(++seq_banco)
                           .arg(QRandomGenerator::global()->bounded(1000000));
+        const QString origem = esquema ? modelo(c).nome : QStringLiteral("template0");
         {
             Banco adm(QString(), Banco::Motor::PostgreSQL);
             adm.abre_postgres(host_, porta_, c.value(QStringLiteral("dbname"), QStringLiteral("postgres")), usuario_,
                               senha_);
-            adm.executa(QStringLiteral("create database %1 template template0 encoding 'UTF8' "
+            adm.executa(QStringLiteral("create database %1 template %2 encoding 'UTF8' "
                                        "lc_collate 'C' lc_ctype 'C.UTF-8'")
-                            .arg(nome_banco_));
+                            .arg(nome_banco_, origem));
         }
         banco_ = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
         banco_->abre_postgres(host_, porta_, nome_banco_, usuario_, senha_);
+        return;
     }
     if (esquema)
         cria_esquema(*banco_, tabelas_dados());
