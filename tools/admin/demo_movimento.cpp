@@ -215,8 +215,9 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
     // The best-selling products: the first few thousand by code.
     QList<ProdutoLido> produtos;
     for (const QVariantMap& r :
-         banco.consulta("select codigo, ref, descricao, un, marca, linha, similar, custo, venda, qtde from produtos "
-                        "where codigo <= (select min(codigo) + 3000 from produtos) order by codigo"))
+         banco.consulta(QString("select codigo, ref, descricao, un, marca, linha, %1, custo, venda, qtde from produtos "
+                                "where codigo <= (select min(codigo) + 3000 from produtos) order by codigo")
+                            .arg(banco.dialeto().identificador("similar"))))
         produtos << ProdutoLido{r["codigo"].toLongLong(), r["ref"].toString(), r["descricao"].toString(),
                                 r["un"].toString(), r["marca"].toString(), r["linha"].toString(),
                                 r["similar"].toString(), r["custo"].toDouble(), r["venda"].toDouble(),

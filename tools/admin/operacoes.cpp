@@ -90,7 +90,10 @@ std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
         const bool existe =
             !manutencao.consulta("select 1 from pg_database where datname = ?", {destino.banco}).isEmpty();
         if (!existe)
-            manutencao.executa(QString("create database \"%1\" encoding 'UTF8' template template0").arg(destino.banco));
+            // The same collation as the test databases, so both engines order alike.
+            manutencao.executa(QString("create database \"%1\" template template0 encoding 'UTF8' "
+                                       "lc_collate 'C' lc_ctype 'C.UTF-8'")
+                                   .arg(destino.banco));
         manutencao.fecha();
     }
     b->abre_postgres(destino.host, destino.porta, destino.banco, destino.usuario, destino.senha);

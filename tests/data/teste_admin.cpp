@@ -1,0 +1,407 @@
+// cadastros-admin: creating, seeding and upgrading databases on both engines,
+// the command line itself, working folders, CSV imports and demo data.
+#include "banco_teste.h"
+#include "demo.h"
+#include "operacoes.h"
+
+#include "data/ddl.h"
+#include "data/dialeto.h"
+#include "data/sementes.h"
+#include "data/udm.h"
+#include "services/validacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString texto;
+    QString erro;
+};
+
+// Runs the admin command with its arguments.
+Saida admin(const QStringList& argumentos, const QString& pasta = {})
+{
+    QProcess p;
+    if (!pasta.isEmpty())
+        p.setWorkingDirectory(pasta);
+    p.start(QStringLiteral(CADASTROS_ADMIN), argumentos);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+int conta(Banco& b, const QString& tabela)
+{
+    return b.escalar(QString("select count(*) from %1").arg(b.dialeto().identificador(tabela))).toInt();
+}
+
+// Keeps the current directory and restores it.
+struct Diretorio {
+    QString anterior = QDir::currentPath();
+    explicit Diretorio(const QString& novo) { QDir::setCurrent(novo); }
+    ~Diretorio() { QDir::setCurrent(anterior); }
+};
+
+} // namespace
+
+class TesteAdmin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cria_semeia_atualiza_data() { BancoTeste::motores(); }
+    void cria_semeia_atualiza()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        QCOMPARE(versao_gravada(banco), versao_esquema());
+        for (const DefTabela& t : tabelas_dados())
+            QVERIFY2(conta(banco, t.nome) >= 0, qPrintable(t.nome)); // every table is there
+        QCOMPARE(conta(banco, "sistema"), 1);
+        QCOMPARE(conta(banco, "etiq2"), 55);
+        QCOMPARE(conta(banco, "acesso"), int(catalogo_acessos().size()));
+        QCOMPARE(banco.escalar("select descricao from etiq2 where codigo = 4").toString(),
+                 QString("Marca / Fábricante"));
+        // every counter starts at 0, never empty
+        QCOMPARE(banco.escalar("select PROD_Numero_sequencial from sistema").toInt(), 0);
+        QVERIFY(!banco.escalar("select CR_Numero_sequencial from sistema").isNull());
+
+        // A database with tables is not created twice.
+        QVERIFY_THROWS_EXCEPTION(ErroCadastros, cria_banco(banco));
+
+        // Seeding again adds only what is missing and keeps the user's edits.
+        banco.executa("delete from etiq2 where codigo = 3");
+        banco.executa("update etiq2 set descricao = ? where codigo = 4", {"Fabricante"});
+        banco.executa("delete from acesso where codigo = 304");
+        QCOMPARE(semeia(banco), 2);
+        QCOMPARE(banco.escalar("select dado from etiq2 where codigo = 3").toString(), QString("un"));
+        QCOMPARE(banco.escalar("select descricao from etiq2 where codigo = 4").toString(), QString("Fabricante"));
+        QCOMPARE(conta(banco, "sistema"), 1);
+        QCOMPARE(semeia(banco), 0);
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, versao_esquema());
+        QCOMPARE(r.depois, versao_esquema());
+    }
+
+    void atualiza_sem_esquema_recusa()
+    {
+        BancoTeste b("sqlite", false);
+        QVERIFY_THROWS_EXCEPTION(ErroCadastros, atualiza_banco(b.banco()));
+    }
+
+    // Texts with quotes, semicolons, wildcards and accents go in as values
+    // and come back exactly.
+    void textos_dificeis_data() { BancoTeste::motores(); }
+    void textos_dificeis()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        const QStringList nomes = {"D'ÁVILA & FILHOS", "JOÃO \"ZÉ\" SANT'ANNA", "X'); DELETE FROM cliente; --",
+                                   "100% _ALGODÃO_", "AÇAÍ; PÃO\\ QUEIJO"};
+        Transacao tr(b.banco());
+        Insersor ins(b.banco(), "cliente", {"codigo", "nome"}, 2);
+        for (int i = 0; i < nomes.size(); ++i)
+            ins.insere({i + 1, nomes[i]});
+        ins.termina();
+        tr.confirma();
+        QCOMPARE(conta(b.banco(), "cliente"), nomes.size());
+        for (int i = 0; i < nomes.size(); ++i)
+            QCOMPARE(b.banco().escalar("select nome from cliente where codigo = ?", {i + 1}).toString(), nomes[i]);
+    }
+
+    void linha_de_comando()
+    {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("novo.db");
+        Saida s = admin({"--help"});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(s.texto.contains("demo"));
+        s = admin({"cria", "--help"});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(s.texto.contains("--sqlite"));
+
+        s = admin({"cria", "--sqlite", arquivo});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(s.texto.contains("Banco criado"));
+        s = admin({"cria", "--sqlite", arquivo});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY(s.erro.contains("já existe"));
+        s = admin({"atualiza", "--sqlite", arquivo});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(s.texto.contains("já está na versão 1"));
+        s = admin({"semeia", "--sqlite", arquivo});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(s.texto.startsWith("0 linha"));
+
+        s = admin({"cria"});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY(s.erro.contains("--sqlite"));
+        s = admin({"nada"});
+        QCOMPARE(s.codigo, 2);
+        s = admin({"atualiza", "--sqlite", dir.filePath("nao_existe.db")});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY(!QFile::exists(dir.filePath("nao_existe.db")));
+    }
+
+    void cria_no_postgres_pela_linha_de_comando()
+    {
+        if (!BancoTeste::tem_postgres())
+            QSKIP("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh)");
+        BancoTeste vazio("postgres", false); // a fresh, empty server database
+        PRONTO_OU_PULA(vazio);
+        const QString pg = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                               .arg(vazio.pg_host())
+                               .arg(vazio.pg_porta())
+                               .arg(vazio.pg_banco(), vazio.pg_usuario(), vazio.pg_senha());
+        Saida s = admin({"cria", "--pg", pg});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY(!s.texto.contains(vazio.pg_senha()) || vazio.pg_senha().isEmpty());
+        QCOMPARE(conta(vazio.banco(), "etiq2"), 55);
+        s = admin({"atualiza", "--pg", pg});
+        QCOMPARE(s.codigo, 0);
+    }
+
+    // Connection errors name the wrong item, never the password.
+    void parametros_do_servidor()
+    {
+        const Destino d = Destino::de_pg("host=10.0.0.5 port=5433 dbname=loja user=caixa password=s3gr3do");
+        QCOMPARE(d.host, QString("10.0.0.5"));
+        QCOMPARE(d.porta, 5433);
+        QCOMPARE(d.banco, QString("loja"));
+        QVERIFY(!d.descricao().contains("s3gr3do"));
+        for (const QString& ruim : {QString("host=x port=abc dbname=d password=s3gr3do"),
+                                    QString("host=x password=s3gr3do"), QString("host=x password s3gr3do dbname=d"),
+                                    QString("hots=x dbname=d password=s3gr3do")}) {
+            try {
+                Destino::de_pg(ruim);
+                QFAIL(qPrintable(ruim));
+            } catch (const ErroCadastros& e) {
+                QVERIFY2(!e.mensagem().contains("s3gr3do"), qPrintable(e.mensagem()));
+            }
+        }
+    }
+
+    void pasta_local()
+    {
+        QTemporaryDir dir;
+        const QString dados = dir.filePath("dados");
+        QDir().mkpath(dados);
+        escreve_pasta_local(dir.filePath("caixa1"), dados);
+        // a second run replaces the path row and keeps one configs row
+        escreve_pasta_local(dir.filePath("caixa1"), dados);
+        Banco local(QString(), Banco::Motor::SQLite);
+        local.abre_sqlite(dir.filePath("caixa1/" + Tdm::arquivo_local()));
+        QCOMPARE(conta(local, "path"), 1);
+        QCOMPARE(conta(local, "configs"), 1);
+        for (const DefTabela& t : tabelas_locais())
+            QVERIFY(conta(local, t.nome) >= 0);
+        QCOMPARE(local.escalar("select dados from path").toString(), QDir::fromNativeSeparators(dados));
+        local.fecha();
+
+        Destino servidor = Destino::de_pg("host=db.loja port=5432 dbname=cadastros user=loja password=s3gr3do");
+        escreve_pasta_local(dir.filePath("caixa2"), servidor);
+        const QString arquivo = dir.filePath("caixa2/" + Tdm::arquivo_local());
+        QCOMPARE(QFile::permissions(arquivo) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        Banco l2(QString(), Banco::Motor::SQLite);
+        l2.abre_sqlite(arquivo);
+        const QVariantMap p = l2.consulta("select * from path").value(0);
+        QCOMPARE(p.value("banco").toString(), QString("cadastros"));
+        QCOMPARE(p.value("portabanco").toString(), QString("5432"));
+        QCOMPARE(p.value("hostserver").toString(), QString("db.loja"));
+        QVERIFY(!p.value("local").toBool());
+    }
+
+    void importacao_csv_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("utf8 com aspas") << QByteArray("id;uf;cidade\n"
+                                                      "4317103;RS;\"SANT'ANA DO LIVRAMENTO\"\n"
+                                                      "3550308;SP;\"São Paulo; capital\"\n"
+                                                      "\n")
+                                        << 2 << "";
+        QTest::newRow("latin1 e virgula") << QString("id,uf,cidade\r\n2927408,BA,Salvador\r\n2304400,CE,Fortaleza\r\n3106200,MG,Belo Horizonte\r\n")
+                                                  .toLatin1()
+                                          << 3 << "";
+        QTest::newRow("acentos latin1") << QByteArray("id;uf;cidade\n3516200;SP;Franca\n3509502;SP;Campinas\n4205407;SC;Florian\xf3polis\n")
+                                        << 3 << "";
+        QTest::newRow("coluna desconhecida") << QByteArray("id;estado;cidade\n1;SP;X\n") << 0 << "estado";
+        QTest::newRow("inteiro ruim") << QByteArray("id;codigo;cidade\n1;12;X\n2;doze;Y\n") << 0 << "Linha 3";
+        QTest::newRow("texto longo") << QByteArray("id;uf;cidade\n12345678;SP;X\n") << 0 << "Linha 2";
+        QTest::newRow("colunas a menos") << QByteArray("id;uf;cidade\n1234567;SP\n") << 0 << "Linha 2";
+    }
+    void importacao_csv()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(int, linhas);
+        QFETCH(QString, erro);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("cidades.csv");
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        f.close();
+        BancoTeste b("sqlite");
+        if (erro.isEmpty()) {
+            QCOMPARE(::importa_csv(b.banco(), "cidades", arquivo, false), linhas);
+            QCOMPARE(conta(b.banco(), "cidades"), linhas);
+            if (conteudo.contains("SANT'ANA")) {
+                QCOMPARE(b.banco().escalar("select cidade from cidades where id = '4317103'").toString(),
+                         QString("SANT'ANA DO LIVRAMENTO"));
+                QCOMPARE(b.banco().escalar("select cidade from cidades where id = '3550308'").toString(),
+                         QString("São Paulo; capital"));
+                QCOMPARE(b.banco().escalar("select codigouf from cidades where id = '3550308'").toString(),
+                         QString("35"));
+            }
+            if (conteudo.contains("Florian"))
+                QCOMPARE(b.banco().escalar("select cidade from cidades where id = '4205407'").toString(),
+                         QString("Florianópolis"));
+            // replacing leaves only the file's rows
+            QCOMPARE(::importa_csv(b.banco(), "cidades", arquivo, true), linhas);
+            QCOMPARE(conta(b.banco(), "cidades"), linhas);
+        } else {
+            try {
+                ::importa_csv(b.banco(), "cidades", arquivo, false);
+                QFAIL("importou um arquivo ruim");
+            } catch (const ErroCadastros& e) {
+                QVERIFY2(e.mensagem().contains(erro), qPrintable(e.mensagem()));
+            }
+            QCOMPARE(conta(b.banco(), "cidades"), 0); // nothing half-written
+        }
+    }
+
+    void importa_so_tabelas_de_referencia()
+    {
+        BancoTeste b("sqlite");
+        QVERIFY_THROWS_EXCEPTION(ErroCadastros, ::importa_csv(b.banco(), "cliente", "/dev/null", false));
+        QCOMPARE(importa_amostra_cidades(b.banco()), int(amostra_cidades().size()));
+        QCOMPARE(importa_amostra_cidades(b.banco()), 0);
+        // a name in two states, for the ambiguous-city check
+        QCOMPARE(b.banco().escalar("select count(*) from cidades where cidade = ?", {"Valença"}).toInt(), 2);
+    }
+
+    // Documents and codes of generated rows pass the checks the program makes.
+    void documentos_validos()
+    {
+        std::mt19937 rng(7);
+        QSet<QString> vistos;
+        for (int i = 0; i < 2000; ++i) {
+            const QString cpf = cpf_aleatorio(rng);
+            const QString cnpj = cnpj_aleatorio(rng);
+            QVERIFY2(valida_cpf(cpf), qPrintable(cpf));
+            QVERIFY2(valida_cnpj(cnpj), qPrintable(cnpj));
+            QCOMPARE(cpf.size(), 14);
+            QCOMPARE(cnpj.size(), 18);
+            vistos << cpf;
+        }
+        QVERIFY(vistos.size() > 1990);
+    }
+
+    // Descriptions follow a catalogue's word frequencies: a few words in a
+    // large share of the products, most words rare.
+    void frequencia_das_palavras()
+    {
+        GeradorProdutos g(42), igual(42);
+        QHash<QString, int> freq;
+        int total = 0;
+        const int n = 20000;
+        for (int i = 0; i < n; ++i) {
+            const ProdutoDemo p = g.proximo();
+            QCOMPARE(igual.proximo().descricao, p.descricao); // same seed, same catalogue
+            QVERIFY(!p.descricao.isEmpty() && p.descricao.size() <= 60);
+            QVERIFY(p.venda > p.custo && p.custo > 0);
+            for (const QString& w : p.descricao.split(u' ', Qt::SkipEmptyParts)) {
+                ++freq[w];
+                ++total;
+            }
+        }
+        QList<int> contagens = freq.values();
+        std::sort(contagens.begin(), contagens.end(), std::greater<int>());
+        QVERIFY2(freq.size() > 1000, qPrintable(QString::number(freq.size())));
+        QVERIFY(contagens[0] > total / 50);              // the commonest word: over 2 % of all words
+        const int raras = int(std::count_if(contagens.begin(), contagens.end(), [&](int c) { return c * 5000 < total; }));
+        QVERIFY2(raras > freq.size() / 2, qPrintable(QString::number(raras))); // most words under 0.02 %
+    }
+
+    // The README's demo: a working folder the program opens as it is.
+    void demo_pronta_para_usar()
+    {
+        QTemporaryDir dir;
+        const QString pasta = dir.filePath("demo");
+        const Saida s = admin({"demo", "--pasta", "demo", "--clientes", "40", "--produtos", "300"}, dir.path());
+        QVERIFY2(s.codigo == 0, qPrintable(s.erro));
+        for (const char* sub : {"documentos", "compras", "os", "imagens"})
+            QVERIFY(QDir(pasta + "/dados/" + sub).exists());
+
+        Diretorio aqui(pasta);
+        Tdm modulo;
+        QVERIFY(!modulo.sessao_remota());
+        Banco& b = modulo.dbdados();
+        QCOMPARE(conta(b, "produtos"), 300);
+        QCOMPARE(conta(b, "cliente"), 40);
+        QCOMPARE(conta(b, "etiq2"), 55);
+        QVERIFY(conta(b, "cupom") >= 50);
+        QVERIFY(conta(b, "cupom1") >= conta(b, "cupom"));
+        for (const char* t : {"cupom2", "cr", "compra", "compra1", "cp", "devolve", "perdas", "estoque", "grupos",
+                              "funcion", "acessos", "formas", "cidades", "cc", "contas"})
+            QVERIFY2(conta(b, t) > 0, t);
+        // sale lines and receivables point at rows that exist
+        QCOMPARE(b.escalar("select count(*) from cupom1 where numero not in (select numero from cupom)").toInt(), 0);
+        QCOMPARE(b.escalar("select count(*) from cupom1 where codigo not in (select codigo from produtos)").toInt(), 0);
+        QCOMPARE(b.escalar("select count(*) from cr where codigo not in (select codigo from cliente)").toInt(), 0);
+        // counters stand at the highest codes, so the next numbers are new
+        QCOMPARE(b.escalar("select PROD_Numero_sequencial from sistema").toInt(), 300);
+        QCOMPARE(b.escalar("select CLI_Numero_sequencial from sistema").toInt(), 40);
+        QCOMPARE(b.escalar("select CUPOM_Numero_sequencial from sistema").toInt(),
+                 b.escalar("select max(numero) from cupom").toInt());
+        for (const QVariantMap& c : b.consulta("select cnpj, id from cliente")) {
+            QVERIFY2(valida_documento(c["cnpj"].toString()) && !c["cnpj"].toString().isEmpty(),
+                     qPrintable(c["cnpj"].toString()));
+            QVERIFY(valida_gtin(c["id"].toString()));
+        }
+        for (const QVariantMap& p : b.consulta("select barra, produto, descricao from produtos")) {
+            QVERIFY(valida_gtin(p["barra"].toString()));
+            QVERIFY(p["produto"].toString().contains(texto_busca_produto({p["descricao"].toString()})));
+        }
+        QCOMPARE(b.escalar("select count(distinct barra) from produtos").toInt(), 300);
+        QCOMPARE(modulo.dblocal().escalar("select programa from configs").toString(), QString("CADASTROS"));
+    }
+
+    // The generators' statements work on the server too.
+    void demo_no_postgres()
+    {
+        BancoTeste b("postgres", false);
+        PRONTO_OU_PULA(b);
+        cria_banco(b.banco());
+        OpcoesDemo o;
+        o.clientes = 20;
+        o.produtos = 150;
+        o.vendas = 30;
+        o.senha_admin = "abc";
+        try {
+            gera_demo(b.banco(), o);
+        } catch (const ErroBanco& e) {
+            QFAIL(qPrintable(e.mensagem() + " / " + e.comando().left(300) + " / " + e.do_motor()));
+        }
+        QCOMPARE(conta(b.banco(), "produtos"), 150);
+        QCOMPARE(conta(b.banco(), "cupom"), 30);
+        QVERIFY(b.banco().escalar("select senha from funcion where codenome = 'ADMIN'").toString().startsWith("$argon2id$"));
+        // adding more appends after the highest codes
+        gera_produtos(b.banco(), 10, 99);
+        QCOMPARE(b.banco().escalar("select max(codigo) from produtos").toInt(), 160);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteAdmin)
+#include "teste_admin.moc"
