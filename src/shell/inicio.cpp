@@ -1,6 +1,7 @@
 #include "shell/inicio.h"
 
 #include "data/banco.h"
+#include "data/dialeto.h"
 #include "data/sementes.h"
 #include "data/udm.h"
 #include "services/udmacbr.h"
@@ -49,7 +50,7 @@ int criar_campos_etiqueta(Banco& banco)
         QStringList colunas, marcas;
         QVariantList valores;
         for (auto it = v.constBegin(); it != v.constEnd(); ++it) {
-            colunas << it.key();  // column names come from the seed rows, in code
+            colunas << banco.dialeto().identificador(it.key());  // names from the seed rows, in code
             marcas << QStringLiteral("?");
             valores << it.value();
         }
