@@ -69,7 +69,6 @@ namespace {
 // number of pages is known.
 struct Folha {
     Pagina corpo;
-    bool primeira = false;
 };
 }  // namespace
 
@@ -99,7 +98,6 @@ Documento Relatorio::monta() const
     };
     auto nova_folha = [&]() {
         folhas.append(Folha{});
-        folhas.last().primeira = folhas.size() == 1;
         y = topo_corpo_base;
         if (folhas.size() == 1 && titulo_relatorio.existe())
             poe(titulo_relatorio);

@@ -33,3 +33,5 @@ class Banco;
 // Reads the company data from the `sistema` row of the registry database;
 // empty fields when the row is missing.
 DadosEmpresa le_dados_empresa(Banco& banco);
+// The same from the registry database of `dm` (the row is read again at every call).
+DadosEmpresa dados_da_empresa();

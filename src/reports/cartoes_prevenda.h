@@ -27,3 +27,8 @@ Documento relatorio_cartoes_prevenda(const DadosEmpresa& empresa, const TabelaMe
 // 300 cards and builds the report with the company's data read from the
 // registry database of `dm`.
 Documento cartoes_prevenda_da_empresa();
+
+// "Imprimir cartão pré venda" of the company window: builds the cards as
+// above and shows them in the preview, where the person prints them
+// (cad_relatorios_ui).
+void imprime_cartoes_prevenda();

@@ -1,6 +1,7 @@
 // Reads the company heading data from the registry database. Kept apart from
 // the heading itself so the engine builds and tests without a database.
 #include "data/banco.h"
+#include "data/udm.h"
 #include "reports/cabecalho.h"
 
 DadosEmpresa le_dados_empresa(Banco& banco)
@@ -24,3 +25,5 @@ DadosEmpresa le_dados_empresa(Banco& banco)
     e.pagina = texto("pagina");
     return e;
 }
+
+DadosEmpresa dados_da_empresa() { return le_dados_empresa(dm().dbdados()); }

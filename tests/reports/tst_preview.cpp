@@ -1,5 +1,6 @@
 // The preview window offscreen: paging, zoom, printing through the printer
 // picker, and the choice between preview and printing.
+#include "reports/cartoes_prevenda.h"
 #include "reports/preview.h"
 #include "reports/upreview.h"
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void pagina_e_zoom_pelas_teclas();
     void imprimir_pede_impressora_e_esc_cancela();
     void configuracao_decide_preview();
+    void cartoes_sempre_em_preview();
 };
 
 void TestePreview::pagina_e_zoom_pelas_teclas()
@@ -112,6 +114,24 @@ void TestePreview::configuracao_decide_preview()
     InteracaoTeste seam;
     mostra_relatorio(tres_paginas(), ModoRelatorio::PelaConfiguracao);
     QCOMPARE(seam.modais, QStringList{QStringLiteral("frmpreview")});
+}
+
+void TestePreview::cartoes_sempre_em_preview()
+{
+    // The setting says "print", but the cards always open in the preview.
+    PastaTeste pasta;
+    PRONTO_OU_PULA(pasta);
+    pasta.cria_dm();
+    InteracaoTeste seam;
+    QString paginas;
+    seam.ao_abrir([&](QDialog* j) {
+        QTest::keyClick(j, Qt::Key_End);
+        paginas = rotulo(j, "lblpagina");
+    });
+    imprime_cartoes_prevenda();
+    QCOMPARE(seam.modais, QStringList{QStringLiteral("frmpreview")});
+    QCOMPARE(paginas, QStringLiteral("Página 50 de 50"));
+    QVERIFY(seam.mensagens.isEmpty());
 }
 
 QTEST_MAIN(TestePreview)
