@@ -14,3 +14,7 @@ cad_teste(tst_exporta_csv ${CMAKE_CURRENT_LIST_DIR}/tst_exporta_csv.cpp LIBS cad
 cad_teste(tst_registros ${CMAKE_CURRENT_LIST_DIR}/tst_registros.cpp LIBS cad_servicos_ui cad_teste_interacao)
 target_compile_definitions(tst_registros PRIVATE ${PARES_DEF})
 add_dependencies(tst_registros cadastros-pares)
+
+cad_teste(tst_udmacbr ${CMAKE_CURRENT_LIST_DIR}/tst_udmacbr.cpp LIBS cad_servicos cad_teste_banco)
+target_compile_definitions(tst_udmacbr PRIVATE ${PARES_DEF})
+add_dependencies(tst_udmacbr cadastros-pares)
