@@ -5,10 +5,10 @@
 
 #include <QHash>
 
-namespace {
+namespace
+{
 
-template <typename T>
-const T* por_nome(const QList<T>& lista, const QString& nome)
+template <typename T> const T* por_nome(const QList<T>& lista, const QString& nome)
 {
     for (const T& item : lista)
         if (item.nome.compare(nome, Qt::CaseInsensitive) == 0)
@@ -52,9 +52,15 @@ const Esquema& esquema()
 
 } // namespace
 
-const DefCampo* DefTabela::campo(const QString& nome) const { return por_nome(campos, nome); }
+const DefCampo* DefTabela::campo(const QString& nome) const
+{
+    return por_nome(campos, nome);
+}
 
-const DefDerivado* DefTabela::derivado(const QString& nome) const { return por_nome(derivados, nome); }
+const DefDerivado* DefTabela::derivado(const QString& nome) const
+{
+    return por_nome(derivados, nome);
+}
 
 const DefIndice* DefTabela::indice(const QString& nome) const
 {
@@ -63,10 +69,22 @@ const DefIndice* DefTabela::indice(const QString& nome) const
     return por_nome(indices, nome);
 }
 
-const QList<DefTabela>& tabelas_dados() { return esquema().dados; }
+const QList<DefTabela>& tabelas_dados()
+{
+    return esquema().dados;
+}
 
-const QList<DefTabela>& tabelas_locais() { return esquema().locais; }
+const QList<DefTabela>& tabelas_locais()
+{
+    return esquema().locais;
+}
 
-const DefTabela* def_tabela(const QString& nome) { return esquema().por_nome.value(nome.toLower(), nullptr); }
+const DefTabela* def_tabela(const QString& nome)
+{
+    return esquema().por_nome.value(nome.toLower(), nullptr);
+}
 
-int versao_esquema() { return 1; }
+int versao_esquema()
+{
+    return 1;
+}

@@ -46,28 +46,56 @@ QDate data_de(const QVariant& valor)
     }
 }
 
-namespace {
+namespace
+{
 
-bool vazio(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool vazio(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 // Text with something other than blanks in it.
-bool tem_texto(const QVariant& v) { return !vazio(v) && !v.toString().trimmed().isEmpty(); }
+bool tem_texto(const QVariant& v)
+{
+    return !vazio(v) && !v.toString().trimmed().isEmpty();
+}
 
-double n(const LeitorRegistro& r, const char* campo) { return numero_de(r.valor(QString::fromLatin1(campo))); }
+double n(const LeitorRegistro& r, const char* campo)
+{
+    return numero_de(r.valor(QString::fromLatin1(campo)));
+}
 
-QString V(double x) { return formata_valor(x); }
-QString Q(double x) { return formata_qtde(x); }
+QString V(double x)
+{
+    return formata_valor(x);
+}
+QString Q(double x)
+{
+    return formata_qtde(x);
+}
 
 // --- plain number formats --------------------------------------------------
 
 // empty: V of 0; value: Q
-QString regra_vq(const QVariant& v) { return vazio(v) ? V(0) : Q(numero_de(v)); }
+QString regra_vq(const QVariant& v)
+{
+    return vazio(v) ? V(0) : Q(numero_de(v));
+}
 // empty: V of 0; value: V
-QString regra_vv(const QVariant& v) { return V(numero_de(v)); }
+QString regra_vv(const QVariant& v)
+{
+    return V(numero_de(v));
+}
 // empty: Q of 0; value: Q
-QString regra_qq(const QVariant& v) { return Q(numero_de(v)); }
+QString regra_qq(const QVariant& v)
+{
+    return Q(numero_de(v));
+}
 // empty: "0"; value: the integer as decimal text
-QString regra_inteiro(const QVariant& v) { return QString::number(static_cast<qint64>(numero_de(v))); }
+QString regra_inteiro(const QVariant& v)
+{
+    return QString::number(static_cast<qint64>(numero_de(v)));
+}
 // empty: ""; value: V when above 0, "" otherwise
 QString regra_historico(const QVariant& v)
 {
@@ -85,10 +113,14 @@ QList<Formato> formatos()
 {
     QStringList cf;
     for (const char* prefixo : {"", "I", "IV", "R"})
-        for (const char* uf : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                               "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"})
+        for (const char* uf :
+             {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"})
             cf << QString::fromLatin1(prefixo) + QString::fromLatin1(uf);
-    cf << "IBPT_Trib_Fed" << "IBPT_Trib_Est" << "IBPT_Trib_Mun" << "IBPT_Trib_Total";
+    cf << "IBPT_Trib_Fed"
+       << "IBPT_Trib_Est"
+       << "IBPT_Trib_Mun"
+       << "IBPT_Trib_Total";
 
     return {
         {"produtos",
@@ -119,8 +151,8 @@ QList<Formato> formatos()
         {"sistema", {"tolerancia"}, regra_inteiro},
         {"cr", {"tolerancia"}, regra_inteiro},
         {"histprod",
-         {"qtde_compra", "qtde_venda", "qtde_devolucao", "qtde_perdas", "custo", "venda", "desconto", "liquido",
-          "vl_desconto", "total_bruto", "total_liquido"},
+         {"qtde_compra", "qtde_venda", "qtde_devolucao", "qtde_perdas", "custo", "venda", "desconto",
+          "liquido", "vl_desconto", "total_bruto", "total_liquido"},
          regra_historico},
     };
 }
@@ -144,15 +176,21 @@ QString texto_do_codigo(const Codigos& codigos, const QVariant& v, const QString
 }
 
 const Codigos TIPO_TITULO = {{0, "Título / Duplicata"}, {1, "Cheque"}, {2, "Informal"}};
-const Codigos TIPO_TITULO_CP = {{0, "Título / Duplicata"}, {1, "Cheque"}, {2, "Informal"}, {3, "Vale / Contravale"}};
+const Codigos TIPO_TITULO_CP = {
+    {0, "Título / Duplicata"}, {1, "Cheque"}, {2, "Informal"}, {3, "Vale / Contravale"}};
 
-const Codigos EVENTO_FORMA = {{0, "SOLVENCIA"}, {1, "A REALIZAR"},          {2, "TEF"},
-                              {3, "Cartao POS - c/encargo"}, {4, "TEF ou POS digitável"}, {5, "VALE"},
-                              {6, "SEM AÇÃO - Nenhum"}, {7, "Convênio"}};
+const Codigos EVENTO_FORMA = {{0, "SOLVENCIA"},
+                              {1, "A REALIZAR"},
+                              {2, "TEF"},
+                              {3, "Cartao POS - c/encargo"},
+                              {4, "TEF ou POS digitável"},
+                              {5, "VALE"},
+                              {6, "SEM AÇÃO - Nenhum"},
+                              {7, "Convênio"}};
 
-const Codigos FORMA_NFCE = {{0, "Dinheiro"},        {1, "Cheque"},          {2, "CartaoCredito"},
-                            {3, "CartaoDebito"},    {4, "CreditoLoja"},     {5, "ValeAlimentacao"},
-                            {6, "ValeRefeicao"},    {7, "ValePresente"},    {8, "ValeCombustivel"},
+const Codigos FORMA_NFCE = {{0, "Dinheiro"},           {1, "Cheque"},       {2, "CartaoCredito"},
+                            {3, "CartaoDebito"},       {4, "CreditoLoja"},  {5, "ValeAlimentacao"},
+                            {6, "ValeRefeicao"},       {7, "ValePresente"}, {8, "ValeCombustivel"},
                             {9, "DuplicataMercantil"}, {10, "Outro"}};
 
 const Codigos ORIGEM_CAIXA = {{1, "Lcto Manual"},
@@ -193,13 +231,14 @@ const Codigos OPERACAO_PDV = {{1, "Vendas"},
                               {21, "SANGRIA"},
                               {30, "Venda a prazo"}};
 
-const Codigos OPERACAO_HISTORICO = {{1, "VENDAS"}, {2, "COMPRA"}, {3, "DEVOLUÇÃO"}, {4, "PERDA"}, {5, "INVENTÁRIO"}};
+const Codigos OPERACAO_HISTORICO = {
+    {1, "VENDAS"}, {2, "COMPRA"}, {3, "DEVOLUÇÃO"}, {4, "PERDA"}, {5, "INVENTÁRIO"}};
 
 const Codigos TIPO_LINHA_VENDA = {
     {0, "VENDA"}, {1, "RECTO TÍTULO"}, {2, "DEVOLUÇÃO"}, {3, "TROCO DE VENDA"}, {4, "VALE COMPRAS"}};
 
-const Codigos EVENTO_PAGAMENTO = {{0, "Lcto.Caixa"},          {1, "Ct.Receber"},          {2, "TEF DIAL - Pay Go"},
-                                  {3, "TEF DISC - Banrisul"}, {4, "TEF HIPER"},           {5, "VALE/CONTRAVALE"},
+const Codigos EVENTO_PAGAMENTO = {{0, "Lcto.Caixa"},          {1, "Ct.Receber"}, {2, "TEF DIAL - Pay Go"},
+                                  {3, "TEF DISC - Banrisul"}, {4, "TEF HIPER"},  {5, "VALE/CONTRAVALE"},
                                   {99, "Abatimento na venda"}};
 
 RegraCalculo codigo(const char* campo, const Codigos& codigos, const char* padrao)
@@ -265,8 +304,8 @@ LiquidoLinha liquido_linha(const LeitorRegistro& l)
     LiquidoLinha x;
     const double valor = n(l, "valor");
     x.d = valor - valor * n(l, "desconto") / 100;
-    const QString texto =
-        percentual_arredondamento(n(l, "cupom_produtos"), n(l, "cupom_desconto"), n(l, "cupom_arredondamento"));
+    const QString texto = percentual_arredondamento(n(l, "cupom_produtos"), n(l, "cupom_desconto"),
+                                                    n(l, "cupom_arredondamento"));
     try {
         x.r = valor_do_texto(texto);
     } catch (const ErroCadastros&) {
@@ -284,24 +323,33 @@ struct Calculo {
 QList<Calculo> calculos()
 {
     return {
-        {"produtos", "tcusto", [](const LeitorRegistro& r) { return V(n(r, "qtde") > 0 ? n(r, "qtde") * n(r, "custo") : 0); }},
-        {"produtos", "tvenda", [](const LeitorRegistro& r) { return V(n(r, "qtde") > 0 ? n(r, "qtde") * n(r, "venda") : 0); }},
+        {"produtos", "tcusto",
+         [](const LeitorRegistro& r) { return V(n(r, "qtde") > 0 ? n(r, "qtde") * n(r, "custo") : 0); }},
+        {"produtos", "tvenda",
+         [](const LeitorRegistro& r) { return V(n(r, "qtde") > 0 ? n(r, "qtde") * n(r, "venda") : 0); }},
         {"produtos", "falta",
          [](const LeitorRegistro& r) {
              return n(r, "qtde") > n(r, "minimo") ? V(0) : Q(n(r, "medio") - n(r, "qtde"));
          }},
-        {"produtos", "vlminimo", [](const LeitorRegistro& r) { return V(n(r, "venda") - n(r, "venda") * n(r, "desconto") / 100); }},
-        {"cr", "corrigido", [](const LeitorRegistro& r) { return V(n(r, "valor") + n(r, "juro") + n(r, "multa")); }},
-        {"cp", "corrigido", [](const LeitorRegistro& r) { return V(n(r, "valor") + n(r, "juro") + n(r, "multa")); }},
+        {"produtos", "vlminimo",
+         [](const LeitorRegistro& r) { return V(n(r, "venda") - n(r, "venda") * n(r, "desconto") / 100); }},
+        {"cr", "corrigido",
+         [](const LeitorRegistro& r) { return V(n(r, "valor") + n(r, "juro") + n(r, "multa")); }},
+        {"cp", "corrigido",
+         [](const LeitorRegistro& r) { return V(n(r, "valor") + n(r, "juro") + n(r, "multa")); }},
         {"cp", "despesas", [](const LeitorRegistro& r) { return V(n(r, "vlpgto") - n(r, "valor")); }},
         {"contas", "saldo", [](const LeitorRegistro& r) { return V(n(r, "entrada") - n(r, "saida")); }},
         {"cc", "saldo", [](const LeitorRegistro& r) { return V(n(r, "entrada") - n(r, "saida")); }},
         {"cr", "atraso", [](const LeitorRegistro& r) { return atraso(r, false); }},
         {"cr", "atrasop", [](const LeitorRegistro& r) { return atraso(r, true); }},
         {"cliente", "endereconro",
-         [](const LeitorRegistro& r) { return endereco_numero(r.valor("endereco"), r.valor("numero"), true); }},
+         [](const LeitorRegistro& r) {
+             return endereco_numero(r.valor("endereco"), r.valor("numero"), true);
+         }},
         {"cr", "endereconro",
-         [](const LeitorRegistro& r) { return endereco_numero(r.valor("endereco"), r.valor("nro_cli"), false); }},
+         [](const LeitorRegistro& r) {
+             return endereco_numero(r.valor("endereco"), r.valor("nro_cli"), false);
+         }},
         {"sistema", "endereco_completo",
          [](const LeitorRegistro& r) {
              // nro and complemento are fixed strings: their padding is not shown
@@ -317,8 +365,8 @@ QList<Calculo> calculos()
          }},
         {"cupom", "vl_total_geral",
          [](const LeitorRegistro& r) {
-             return V(n(r, "produtos") + n(r, "servicos") + n(r, "despesas") + n(r, "encargos") - n(r, "desconto") -
-                      n(r, "arredondamento"));
+             return V(n(r, "produtos") + n(r, "servicos") + n(r, "despesas") + n(r, "encargos") -
+                      n(r, "desconto") - n(r, "arredondamento"));
          }},
         {"cupom", "vl_descontos_geral",
          [](const LeitorRegistro& r) {
@@ -335,9 +383,12 @@ QList<Calculo> calculos()
              return percentual_arredondamento(n(r, "produtos"), n(r, "desconto"), n(r, "arredondamento"));
          }},
         {"cupom1", "total", [](const LeitorRegistro& r) { return V(n(r, "qtde") * n(r, "valor")); }},
-        {"cupom1", "vl_desconto_percentual", [](const LeitorRegistro& r) { return Q(n(r, "desconto") / 100 * n(r, "valor")); }},
-        {"cupom1", "valor_liquido_unitario", [](const LeitorRegistro& r) { return Q(liquido_linha(r).liquido()); }},
-        {"cupom1", "total_liquido", [](const LeitorRegistro& r) { return Q(liquido_linha(r).liquido() * n(r, "qtde")); }},
+        {"cupom1", "vl_desconto_percentual",
+         [](const LeitorRegistro& r) { return Q(n(r, "desconto") / 100 * n(r, "valor")); }},
+        {"cupom1", "valor_liquido_unitario",
+         [](const LeitorRegistro& r) { return Q(liquido_linha(r).liquido()); }},
+        {"cupom1", "total_liquido",
+         [](const LeitorRegistro& r) { return Q(liquido_linha(r).liquido() * n(r, "qtde")); }},
         {"cupom1", "vl_arredondamento",
          [](const LeitorRegistro& r) {
              const LiquidoLinha x = liquido_linha(r);
@@ -348,14 +399,17 @@ QList<Calculo> calculos()
              const double q = n(r, "qtde");
              return Q(n(r, "valor") * q - q * liquido_linha(r).liquido());
          }},
-        {"cupom1", "saldo_qtde_venda", [](const LeitorRegistro& r) { return V(n(r, "qtde") - n(r, "qtde_devolvida")); }},
+        {"cupom1", "saldo_qtde_venda",
+         [](const LeitorRegistro& r) { return V(n(r, "qtde") - n(r, "qtde_devolvida")); }},
         {"cupom3", "total_bruto", [](const LeitorRegistro& r) { return V(n(r, "qtde") * n(r, "valor")); }},
         {"cupom3", "total_liquido",
          [](const LeitorRegistro& r) {
              return V((n(r, "valor") - n(r, "valor") * n(r, "desconto") / 100) * n(r, "qtde"));
          }},
         {"configs", "status",
-         [](const LeitorRegistro& r) { return QString(logico_de(r.valor("senha")) ? "Habilitado" : "Desabilitado"); }},
+         [](const LeitorRegistro& r) {
+             return QString(logico_de(r.valor("senha")) ? "Habilitado" : "Desabilitado");
+         }},
         {"cc", "desc_tipo_cc",
          [](const LeitorRegistro& r) { return QString(logico_de(r.valor("custo")) ? "Operacional" : ""); }},
         {"cr", "descstatus",
@@ -371,12 +425,14 @@ QList<Calculo> calculos()
         {"cp", "desctipo", codigo("tipo", TIPO_TITULO_CP, "")},
         {"desdobra", "desc_tipo",
          [](const LeitorRegistro& r) {
-             return QString::fromUtf8(numero_de(r.valor("tipo")) == 1 ? "Periódico mensal" : "Parcelar em dias");
+             return QString::fromUtf8(numero_de(r.valor("tipo")) == 1 ? "Periódico mensal"
+                                                                      : "Parcelar em dias");
          }},
         {"desdobra", "desc_inicio_parcelamento",
          [](const LeitorRegistro& r) {
-             return QString::fromUtf8(numero_de(r.valor("inicio_parcelamento_mes_atual")) == 1 ? "Mes subsequente"
-                                                                                                : "Mês corrente");
+             return QString::fromUtf8(numero_de(r.valor("inicio_parcelamento_mes_atual")) == 1
+                                          ? "Mes subsequente"
+                                          : "Mês corrente");
          }},
         {"formas", "descevento", codigo("evento", EVENTO_FORMA, "SOLVENCIA")},
         {"formas", "desc_forma_nfce", codigo("forma_nfe_nfce", FORMA_NFCE, "Outro")},
@@ -388,8 +444,14 @@ QList<Calculo> calculos()
 
 } // namespace
 
-QString texto_tipo_linha_venda(const QVariant& tipo) { return texto_do_codigo(TIPO_LINHA_VENDA, tipo, {}); }
-QString texto_evento_pagamento(const QVariant& evento) { return texto_do_codigo(EVENTO_PAGAMENTO, evento, {}); }
+QString texto_tipo_linha_venda(const QVariant& tipo)
+{
+    return texto_do_codigo(TIPO_LINHA_VENDA, tipo, {});
+}
+QString texto_evento_pagamento(const QVariant& evento)
+{
+    return texto_do_codigo(EVENTO_PAGAMENTO, evento, {});
+}
 
 void aplica_regras_exibicao(QList<DefTabela>& tabelas)
 {
@@ -415,7 +477,8 @@ void aplica_regras_exibicao(QList<DefTabela>& tabelas)
         if (!t)
             continue;
         for (DefDerivado& d : t->derivados)
-            if (d.tipo == DefDerivado::Tipo::Calculado && d.nome.compare(QString::fromLatin1(c.campo), Qt::CaseInsensitive) == 0)
+            if (d.tipo == DefDerivado::Tipo::Calculado &&
+                d.nome.compare(QString::fromLatin1(c.campo), Qt::CaseInsensitive) == 0)
                 d.calcula = c.regra;
     }
 }
@@ -450,8 +513,9 @@ QString texto_padrao(TipoCampo tipo, int tamanho, const QVariant& valor)
         return h.isValid() ? h.toString("HH:mm:ss") : valor.toString();
     }
     case TipoCampo::DataHora: {
-        QDateTime dh = valor.typeId() == QMetaType::QDateTime ? valor.toDateTime()
-                                                               : QDateTime::fromString(valor.toString(), Qt::ISODate);
+        QDateTime dh = valor.typeId() == QMetaType::QDateTime
+                           ? valor.toDateTime()
+                           : QDateTime::fromString(valor.toString(), Qt::ISODate);
         return dh.isValid() ? dh.toString("dd/MM/yyyy HH:mm:ss") : valor.toString();
     }
     case TipoCampo::TextoFixo:
@@ -486,7 +550,10 @@ LeitorMapa::LeitorMapa(QVariantMap valores, const DefTabela* tabela) : tabela_(t
         valores_.insert(it.key().toLower(), it.value());
 }
 
-QVariant LeitorMapa::valor(const QString& campo) const { return valores_.value(campo.toLower()); }
+QVariant LeitorMapa::valor(const QString& campo) const
+{
+    return valores_.value(campo.toLower());
+}
 
 QString LeitorMapa::texto(const QString& campo) const
 {
@@ -495,4 +562,7 @@ QString LeitorMapa::texto(const QString& campo) const
     return valor(campo).toString();
 }
 
-void LeitorMapa::define(const QString& campo, const QVariant& valor) { valores_.insert(campo.toLower(), valor); }
+void LeitorMapa::define(const QString& campo, const QVariant& valor)
+{
+    valores_.insert(campo.toLower(), valor);
+}

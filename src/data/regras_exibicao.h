@@ -20,7 +20,8 @@ QString texto_campo(const DefTabela& tabela, const QString& campo, const LeitorR
 // A row held as name → value (names matched without regard to case), for
 // reports built from queries and for tests. texto() applies the rules of the
 // given table.
-class LeitorMapa : public LeitorRegistro {
+class LeitorMapa : public LeitorRegistro
+{
 public:
     explicit LeitorMapa(QVariantMap valores, const DefTabela* tabela = nullptr);
     QVariant valor(const QString& campo) const override;

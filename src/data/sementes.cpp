@@ -3,7 +3,10 @@
 
 QVariantMap LinhaEtiq2::valores() const
 {
-    return {{"codigo", codigo}, {"dado_fonte", dado_fonte}, {"descricao", descricao}, {"dado", dado},
+    return {{"codigo", codigo},
+            {"dado_fonte", dado_fonte},
+            {"descricao", descricao},
+            {"dado", dado},
             {"DataType", DataType}};
 }
 
@@ -112,7 +115,8 @@ QList<LinhaAcesso> catalogo_acessos()
 
 QVariantMap linha_configs_cadastros()
 {
-    return {{"programa", QString(PROGRAMA_CADASTROS)}, {"senha", false}, {"nome", QString("Cadastros Básicos")}};
+    return {
+        {"programa", QString(PROGRAMA_CADASTROS)}, {"senha", false}, {"nome", QString("Cadastros Básicos")}};
 }
 
 QVariantMap linha_sistema()

@@ -3,7 +3,8 @@
 // per field, index or derived field, so each table reads like its layout.
 #include "data/esquema.h"
 
-namespace decl {
+namespace decl
+{
 
 inline DefCampo campo(const char* nome, TipoCampo tipo, int tamanho = 0, const char* titulo = "")
 {
@@ -16,18 +17,51 @@ inline DefCampo campo(const char* nome, TipoCampo tipo, int tamanho = 0, const c
 }
 
 // string N (20 when the layout gives no size)
-inline DefCampo T(const char* n, int tam = 20, const char* titulo = "") { return campo(n, TipoCampo::Texto, tam, titulo); }
+inline DefCampo T(const char* n, int tam = 20, const char* titulo = "")
+{
+    return campo(n, TipoCampo::Texto, tam, titulo);
+}
 // fixed string N
-inline DefCampo F(const char* n, int tam) { return campo(n, TipoCampo::TextoFixo, tam); }
-inline DefCampo I(const char* n, const char* titulo = "") { return campo(n, TipoCampo::Inteiro, 0, titulo); }
-inline DefCampo A(const char* n) { return campo(n, TipoCampo::Autoinc); }
-inline DefCampo R(const char* n, const char* titulo = "") { return campo(n, TipoCampo::Real, 0, titulo); }
-inline DefCampo L(const char* n) { return campo(n, TipoCampo::Logico); }
-inline DefCampo D(const char* n) { return campo(n, TipoCampo::Data); }
-inline DefCampo H(const char* n) { return campo(n, TipoCampo::Hora); }
-inline DefCampo DH(const char* n) { return campo(n, TipoCampo::DataHora); }
-inline DefCampo M(const char* n) { return campo(n, TipoCampo::Memo); }
-inline DefCampo G(const char* n) { return campo(n, TipoCampo::Grafico); }
+inline DefCampo F(const char* n, int tam)
+{
+    return campo(n, TipoCampo::TextoFixo, tam);
+}
+inline DefCampo I(const char* n, const char* titulo = "")
+{
+    return campo(n, TipoCampo::Inteiro, 0, titulo);
+}
+inline DefCampo A(const char* n)
+{
+    return campo(n, TipoCampo::Autoinc);
+}
+inline DefCampo R(const char* n, const char* titulo = "")
+{
+    return campo(n, TipoCampo::Real, 0, titulo);
+}
+inline DefCampo L(const char* n)
+{
+    return campo(n, TipoCampo::Logico);
+}
+inline DefCampo D(const char* n)
+{
+    return campo(n, TipoCampo::Data);
+}
+inline DefCampo H(const char* n)
+{
+    return campo(n, TipoCampo::Hora);
+}
+inline DefCampo DH(const char* n)
+{
+    return campo(n, TipoCampo::DataHora);
+}
+inline DefCampo M(const char* n)
+{
+    return campo(n, TipoCampo::Memo);
+}
+inline DefCampo G(const char* n)
+{
+    return campo(n, TipoCampo::Grafico);
+}
 
 // A named secondary index; fields in order ('-' prefix = descending).
 inline DefIndice X(const char* nome, QStringList campos = {}, bool unico = false)
@@ -57,7 +91,8 @@ inline DefDerivado Lk(const char* nome, TipoCampo tipo, int tam, const char* tab
 }
 
 // Calculated for display; the rule is attached by aplica_regras_exibicao().
-inline DefDerivado Calc(const char* nome, TipoCampo tipo = TipoCampo::Texto, int tam = 0, const char* titulo = "")
+inline DefDerivado Calc(const char* nome, TipoCampo tipo = TipoCampo::Texto, int tam = 0,
+                        const char* titulo = "")
 {
     DefDerivado d;
     d.nome = QString::fromUtf8(nome);

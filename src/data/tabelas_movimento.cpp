@@ -5,7 +5,8 @@
 
 using namespace decl;
 
-namespace {
+namespace
+{
 
 // Lookup of a client field by the row's client code.
 DefDerivado cli(const char* nome, int tam, const char* resultado, const char* chave = "codigo")
@@ -63,31 +64,49 @@ void financeiro(QList<DefTabela>& dados)
                      Calc("descstatus", tT, 20), cli("nro_cli", 10, "numero"), cli("telefone", 30, "fone"),
                      func("nome_responsavel", 40, "codigo_func_responsavel")});
 
-    dados << tabela("cp",
-                    {I("codigo"), D("data"), T("descricao", 40), T("documento", 13), D("vencimento"), R("valor"),
-                     R("juro"), R("multa"), L("baixado"), D("dtbaixa"), R("vlpgto"), I("tipo"), R("movimento"),
-                     R("movimentocaixa"), I("cc"), I("id"), I("cupom"), I("compra"), T("nome", 60), I("filial")},
+    dados << tabela("cp", {I("codigo"), D("data"),  T("descricao", 40), T("documento", 13),  D("vencimento"),
+                           R("valor"),  R("juro"),  R("multa"),         L("baixado"),        D("dtbaixa"),
+                           R("vlpgto"), I("tipo"),  R("movimento"),     R("movimentocaixa"), I("cc"),
+                           I("id"),     I("cupom"), I("compra"),        T("nome", 60),       I("filial")},
                     {}, {},
                     {Calc("corrigido", tR), Calc("despesas", tR), Calc("desctipo", tT, 20),
                      Lk("desccc", tT, 40, "cc", "cc", "codigo", "descricao")});
 
-    dados << tabela("caixa",
-                    {D("data"), H("hora"), T("descricao", 60), T("documento", 20), R("entrada"), R("saida"),
-                     T("forma", 20), T("status", 10), T("origem", 10), R("movimento"), R("movimentocaixa"), I("id"),
-                     T("terminal", 30), I("caixa"), T("serial", 30), I("operador"), I("cc"), I("cupom"),
-                     I("compra"), I("filial"), A("nro")},
+    dados << tabela("caixa", {D("data"),         H("hora"),      T("descricao", 60),  T("documento", 20),
+                              R("entrada"),      R("saida"),     T("forma", 20),      T("status", 10),
+                              T("origem", 10),   R("movimento"), R("movimentocaixa"), I("id"),
+                              T("terminal", 30), I("caixa"),     T("serial", 30),     I("operador"),
+                              I("cc"),           I("cupom"),     I("compra"),         I("filial"),
+                              A("nro")},
                     {"nro"}, {},
-                    {Lk("descconta", tT, 40, "contas", "caixa", "codigo", "descricao"), func("nome", 40, "operador"),
-                     Lk("desccc", tT, 40, "cc", "cc", "codigo", "descricao"), Calc("descricao_id", tT, 30)});
+                    {Lk("descconta", tT, 40, "contas", "caixa", "codigo", "descricao"),
+                     func("nome", 40, "operador"), Lk("desccc", tT, 40, "cc", "cc", "codigo", "descricao"),
+                     Calc("descricao_id", tT, 30)});
 }
 
 void vendas(QList<DefTabela>& dados)
 {
     dados << tabela("cupom",
-                    {A("numero"), D("data"), H("hora"), I("codigo"), R("produtos"), R("servicos"), R("desconto"),
-                     R("encargos"), R("despesas"), R("total"), I("vendedor"), I("atendente"), R("movimento"),
-                     T("terminal", 25), R("id"), L("estornado"), I("numero_receita_filial"),
-                     I("filial_geradora_da_receita"), R("arredondamento"), I("nfce_numero")},
+                    {A("numero"),
+                     D("data"),
+                     H("hora"),
+                     I("codigo"),
+                     R("produtos"),
+                     R("servicos"),
+                     R("desconto"),
+                     R("encargos"),
+                     R("despesas"),
+                     R("total"),
+                     I("vendedor"),
+                     I("atendente"),
+                     R("movimento"),
+                     T("terminal", 25),
+                     R("id"),
+                     L("estornado"),
+                     I("numero_receita_filial"),
+                     I("filial_geradora_da_receita"),
+                     R("arredondamento"),
+                     I("nfce_numero")},
                     {"numero"}, {},
                     {func("nomevendedor", 40, "vendedor"),
                      func("nomeatendente", 40, "atendente"),
@@ -118,36 +137,37 @@ void vendas(QList<DefTabela>& dados)
     // un, classe, linha, custo, estoque, serie, codigo_vendedor, venda) the
     // stored copy is the field, as one row cannot hold two fields of one
     // name. The sale's totals are looked up for the net prices of a line.
-    dados << tabela("cupom1",
-                    {I("numero"),      I("codigo"),        T("ref", 20),        T("descricao", 60), T("un", 2),     T("classe", 30),
-                     T("linha", 40),   R("qtde"),           R("custo"),         R("valor"),     R("desconto"),
-                     R("ipi"),         T("serie", 30),      R("estoque"),       R("estoqueatual"),
-                     L("promocao"),    R("venda"),          L("balanca"),       L("marca"),     L("devolucao"),
-                     I("destino"),     I("nrvenda"),        I("tipo"),          I("codigocli"),
-                     I("codigo_atendente"), I("codigo_vendedor"), A("item")},
-                    {"item"}, {X("numero")},
-                    {Calc("total", tR),
-                     Calc("total_liquido", tR),
-                     prod("barra", tT, 20, "barra"),
-                     prod("ncm", tT, 12, "ncm"),
-                     Calc("valor_liquido_unitario", tR),
-                     Calc("saldo_qtde_venda", tR),
-                     Calc("vl_arredondamento", tR),
-                     Calc("vl_desconto_percentual", tR),
-                     Calc("vl_descontos_geral", tR),
-                     prod("origem", tI, 0, "origem"),
-                     Calc("percentual_desconto_geral", tR),
-                     prod("anp", tT, 15, "codigo_anp"),
-                     prod("cBenef", tT, 10, "cBenef"),
-                     prod("vBCSTRet", tR, 0, "vBCSTRet"),
-                     prod("vICMSSTRet", tR, 0, "vICMSSTRet"),
-                     prod("pST", tR, 0, "pST"),
-                     prod("codigo_grupo", tI, 0, "codigo_grupo"),
-                     prod("similar", tT, 20, "similar"),
-                     Lk("qtde_devolvida", tR, 0, "cupom14", "item", "item", "qtde_devolvida"),
-                     Lk("cupom_produtos", tR, 0, "cupom", "numero", "numero", "produtos"),
-                     Lk("cupom_desconto", tR, 0, "cupom", "numero", "numero", "desconto"),
-                     Lk("cupom_arredondamento", tR, 0, "cupom", "numero", "numero", "arredondamento")});
+    dados << tabela(
+        "cupom1",
+        {I("numero"),          I("codigo"),    T("ref", 20),   T("descricao", 60), T("un", 2),
+         T("classe", 30),      T("linha", 40), R("qtde"),      R("custo"),         R("valor"),
+         R("desconto"),        R("ipi"),       T("serie", 30), R("estoque"),       R("estoqueatual"),
+         L("promocao"),        R("venda"),     L("balanca"),   L("marca"),         L("devolucao"),
+         I("destino"),         I("nrvenda"),   I("tipo"),      I("codigocli"),     I("codigo_atendente"),
+         I("codigo_vendedor"), A("item")},
+        {"item"}, {X("numero")},
+        {Calc("total", tR),
+         Calc("total_liquido", tR),
+         prod("barra", tT, 20, "barra"),
+         prod("ncm", tT, 12, "ncm"),
+         Calc("valor_liquido_unitario", tR),
+         Calc("saldo_qtde_venda", tR),
+         Calc("vl_arredondamento", tR),
+         Calc("vl_desconto_percentual", tR),
+         Calc("vl_descontos_geral", tR),
+         prod("origem", tI, 0, "origem"),
+         Calc("percentual_desconto_geral", tR),
+         prod("anp", tT, 15, "codigo_anp"),
+         prod("cBenef", tT, 10, "cBenef"),
+         prod("vBCSTRet", tR, 0, "vBCSTRet"),
+         prod("vICMSSTRet", tR, 0, "vICMSSTRet"),
+         prod("pST", tR, 0, "pST"),
+         prod("codigo_grupo", tI, 0, "codigo_grupo"),
+         prod("similar", tT, 20, "similar"),
+         Lk("qtde_devolvida", tR, 0, "cupom14", "item", "item", "qtde_devolvida"),
+         Lk("cupom_produtos", tR, 0, "cupom", "numero", "numero", "produtos"),
+         Lk("cupom_desconto", tR, 0, "cupom", "numero", "numero", "desconto"),
+         Lk("cupom_arredondamento", tR, 0, "cupom", "numero", "numero", "arredondamento")});
 
     dados << tabela("cupom2",
                     {I("numero"), T("dup", 13), D("venc"), R("valor"), T("forma", 20), L("pgto"), I("evento"),
@@ -155,22 +175,23 @@ void vendas(QList<DefTabela>& dados)
                      R("vl_pgto_liquido"), I("tpIntegra"), T("CNPJ", 20), I("tBand"), T("cAut", 20)},
                     {}, {X("numero")});
 
-    dados << tabela("cupom3",
-                    {I("numero"), I("codigo"), T("descricao", 40), R("valor"), R("desconto"), R("vlliquido"),
-                     R("issqn"), I("funcion"), F("un", 2), R("qtde"), R("tempo")},
-                    {}, {X("numero")},
-                    {Calc("total_bruto", tR), Calc("total_liquido", tR), func("nome_funcion", 40, "funcion")});
+    dados << tabela(
+        "cupom3",
+        {I("numero"), I("codigo"), T("descricao", 40), R("valor"), R("desconto"), R("vlliquido"), R("issqn"),
+         I("funcion"), F("un", 2), R("qtde"), R("tempo")},
+        {}, {X("numero")},
+        {Calc("total_bruto", tR), Calc("total_liquido", tR), func("nome_funcion", 40, "funcion")});
 
     dados << tabela("cupom4",
-                    {I("numero"), I("codigo"), T("descricao", 60), T("un", 2), R("qtde"), R("valor"), R("total"),
-                     I("funcion"), I("codigo_quem_executou")},
+                    {I("numero"), I("codigo"), T("descricao", 60), T("un", 2), R("qtde"), R("valor"),
+                     R("total"), I("funcion"), I("codigo_quem_executou")},
                     {}, {X("numero")});
 
     dados << tabela("cupom5",
                     {I("numero"), I("codigo"), T("ref", 20), T("descricao", 80), T("un", 2), T("barra", 20),
-                     T("marca", 30), I("grupo_codigo"), T("grupo_descricao", 40), R("qtde"), R("valor"), R("total"),
-                     D("data"), H("hora"), I("venda_origem_numero"), D("venda_origem_data"), H("venda_origem_hora"),
-                     I("venda_origem_cliente")},
+                     T("marca", 30), I("grupo_codigo"), T("grupo_descricao", 40), R("qtde"), R("valor"),
+                     R("total"), D("data"), H("hora"), I("venda_origem_numero"), D("venda_origem_data"),
+                     H("venda_origem_hora"), I("venda_origem_cliente")},
                     {}, {X("numero")});
 
     dados << tabela("cupom6", {I("numero"), T("documento", 20), R("valor")}, {}, {X("numero")});
@@ -181,8 +202,9 @@ void vendas(QList<DefTabela>& dados)
                     {}, {X("numero")});
 
     dados << tabela("cupom9",
-                    {I("numero"), T("id1", 30), T("id2", 30), T("id3", 30), T("id4", 60), T("descricao_id1", 20),
-                     T("descricao_id2", 20), T("descricao_id3", 20), T("descricao_id4", 20)},
+                    {I("numero"), T("id1", 30), T("id2", 30), T("id3", 30), T("id4", 60),
+                     T("descricao_id1", 20), T("descricao_id2", 20), T("descricao_id3", 20),
+                     T("descricao_id4", 20)},
                     {}, {X("numero")});
 
     dados << tabela("cupom10",
@@ -192,8 +214,8 @@ void vendas(QList<DefTabela>& dados)
 
     dados << tabela("cupom11",
                     {I("numero"), I("codigo"), T("ref", 20), T("descricao", 80), T("un", 2), R("qtde"),
-                     T("status", 1), D("data_para_entregar"), H("hora_para_entrega"), M("obs"), T("barra", 20),
-                     I("codigo_grupo"), T("descricao_grupo", 40), T("marca", 30), I("item")});
+                     T("status", 1), D("data_para_entregar"), H("hora_para_entrega"), M("obs"),
+                     T("barra", 20), I("codigo_grupo"), T("descricao_grupo", 40), T("marca", 30), I("item")});
 
     dados << tabela("cupom12",
                     {I("numero"), D("data"), H("hora"), I("status"), I("cliente"), I("codigo_entregador"),
@@ -216,78 +238,141 @@ void vendas(QList<DefTabela>& dados)
 
 void estoque(QList<DefTabela>& dados)
 {
-    dados << tabela("compra",
-                    {A("numero"), D("emissao"), T("documento", 10), T("chave", 60), I("codigo"), R("ICMS_VST"),
-                     R("ICMS_VlProd"), R("ICMS_VlFrete"), R("ICMS_VlSeguro"), R("ICMS_VlDesconto"), R("ICMS_VlIPI"),
-                     R("ICMS_VlOutros"), R("ICMS_VlNF"), I("tipo"), T("status", 1), R("movimento"), D("data"),
-                     L("lctofinanceiro"), L("lctofiscal"), R("despesas_acessorias_compra"),
-                     R("margem_padrao_produtos"), R("valor_adicional"), R("Valor_Soma_Produtos"),
-                     T("Arquivo_XML", 60)});
+    dados << tabela("compra", {A("numero"),
+                               D("emissao"),
+                               T("documento", 10),
+                               T("chave", 60),
+                               I("codigo"),
+                               R("ICMS_VST"),
+                               R("ICMS_VlProd"),
+                               R("ICMS_VlFrete"),
+                               R("ICMS_VlSeguro"),
+                               R("ICMS_VlDesconto"),
+                               R("ICMS_VlIPI"),
+                               R("ICMS_VlOutros"),
+                               R("ICMS_VlNF"),
+                               I("tipo"),
+                               T("status", 1),
+                               R("movimento"),
+                               D("data"),
+                               L("lctofinanceiro"),
+                               L("lctofiscal"),
+                               R("despesas_acessorias_compra"),
+                               R("margem_padrao_produtos"),
+                               R("valor_adicional"),
+                               R("Valor_Soma_Produtos"),
+                               T("Arquivo_XML", 60)});
 
     dados << tabela("compra1",
-                    {I("numero"),         I("codigo"),           R("qtde"),
-                     R("custo"),          R("VL_Frete"),         R("VL_Seguro"),
-                     R("VL_Desconto"),    R("IPI_valor"),        R("custoreal"),
-                     R("margem"),         R("venda"),            R("estoque"),
-                     T("refnfe", 20),     T("descricaonfe", 80), T("ncmnfe", 8),
-                     T("unnfe", 5),       T("barranfe", 20),     L("atualizarpreco"),
-                     L("atualizarcusto"), R("qtde_nfe"),         R("vl_custo_nfe"),
-                     R("vl_frete_nfe"),   R("vl_seguro_nfe"),    R("vl_icms_st_nfe"),
-                     R("aliquota_ipi_nfe"), R("vl_ipi_nfe"),     R("vl_desconto_nfe"),
-                     R("vl_icms_st_total"), A("item"),           D("data_entrada"),
-                     H("hora_entrada"),   I("codigo_fornecedor"), D("data_compra"),
+                    {I("numero"),
+                     I("codigo"),
+                     R("qtde"),
+                     R("custo"),
+                     R("VL_Frete"),
+                     R("VL_Seguro"),
+                     R("VL_Desconto"),
+                     R("IPI_valor"),
+                     R("custoreal"),
+                     R("margem"),
+                     R("venda"),
+                     R("estoque"),
+                     T("refnfe", 20),
+                     T("descricaonfe", 80),
+                     T("ncmnfe", 8),
+                     T("unnfe", 5),
+                     T("barranfe", 20),
+                     L("atualizarpreco"),
+                     L("atualizarcusto"),
+                     R("qtde_nfe"),
+                     R("vl_custo_nfe"),
+                     R("vl_frete_nfe"),
+                     R("vl_seguro_nfe"),
+                     R("vl_icms_st_nfe"),
+                     R("aliquota_ipi_nfe"),
+                     R("vl_ipi_nfe"),
+                     R("vl_desconto_nfe"),
+                     R("vl_icms_st_total"),
+                     A("item"),
+                     D("data_entrada"),
+                     H("hora_entrada"),
+                     I("codigo_fornecedor"),
+                     D("data_compra"),
                      L("baixado")},
                     {}, {},
-                    {Lk("documento", tT, 20, "compra", "numero", "numero", "documento"), prod("ref", tT, 20, "ref"),
-                     prod("descricao", tT, 60, "descricao")});
+                    {Lk("documento", tT, 20, "compra", "numero", "numero", "documento"),
+                     prod("ref", tT, 20, "ref"), prod("descricao", tT, 60, "descricao")});
 
     dados << tabela("devolve",
-                    {A("numero"), D("data"), H("hora"), I("codigo"), T("ref", 20), T("descricao", 60), T("un", 2),
-                     T("marca", 30), R("qtde"), R("custo"), R("venda"), R("estoque"), R("estoqueatual"),
-                     I("cliente"), T("id", 30), I("funcion"), I("cupom"), I("motivo"), R("movimento"), I("nrvenda"),
-                     I("inventario"), I("codigo_vendedor"), I("codigo_atendente"), D("dt_lcto"),
-                     I("devolucao_lote"), I("numero_do_item_da_venda"), T("similar", 10)},
+                    {A("numero"),
+                     D("data"),
+                     H("hora"),
+                     I("codigo"),
+                     T("ref", 20),
+                     T("descricao", 60),
+                     T("un", 2),
+                     T("marca", 30),
+                     R("qtde"),
+                     R("custo"),
+                     R("venda"),
+                     R("estoque"),
+                     R("estoqueatual"),
+                     I("cliente"),
+                     T("id", 30),
+                     I("funcion"),
+                     I("cupom"),
+                     I("motivo"),
+                     R("movimento"),
+                     I("nrvenda"),
+                     I("inventario"),
+                     I("codigo_vendedor"),
+                     I("codigo_atendente"),
+                     D("dt_lcto"),
+                     I("devolucao_lote"),
+                     I("numero_do_item_da_venda"),
+                     T("similar", 10)},
                     {}, {},
                     {func("nome_funcion", 40, "funcion"), cli("nome_cliente", 60, "nome", "cliente"),
-                     func("nome_atendente", 40, "codigo_atendente"), func("nome_vendedor", 40, "codigo_vendedor"),
-                     Calc("status_tipo", tT, 20)});
+                     func("nome_atendente", 40, "codigo_atendente"),
+                     func("nome_vendedor", 40, "codigo_vendedor"), Calc("status_tipo", tT, 20)});
 
-    dados << tabela("perdas",
-                    {A("numero"), D("data"), H("hora"), I("codigo"), T("ref", 20), T("descricao", 60), T("un", 2),
-                     T("marca", 30), R("qtde"), R("custo"), R("venda"), R("estoque"), R("estoqueatual"),
-                     I("funcion"), T("obs", 80), I("motivo"), R("movimento"), I("devolucao"), I("cupom"),
-                     I("inventario"), D("dt_lcto"), I("devolucao_lote"), T("similar", 10)});
+    dados << tabela("perdas", {A("numero"),       D("data"),           H("hora"),       I("codigo"),
+                               T("ref", 20),      T("descricao", 60),  T("un", 2),      T("marca", 30),
+                               R("qtde"),         R("custo"),          R("venda"),      R("estoque"),
+                               R("estoqueatual"), I("funcion"),        T("obs", 80),    I("motivo"),
+                               R("movimento"),    I("devolucao"),      I("cupom"),      I("inventario"),
+                               D("dt_lcto"),      I("devolucao_lote"), T("similar", 10)});
 
     dados << tabela("estoque",
-                    {A("numero"), D("data"), H("hora"), I("codigo"), T("ref", 20), T("descricao", 60), T("un", 2),
-                     T("marca", 30), T("linha", 40), R("estoque"), R("contagem"), R("entrada"), R("saida"),
-                     R("custo"), R("venda"), I("destino"), I("status"), I("cupom"), I("atendente"), I("vendedor"),
-                     I("coo"), T("similar", 10), T("obs", 100)});
+                    {A("numero"),        D("data"),        H("hora"),      I("codigo"),    T("ref", 20),
+                     T("descricao", 60), T("un", 2),       T("marca", 30), T("linha", 40), R("estoque"),
+                     R("contagem"),      R("entrada"),     R("saida"),     R("custo"),     R("venda"),
+                     I("destino"),       I("status"),      I("cupom"),     I("atendente"), I("vendedor"),
+                     I("coo"),           T("similar", 10), T("obs", 100)});
 }
 
 void caixas(QList<DefTabela>& dados, QList<DefTabela>& locais)
 {
     dados << tabela("pdv",
                     {A("numero"), I("codigo"), T("serie", 30), T("terminal", 30), D("dti"), H("hi"), D("dtf"),
-                     H("hf"), R("entrada"), R("saida"), R("saldo"), L("abriu"), L("fechou"), I("loja"), I("caixa"),
-                     T("cooi", 10), T("coof", 10), L("aprovado"), T("obs", 80)},
+                     H("hf"), R("entrada"), R("saida"), R("saldo"), L("abriu"), L("fechou"), I("loja"),
+                     I("caixa"), T("cooi", 10), T("coof", 10), L("aprovado"), T("obs", 80)},
                     {}, {}, {func("nome", 40, "codigo")});
 
     dados << tabela("pdv1",
-                    {I("numero"), T("serie", 30), T("terminal", 30), D("data"), H("hora"), R("entrada"), R("saida"),
-                     I("status"), T("forma", 20), I("cupom"), I("evento"), R("movimento"), T("coo", 10),
-                     T("descricao", 60)},
+                    {I("numero"), T("serie", 30), T("terminal", 30), D("data"), H("hora"), R("entrada"),
+                     R("saida"), I("status"), T("forma", 20), I("cupom"), I("evento"), R("movimento"),
+                     T("coo", 10), T("descricao", 60)},
                     {}, {X("numero")}, {Calc("descricao_operacao", tT, 30)});
 
     dados << tabela("despesas",
-                    {campo("data", TipoCampo::Data, 0, "Data"), T("descricao", 40, "Descrição"), T("documento", 13),
-                     R("valor", "Valor R$"), T("forma", 20), R("movimento"), R("movimentocaixa"), I("classe"),
-                     I("conta"), I("cc"), I("codigo_funcionario"), A("nro")},
+                    {campo("data", TipoCampo::Data, 0, "Data"), T("descricao", 40, "Descrição"),
+                     T("documento", 13), R("valor", "Valor R$"), T("forma", 20), R("movimento"),
+                     R("movimentocaixa"), I("classe"), I("conta"), I("cc"), I("codigo_funcionario"),
+                     A("nro")},
                     {"nro"}, {X("funcion", {"codigo_funcionario"})},
                     {Lk("desc_cc", tT, 40, "cc", "cc", "codigo", "descricao")});
 
-    dados << tabela("integrae",
-                    {A("numero"), T("nome_arquivo", 60), I("tipo"), L("ativo"), L("enviado")});
+    dados << tabela("integrae", {A("numero"), T("nome_arquivo", 60), I("tipo"), L("ativo"), L("enviado")});
 
     // Service orders are written by another program of the suite; this one
     // reads only their highest number, for the counter repair.

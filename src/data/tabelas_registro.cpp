@@ -26,8 +26,8 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
                      Lk("desccontasangria", tT, 30, "contas", "contasangria", "codigo", "descricao"),
                      Lk("nome_responsavel_tecnico", tT, 80, "cliente", "codigo_cliente_responsavel_tecnico",
                         "codigo", "nome"),
-                     Lk("cnpj_cpf_responsavel_tecnico", tT, 20, "cliente", "codigo_cliente_responsavel_tecnico",
-                        "codigo", "cnpj"),
+                     Lk("cnpj_cpf_responsavel_tecnico", tT, 20, "cliente",
+                        "codigo_cliente_responsavel_tecnico", "codigo", "cnpj"),
                      Lk("email_responsavel_tecnico", tT, 60, "cliente", "codigo_cliente_responsavel_tecnico",
                         "codigo", "email"),
                      Calc("endereco_completo", tT, 100)});
@@ -40,117 +40,44 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
                     {X("cidade")}, {}, {"cidade"});
 
     // Clients and suppliers in one table.
-    dados << tabela(
-        "cliente",
-        {A("codigo"),
-         T("nome", 80),
-         T("endereco", 50),
-         T("numero", 10),
-         T("complemento", 10),
-         T("bairro", 30),
-         T("cep", 9),
-         T("cidade", 30),
-         T("uf", 2),
-         T("fone", 50),
-         T("email", 60),
-         T("cnpj", 20),
-         T("ie", 20),
-         D("dtnascim"),
-         T("pai", 60),
-         T("mae", 60),
-         T("referencia", 60),
-         T("fantasia", 60),
-         T("contato", 40),
-         T("conjuge", 40),
-         T("naturalidade", 40),
-         R("limite"),
-         L("limitar"),
-         D("datacadastro"),
-         T("id", 13),
-         T("pagina", 80),
-         L("cliente"),
-         L("fornecedor"),
-         L("bloqueio"),
-         L("alerta"),
-         L("marca"),
-         T("email_nfe", 60),
-         I("servico_codigo"),
-         L("servico_cobrar_taxa"),
-         F("email_financeiro", 100),
-         I("codigo_representante"),
-         D("data_alteracao"),
-         H("hora_alteracao"),
-         M("obs"),
-         // tested by the client filter and printed by the client list
-         T("profissao", 40),
-         T("im", 20)},
-        {"codigo"}, {X("cnpj"), X("ie"), X("id")},
-        {Calc("endereconro", tT, 20), Lk("servico_descricao", tT, 40, "servicos", "servico_codigo", "codigo", "descricao"),
-         Lk("servico_valor", tR, 0, "servicos", "servico_codigo", "codigo", "valor"),
-         Lk("nome_representante", tT, 40, "funcion", "codigo_representante", "codigo", "nome")},
-        {"nome", "fantasia", "cidade", "bairro", "contato", "referencia", "cnpj", "endereco"});
+    dados << tabela("cliente",
+                    {A("codigo"), T("nome", 80), T("endereco", 50), T("numero", 10), T("complemento", 10),
+                     T("bairro", 30), T("cep", 9), T("cidade", 30), T("uf", 2), T("fone", 50), T("email", 60),
+                     T("cnpj", 20), T("ie", 20), D("dtnascim"), T("pai", 60), T("mae", 60),
+                     T("referencia", 60), T("fantasia", 60), T("contato", 40), T("conjuge", 40),
+                     T("naturalidade", 40), R("limite"), L("limitar"), D("datacadastro"), T("id", 13),
+                     T("pagina", 80), L("cliente"), L("fornecedor"), L("bloqueio"), L("alerta"), L("marca"),
+                     T("email_nfe", 60), I("servico_codigo"), L("servico_cobrar_taxa"),
+                     F("email_financeiro", 100), I("codigo_representante"), D("data_alteracao"),
+                     H("hora_alteracao"), M("obs"),
+                     // tested by the client filter and printed by the client list
+                     T("profissao", 40), T("im", 20)},
+                    {"codigo"}, {X("cnpj"), X("ie"), X("id")},
+                    {Calc("endereconro", tT, 20),
+                     Lk("servico_descricao", tT, 40, "servicos", "servico_codigo", "codigo", "descricao"),
+                     Lk("servico_valor", tR, 0, "servicos", "servico_codigo", "codigo", "valor"),
+                     Lk("nome_representante", tT, 40, "funcion", "codigo_representante", "codigo", "nome")},
+                    {"nome", "fantasia", "cidade", "bairro", "contato", "referencia", "cnpj", "endereco"});
 
-    dados << tabela("cliente1", {I("codigo"), T("nome", 80), T("descricao", 40), T("telefone", 15), T("email", 60)},
-                    {}, {X("codigo")});
+    dados << tabela("cliente1",
+                    {I("codigo"), T("nome", 80), T("descricao", 40), T("telefone", 15), T("email", 60)}, {},
+                    {X("codigo")});
     dados << tabela("cliente2", {I("codigo"), T("descricao", 60), T("arquivo", 30)}, {}, {X("codigo")});
 
     dados << tabela(
         "produtos",
-        {A("codigo"),
-         T("ref", 20),
-         T("descricao", 60),
-         T("un", 2),
-         T("barra", 20),
-         T("marca", 30),
-         R("custo"),
-         R("venda"),
-         L("balanca"),
-         R("comissao"),
-         T("ref1", 20),
-         T("ref2", 20),
-         T("ref3", 20),
-         T("ref4", 20),
-         R("minimo"),
-         R("medio"),
-         T("similar", 10),
-         T("prateleira", 20),
-         T("box", 20),
-         I("validade"),
-         R("desconto"),
-         T("ncm", 12),
-         R("pis"),
-         R("cofins"),
-         R("ipi"),
-         T("linha", 40),
-         T("cstipi", 3),
-         M("produto"),
-         I("codigo_grupo"),
-         T("codigo_anp", 10),
-         I("origem"),
-         D("data_ultima_atualizacao"),
-         H("hora_ultima_atualizacao"),
-         T("cstpis_cofins", 3),
-         R("peso_unitario"),
-         D("data_ultima_compra"),
-         D("data_ultima_venda"),
-         R("qtde"),
-         T("complemento1", 30),
-         T("complemento2", 30),
-         T("CEST", 8),
-         T("CST_CSOSN_ICMS", 5),
-         T("CFOP", 5),
-         T("UN_Trib", 6),
-         R("Qtde_Trib"),
-         R("id_prod"),
-         R("vBCSTRet"),
-         R("vICMSSTRet"),
-         R("pST"),
-         T("cBenef", 10),
-         I("codigo_balanca"),
-         M("aplicacao"),
+        {A("codigo"), T("ref", 20), T("descricao", 60), T("un", 2), T("barra", 20), T("marca", 30),
+         R("custo"), R("venda"), L("balanca"), R("comissao"), T("ref1", 20), T("ref2", 20), T("ref3", 20),
+         T("ref4", 20), R("minimo"), R("medio"), T("similar", 10), T("prateleira", 20), T("box", 20),
+         I("validade"), R("desconto"), T("ncm", 12), R("pis"), R("cofins"), R("ipi"), T("linha", 40),
+         T("cstipi", 3), M("produto"), I("codigo_grupo"), T("codigo_anp", 10), I("origem"),
+         D("data_ultima_atualizacao"), H("hora_ultima_atualizacao"), T("cstpis_cofins", 3),
+         R("peso_unitario"), D("data_ultima_compra"), D("data_ultima_venda"), R("qtde"),
+         T("complemento1", 30), T("complemento2", 30), T("CEST", 8), T("CST_CSOSN_ICMS", 5), T("CFOP", 5),
+         T("UN_Trib", 6), R("Qtde_Trib"), R("id_prod"), R("vBCSTRet"), R("vICMSSTRet"), R("pST"),
+         T("cBenef", 10), I("codigo_balanca"), M("aplicacao"),
          // named by the product filter
-         L("composto"),
-         L("cadastro_ativo")},
+         L("composto"), L("cadastro_ativo")},
         {"codigo"}, {X("ref"), X("descricao"), X("barra"), X("marca"), X("similar")},
         {Calc("tcusto", tR), Calc("tvenda", tR), Calc("falta", tR),
          Lk("descricao_grupo", tT, 40, "grupos", "codigo_grupo", "codigo", "descricao"),
@@ -158,21 +85,23 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
          Lk("desc_anp", tT, 60, "anp", "codigo_anp", "codigo", "descricao"), Calc("vlminimo", tR)},
         {"produto"});
 
-    dados << tabela("prod1",
-                    {I("produto"), I("codigo"), T("ref", 20), T("descricao", 60), T("un", 2), T("marca", 30),
-                     R("qtde"), R("custo"), R("venda"), I("codigo_linha"), T("linha", 40)},
-                    {}, {X("produto")},
-                    {Lk("custo_cadastro", tR, 0, "produtos", "codigo", "codigo", "custo", "Custo"),
-                     Lk("venda_cadastro", tR, 0, "produtos", "codigo", "codigo", "venda", "Preço"),
-                     Lk("ref_cadastro", tT, 20, "produtos", "codigo", "codigo", "ref", "Referência"),
-                     Lk("descricao_cadastro", tT, 80, "produtos", "codigo", "codigo", "descricao", "Descrição"),
-                     Lk("un_cadastro", tT, 2, "produtos", "codigo", "codigo", "un", "UN"),
-                     Lk("marca_cadastro", tT, 30, "produtos", "codigo", "codigo", "marca", "Marca / Fábrica")});
+    dados << tabela(
+        "prod1",
+        {I("produto"), I("codigo"), T("ref", 20), T("descricao", 60), T("un", 2), T("marca", 30), R("qtde"),
+         R("custo"), R("venda"), I("codigo_linha"), T("linha", 40)},
+        {}, {X("produto")},
+        {Lk("custo_cadastro", tR, 0, "produtos", "codigo", "codigo", "custo", "Custo"),
+         Lk("venda_cadastro", tR, 0, "produtos", "codigo", "codigo", "venda", "Preço"),
+         Lk("ref_cadastro", tT, 20, "produtos", "codigo", "codigo", "ref", "Referência"),
+         Lk("descricao_cadastro", tT, 80, "produtos", "codigo", "codigo", "descricao", "Descrição"),
+         Lk("un_cadastro", tT, 2, "produtos", "codigo", "codigo", "un", "UN"),
+         Lk("marca_cadastro", tT, 30, "produtos", "codigo", "codigo", "marca", "Marca / Fábrica")});
 
     dados << tabela("prod2",
-                    {I("codigo"), R("qtde"), D("dt_ultima_compra"), D("dt_ultima_venda"), D("dt_ultimo_inventario"),
-                     R("qtde_inventario"), I("codigo_filial")},
-                    {}, {X("codigo")}, {Lk("nome_filial", tT, 20, "integra", "codigo_filial", "filial", "nome")});
+                    {I("codigo"), R("qtde"), D("dt_ultima_compra"), D("dt_ultima_venda"),
+                     D("dt_ultimo_inventario"), R("qtde_inventario"), I("codigo_filial")},
+                    {}, {X("codigo")},
+                    {Lk("nome_filial", tT, 20, "integra", "codigo_filial", "filial", "nome")});
 
     dados << tabela("prod3",
                     {I("codigo"), I("produto"), T("qtde", 10), T("descricao", 40, "Descrição"),
@@ -183,7 +112,8 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
     dados << tabela("prod8", {I("codigo"), T("nome_terminal", 30)}, {}, {X("codigo")});
 
     dados << tabela("ofertas",
-                    {I("codigo"), T("ref", 20), R("venda"), D("dti"), H("hi"), D("dtf"), H("hf"), L("ativo")}, {}, {},
+                    {I("codigo"), T("ref", 20), R("venda"), D("dti"), H("hi"), D("dtf"), H("hf"), L("ativo")},
+                    {}, {},
                     {Lk("descricao", tT, 80, "produtos", "codigo", "codigo", "descricao"),
                      Lk("un", tT, 2, "produtos", "codigo", "codigo", "un"),
                      Lk("marca", tT, 30, "produtos", "codigo", "codigo", "marca"),
@@ -194,38 +124,41 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
     dados << tabela("atalhos", {T("codigo_tecla", 1), I("codigo_produto")}, {}, {},
                     {Lk("descricao", tT, 60, "produtos", "codigo_produto", "codigo", "descricao")});
 
-    dados << tabela("grupos", {A("codigo"), T("descricao", 40)}, {"codigo"}, {X("descricao")}, {}, {"descricao"});
+    dados << tabela("grupos", {A("codigo"), T("descricao", 40)}, {"codigo"}, {X("descricao")}, {},
+                    {"descricao"});
 
     dados << tabela("servicos",
                     {A("codigo"), T("descricao", 40), R("valor"), T("grupo", 30), T("subgrupo", 30),
                      T("codigo_servico", 10)},
                     {"codigo"}, {X("descricao"), X("grupo")},
-                    {Lk("descricao_classe_servico", tT, 150, "classemo", "codigo_servico", "codigo", "descricao",
-                        "Classe do Serviço ( Tabela do SPED )")},
+                    {Lk("descricao_classe_servico", tT, 150, "classemo", "codigo_servico", "codigo",
+                        "descricao", "Classe do Serviço ( Tabela do SPED )")},
                     {"descricao", "grupo", "subgrupo"});
 
     dados << tabela("classemo", {T("codigo", 10), T("descricao", 200)}, {}, {}, {}, {"codigo", "descricao"});
 
     // Operator passwords are kept as Argon2id hash strings, hence 128 characters.
-    dados << tabela("funcion",
-                    {A("codigo"), T("nome", 30), T("codenome", 10), T("senha", 128), T("telefone", 30),
-                     I("codigo_cc"), R("salario"), T("email", 60), T("cpf", 20), R("comissao"),
-                     I("codigo_cli_associado"), T("user_senha", 80), T("id", 20)},
-                    {"codigo"}, {X("nome")},
-                    {Lk("desc_cc", tT, 40, "cc", "codigo_cc", "codigo", "descricao", "Descrição do Centro de Custo"),
-                     Lk("nome_cliente", tT, 60, "cliente", "codigo_cli_associado", "codigo", "nome",
-                        "Nome do Cliente")});
+    dados << tabela(
+        "funcion",
+        {A("codigo"), T("nome", 30), T("codenome", 10), T("senha", 128), T("telefone", 30), I("codigo_cc"),
+         R("salario"), T("email", 60), T("cpf", 20), R("comissao"), I("codigo_cli_associado"),
+         T("user_senha", 80), T("id", 20)},
+        {"codigo"}, {X("nome")},
+        {Lk("desc_cc", tT, 40, "cc", "codigo_cc", "codigo", "descricao", "Descrição do Centro de Custo"),
+         Lk("nome_cliente", tT, 60, "cliente", "codigo_cli_associado", "codigo", "nome", "Nome do Cliente")});
 
-    dados << tabela("funcion1", {I("codigo_produto"), I("codigo_funcion"), R("percentual_comissao")}, {},
-                    {X("codigo_funcion")},
-                    {Lk("desc_prod", tT, 80, "produtos", "codigo_produto", "codigo", "descricao", "Descrição"),
-                     Lk("ref", tT, 20, "produtos", "codigo_produto", "codigo", "ref", "Referência"),
-                     Lk("valor", tR, 0, "produtos", "codigo_produto", "codigo", "venda", "Valor R$")});
+    dados << tabela(
+        "funcion1", {I("codigo_produto"), I("codigo_funcion"), R("percentual_comissao")}, {},
+        {X("codigo_funcion")},
+        {Lk("desc_prod", tT, 80, "produtos", "codigo_produto", "codigo", "descricao", "Descrição"),
+         Lk("ref", tT, 20, "produtos", "codigo_produto", "codigo", "ref", "Referência"),
+         Lk("valor", tR, 0, "produtos", "codigo_produto", "codigo", "venda", "Valor R$")});
 
     dados << tabela("acesso", {A("codigo"), T("descricao", 60)}, {"codigo"});
 
-    dados << tabela("acessos", {I("codigo"), I("acesso")}, {}, {X("codigo")},
-                    {Lk("descricao", tT, 60, "acesso", "acesso", "codigo", "descricao", "Descrição da Operação")});
+    dados << tabela(
+        "acessos", {I("codigo"), I("acesso")}, {}, {X("codigo")},
+        {Lk("descricao", tT, 60, "acesso", "acesso", "codigo", "descricao", "Descrição da Operação")});
 
     dados << tabela("integra",
                     {I("codigo"), T("nome", 60), T("cnpj", 20), T("certificado_serie", 20), I("filial")},

@@ -17,7 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct Saida {
     int codigo = -1;
@@ -33,8 +34,8 @@ Saida admin(const QStringList& argumentos, const QString& pasta = {})
         p.setWorkingDirectory(pasta);
     p.start(QStringLiteral(CADASTROS_ADMIN), argumentos);
     p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 int conta(Banco& b, const QString& tabela)
@@ -51,7 +52,8 @@ struct Diretorio {
 
 } // namespace
 
-class TesteAdmin : public QObject {
+class TesteAdmin : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void cria_semeia_atualiza_data() { BancoTeste::motores(); }
@@ -83,7 +85,8 @@ private Q_SLOTS:
         banco.executa("delete from acesso where codigo = 304");
         QCOMPARE(semeia(banco), 2);
         QCOMPARE(banco.escalar("select dado from etiq2 where codigo = 3").toString(), QString("un"));
-        QCOMPARE(banco.escalar("select descricao from etiq2 where codigo = 4").toString(), QString("Fabricante"));
+        QCOMPARE(banco.escalar("select descricao from etiq2 where codigo = 4").toString(),
+                 QString("Fabricante"));
         QCOMPARE(conta(banco, "sistema"), 1);
         QCOMPARE(semeia(banco), 0);
 
@@ -106,8 +109,8 @@ private Q_SLOTS:
         QFETCH(QString, motor);
         BancoTeste b(motor);
         PRONTO_OU_PULA(b);
-        const QStringList nomes = {"D'ÁVILA & FILHOS", "JOÃO \"ZÉ\" SANT'ANNA", "X'); DELETE FROM cliente; --",
-                                   "100% _ALGODÃO_", "AÇAÍ; PÃO\\ QUEIJO"};
+        const QStringList nomes = {"D'ÁVILA & FILHOS", "JOÃO \"ZÉ\" SANT'ANNA",
+                                   "X'); DELETE FROM cliente; --", "100% _ALGODÃO_", "AÇAÍ; PÃO\\ QUEIJO"};
         Transacao tr(b.banco());
         Insersor ins(b.banco(), "cliente", {"codigo", "nome"}, 2);
         for (int i = 0; i < nomes.size(); ++i)
@@ -116,7 +119,8 @@ private Q_SLOTS:
         tr.confirma();
         QCOMPARE(conta(b.banco(), "cliente"), nomes.size());
         for (int i = 0; i < nomes.size(); ++i)
-            QCOMPARE(b.banco().escalar("select nome from cliente where codigo = ?", {i + 1}).toString(), nomes[i]);
+            QCOMPARE(b.banco().escalar("select nome from cliente where codigo = ?", {i + 1}).toString(),
+                     nomes[i]);
     }
 
     void linha_de_comando()
@@ -179,9 +183,9 @@ private Q_SLOTS:
         QCOMPARE(d.porta, 5433);
         QCOMPARE(d.banco, QString("loja"));
         QVERIFY(!d.descricao().contains("s3gr3do"));
-        for (const QString& ruim : {QString("host=x port=abc dbname=d password=s3gr3do"),
-                                    QString("host=x password=s3gr3do"), QString("host=x password s3gr3do dbname=d"),
-                                    QString("hots=x dbname=d password=s3gr3do")}) {
+        for (const QString& ruim :
+             {QString("host=x port=abc dbname=d password=s3gr3do"), QString("host=x password=s3gr3do"),
+              QString("host=x password s3gr3do dbname=d"), QString("hots=x dbname=d password=s3gr3do")}) {
             try {
                 Destino::de_pg(ruim);
                 QFAIL(qPrintable(ruim));
@@ -208,10 +212,12 @@ private Q_SLOTS:
         QCOMPARE(local.escalar("select dados from path").toString(), QDir::fromNativeSeparators(dados));
         local.fecha();
 
-        Destino servidor = Destino::de_pg("host=db.loja port=5432 dbname=cadastros user=loja password=s3gr3do");
+        Destino servidor =
+            Destino::de_pg("host=db.loja port=5432 dbname=cadastros user=loja password=s3gr3do");
         escreve_pasta_local(dir.filePath("caixa2"), servidor);
         const QString arquivo = dir.filePath("caixa2/" + Tdm::arquivo_local());
-        QCOMPARE(QFile::permissions(arquivo) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(arquivo) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
         Banco l2(QString(), Banco::Motor::SQLite);
         l2.abre_sqlite(arquivo);
         const QVariantMap p = l2.consulta("select * from path").value(0);
@@ -231,11 +237,14 @@ private Q_SLOTS:
                                                       "3550308;SP;\"São Paulo; capital\"\n"
                                                       "\n")
                                         << 2 << "";
-        QTest::newRow("latin1 e virgula") << QString("id,uf,cidade\r\n2927408,BA,Salvador\r\n2304400,CE,Fortaleza\r\n3106200,MG,Belo Horizonte\r\n")
-                                                  .toLatin1()
+        QTest::newRow("latin1 e virgula") << QString("id,uf,cidade\r\n2927408,BA,Salvador\r\n2304400,CE,"
+                                                     "Fortaleza\r\n3106200,MG,Belo Horizonte\r\n")
+                                                 .toLatin1()
                                           << 3 << "";
-        QTest::newRow("acentos latin1") << QByteArray("id;uf;cidade\n3516200;SP;Franca\n3509502;SP;Campinas\n4205407;SC;Florian\xf3polis\n")
-                                        << 3 << "";
+        QTest::newRow("acentos latin1")
+            << QByteArray(
+                   "id;uf;cidade\n3516200;SP;Franca\n3509502;SP;Campinas\n4205407;SC;Florian\xf3polis\n")
+            << 3 << "";
         QTest::newRow("coluna desconhecida") << QByteArray("id;estado;cidade\n1;SP;X\n") << 0 << "estado";
         QTest::newRow("inteiro ruim") << QByteArray("id;codigo;cidade\n1;12;X\n2;doze;Y\n") << 0 << "Linha 3";
         QTest::newRow("texto longo") << QByteArray("id;uf;cidade\n12345678;SP;X\n") << 0 << "Linha 2";
@@ -329,8 +338,9 @@ private Q_SLOTS:
         QList<int> contagens = freq.values();
         std::sort(contagens.begin(), contagens.end(), std::greater<int>());
         QVERIFY2(freq.size() > 1000, qPrintable(QString::number(freq.size())));
-        QVERIFY(contagens[0] > total / 50);              // the commonest word: over 2 % of all words
-        const int raras = int(std::count_if(contagens.begin(), contagens.end(), [&](int c) { return c * 5000 < total; }));
+        QVERIFY(contagens[0] > total / 50); // the commonest word: over 2 % of all words
+        const int raras =
+            int(std::count_if(contagens.begin(), contagens.end(), [&](int c) { return c * 5000 < total; }));
         QVERIFY2(raras > freq.size() / 2, qPrintable(QString::number(raras))); // most words under 0.02 %
     }
 
@@ -339,7 +349,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString pasta = dir.filePath("demo");
-        const Saida s = admin({"demo", "--pasta", "demo", "--clientes", "40", "--produtos", "300"}, dir.path());
+        const Saida s =
+            admin({"demo", "--pasta", "demo", "--clientes", "40", "--produtos", "300"}, dir.path());
         QVERIFY2(s.codigo == 0, qPrintable(s.erro));
         for (const char* sub : {"documentos", "compras", "os", "imagens"})
             QVERIFY(QDir(pasta + "/dados/" + sub).exists());
@@ -353,13 +364,18 @@ private Q_SLOTS:
         QCOMPARE(conta(b, "etiq2"), 55);
         QVERIFY(conta(b, "cupom") >= 50);
         QVERIFY(conta(b, "cupom1") >= conta(b, "cupom"));
-        for (const char* t : {"cupom2", "cr", "compra", "compra1", "cp", "devolve", "perdas", "estoque", "grupos",
-                              "funcion", "acessos", "formas", "cidades", "cc", "contas"})
+        for (const char* t : {"cupom2", "cr", "compra", "compra1", "cp", "devolve", "perdas", "estoque",
+                              "grupos", "funcion", "acessos", "formas", "cidades", "cc", "contas"})
             QVERIFY2(conta(b, t) > 0, t);
         // sale lines and receivables point at rows that exist
-        QCOMPARE(b.escalar("select count(*) from cupom1 where numero not in (select numero from cupom)").toInt(), 0);
-        QCOMPARE(b.escalar("select count(*) from cupom1 where codigo not in (select codigo from produtos)").toInt(), 0);
-        QCOMPARE(b.escalar("select count(*) from cr where codigo not in (select codigo from cliente)").toInt(), 0);
+        QCOMPARE(
+            b.escalar("select count(*) from cupom1 where numero not in (select numero from cupom)").toInt(),
+            0);
+        QCOMPARE(b.escalar("select count(*) from cupom1 where codigo not in (select codigo from produtos)")
+                     .toInt(),
+                 0);
+        QCOMPARE(
+            b.escalar("select count(*) from cr where codigo not in (select codigo from cliente)").toInt(), 0);
         // counters stand at the highest codes, so the next numbers are new
         QCOMPARE(b.escalar("select PROD_Numero_sequencial from sistema").toInt(), 300);
         QCOMPARE(b.escalar("select CLI_Numero_sequencial from sistema").toInt(), 40);
@@ -396,7 +412,10 @@ private Q_SLOTS:
         }
         QCOMPARE(conta(b.banco(), "produtos"), 150);
         QCOMPARE(conta(b.banco(), "cupom"), 30);
-        QVERIFY(b.banco().escalar("select senha from funcion where codenome = 'ADMIN'").toString().startsWith("$argon2id$"));
+        QVERIFY(b.banco()
+                    .escalar("select senha from funcion where codenome = 'ADMIN'")
+                    .toString()
+                    .startsWith("$argon2id$"));
         // adding more appends after the highest codes
         gera_produtos(b.banco(), 10, 99);
         QCOMPARE(b.banco().escalar("select max(codigo) from produtos").toInt(), 160);

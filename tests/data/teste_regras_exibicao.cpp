@@ -4,16 +4,24 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // A number as the two formats show it: right-aligned in 14 characters.
-QString N(const char* texto) { return QString::fromUtf8(texto).rightJustified(14); }
+QString N(const char* texto)
+{
+    return QString::fromUtf8(texto).rightJustified(14);
+}
 
-QString iso(int dias_a_partir_de_hoje) { return QDate::currentDate().addDays(dias_a_partir_de_hoje).toString(Qt::ISODate); }
+QString iso(int dias_a_partir_de_hoje)
+{
+    return QDate::currentDate().addDays(dias_a_partir_de_hoje).toString(Qt::ISODate);
+}
 
 } // namespace
 
-class TesteRegrasExibicao : public QObject {
+class TesteRegrasExibicao : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void texto_data()
@@ -54,7 +62,8 @@ private Q_SLOTS:
         caso("tcusto", "produtos", "tcusto", {{"qtde", 2}, {"custo", 1.5}}, N("3,00"));
         caso("tvenda estoque negativo", "produtos", "tvenda", {{"qtde", -1}, {"venda", 7}}, N("0,00"));
         caso("falta no mínimo", "produtos", "falta", {{"qtde", 5}, {"minimo", 5}, {"medio", 8}}, N("3,000"));
-        caso("falta acima do mínimo", "produtos", "falta", {{"qtde", 6}, {"minimo", 5}, {"medio", 8}}, N("0,00"));
+        caso("falta acima do mínimo", "produtos", "falta", {{"qtde", 6}, {"minimo", 5}, {"medio", 8}},
+             N("0,00"));
         caso("falta tudo vazio", "produtos", "falta", {}, N("0,000"));
         caso("vlminimo", "produtos", "vlminimo", {{"venda", 100}, {"desconto", 12.5}}, N("87,50"));
         caso("corrigido", "cr", "corrigido", {{"valor", 100}, {"juro", 2}, {"multa", 1.5}}, N("103,50"));
@@ -67,25 +76,31 @@ private Q_SLOTS:
         caso("atraso vence hoje", "cr", "atraso", {{"vencimento", iso(0)}}, "0");
         caso("atraso vence amanhã", "cr", "atraso", {{"vencimento", iso(1)}}, "0");
         // Paid late: atraso counts to today, atrasop to the payment.
-        caso("atraso pago com atraso", "cr", "atraso", {{"vencimento", iso(-10)}, {"dtbaixa", iso(-3)}}, "10");
-        caso("atrasop pago com atraso", "cr", "atrasop", {{"vencimento", iso(-10)}, {"dtbaixa", iso(-3)}}, "7");
+        caso("atraso pago com atraso", "cr", "atraso", {{"vencimento", iso(-10)}, {"dtbaixa", iso(-3)}},
+             "10");
+        caso("atrasop pago com atraso", "cr", "atrasop", {{"vencimento", iso(-10)}, {"dtbaixa", iso(-3)}},
+             "7");
         caso("atraso pago em dia", "cr", "atraso", {{"vencimento", iso(-10)}, {"dtbaixa", iso(-12)}}, "0");
         caso("atraso data como QDate", "cr", "atrasop",
              {{"vencimento", QDate::currentDate().addDays(-4)}, {"dtbaixa", nulo}}, "4");
 
-        caso("endereço e número", "cliente", "endereconro", {{"endereco", "Rua A  "}, {"numero", "012"}}, "Rua A, 12");
-        caso("endereço sem número", "cliente", "endereconro", {{"endereco", "Rua A "}, {"numero", " "}}, "Rua A ");
-        caso("número não inteiro", "cliente", "endereconro", {{"endereco", "Rua A"}, {"numero", "S/N"}}, "Rua A, S/N");
+        caso("endereço e número", "cliente", "endereconro", {{"endereco", "Rua A  "}, {"numero", "012"}},
+             "Rua A, 12");
+        caso("endereço sem número", "cliente", "endereconro", {{"endereco", "Rua A "}, {"numero", " "}},
+             "Rua A ");
+        caso("número não inteiro", "cliente", "endereconro", {{"endereco", "Rua A"}, {"numero", "S/N"}},
+             "Rua A, S/N");
         caso("número sem endereço", "cliente", "endereconro", {{"numero", "5"}}, "");
-        caso("endereço do título", "cr", "endereconro", {{"endereco", "Av. B"}, {"nro_cli", "007"}}, "Av. B, 007");
+        caso("endereço do título", "cr", "endereconro", {{"endereco", "Av. B"}, {"nro_cli", "007"}},
+             "Av. B, 007");
         caso("endereço da empresa", "sistema", "endereco_completo",
              {{"endereco", "Rua B"}, {"nro", "10        "}, {"complemento", "               "}}, "Rua B, 10");
         caso("empresa só complemento", "sistema", "endereco_completo",
              {{"endereco", "Rua B"}, {"complemento", "Sala 2"}}, "Rua B,  Sala 2");
         caso("empresa sem número", "sistema", "endereco_completo", {{"endereco", "Rua B"}}, "Rua B");
 
-        const QVariantMap venda = {{"produtos", 100}, {"servicos", 20}, {"despesas", 0}, {"encargos", 5},
-                                   {"desconto", 10}, {"arredondamento", 0.5}};
+        const QVariantMap venda = {{"produtos", 100}, {"servicos", 20}, {"despesas", 0},
+                                   {"encargos", 5},   {"desconto", 10}, {"arredondamento", 0.5}};
         caso("total geral", "cupom", "vl_total_geral", venda, N("114,50"));
         caso("descontos gerais", "cupom", "vl_descontos_geral", venda, N("10,50"));
         caso("descontos negativos", "cupom", "vl_descontos_geral", {{"arredondamento", -1}}, N("0,00"));
@@ -97,7 +112,8 @@ private Q_SLOTS:
 
         // A line of 1000 in a sale whose rounding shows as 0,556 %: the shown
         // percentage, not the exact ratio, is applied.
-        const QVariantMap linha = {{"valor", 1000}, {"qtde", 1}, {"desconto", 0}, {"cupom_produtos", 100},
+        const QVariantMap linha = {{"valor", 1000},        {"qtde", 1},
+                                   {"desconto", 0},        {"cupom_produtos", 100},
                                    {"cupom_desconto", 10}, {"cupom_arredondamento", 0.5}};
         caso("líquido unitário", "cupom1", "valor_liquido_unitario", linha, N("994,440"));
         caso("arredondamento da linha", "cupom1", "vl_arredondamento", linha, N("5,560"));
@@ -110,7 +126,8 @@ private Q_SLOTS:
         linha3["qtde_devolvida"] = 1;
         caso("saldo com devolução", "cupom1", "saldo_qtde_venda", linha3, N("2,00"));
         caso("serviço bruto", "cupom3", "total_bruto", {{"qtde", 2}, {"valor", 25}}, N("50,00"));
-        caso("serviço líquido", "cupom3", "total_liquido", {{"qtde", 2}, {"valor", 25}, {"desconto", 10}}, N("45,00"));
+        caso("serviço líquido", "cupom3", "total_liquido", {{"qtde", 2}, {"valor", 25}, {"desconto", 10}},
+             N("45,00"));
 
         // Coded values and their defaults.
         caso("senha habilitada", "configs", "status", {{"senha", true}}, "Habilitado");
@@ -128,10 +145,10 @@ private Q_SLOTS:
         caso("tipo a pagar desconhecido", "cp", "desctipo", {{"tipo", 4}}, "");
         caso("parcelamento mensal", "desdobra", "desc_tipo", {{"tipo", 1}}, "Periódico mensal");
         caso("parcelamento em dias", "desdobra", "desc_tipo", {}, "Parcelar em dias");
-        caso("início subsequente", "desdobra", "desc_inicio_parcelamento", {{"inicio_parcelamento_mes_atual", 1}},
-             "Mes subsequente");
-        caso("início corrente", "desdobra", "desc_inicio_parcelamento", {{"inicio_parcelamento_mes_atual", 0}},
-             "Mês corrente");
+        caso("início subsequente", "desdobra", "desc_inicio_parcelamento",
+             {{"inicio_parcelamento_mes_atual", 1}}, "Mes subsequente");
+        caso("início corrente", "desdobra", "desc_inicio_parcelamento",
+             {{"inicio_parcelamento_mes_atual", 0}}, "Mês corrente");
         caso("evento 9", "formas", "descevento", {{"evento", 9}}, "SOLVENCIA");
         caso("evento 4", "formas", "descevento", {{"evento", 4}}, "TEF ou POS digitável");
         caso("evento 6", "formas", "descevento", {{"evento", 6}}, "SEM AÇÃO - Nenhum");
@@ -139,7 +156,8 @@ private Q_SLOTS:
         caso("forma NFC-e vazia", "formas", "desc_forma_nfce", {}, "Outro");
         caso("forma NFC-e 11", "formas", "desc_forma_nfce", {{"forma_nfe_nfce", 11}}, "Outro");
         caso("caixa id 2", "caixa", "descricao_id", {{"id", 2}}, "INDEFINIDO");
-        caso("caixa id 100", "caixa", "descricao_id", {{"id", 100}}, "Transferências de valor entre operador / conta");
+        caso("caixa id 100", "caixa", "descricao_id", {{"id", 100}},
+             "Transferências de valor entre operador / conta");
         caso("caixa id como texto", "caixa", "descricao_id", {{"id", "21"}},
              "Pgto Título - Parcela de compra a vista");
         caso("pdv 9", "pdv1", "descricao_operacao", {{"status", 9}}, "Antecipações de OS");
@@ -172,8 +190,8 @@ private Q_SLOTS:
     // fields the suite declares without one show nothing.
     void calculados_com_regra()
     {
-        const QStringList sem_regra = {"cupom.descstatus", "cupom1.percentual_desconto_geral", "cupom12.descc_status",
-                                       "devolve.status_tipo"};
+        const QStringList sem_regra = {"cupom.descstatus", "cupom1.percentual_desconto_geral",
+                                       "cupom12.descc_status", "devolve.status_tipo"};
         for (const QList<DefTabela>* lista : {&tabelas_dados(), &tabelas_locais()})
             for (const DefTabela& t : *lista)
                 for (const DefDerivado& d : t.derivados)

@@ -6,7 +6,8 @@
 #include <QSet>
 #include <QTest>
 
-class TesteSementes : public QObject {
+class TesteSementes : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void catalogo_de_etiquetas()
@@ -30,7 +31,8 @@ private Q_SLOTS:
             QVERIFY(!codigos.contains(ausente));
         QCOMPARE(anterior, 66);
 
-        const auto un = std::find_if(linhas.begin(), linhas.end(), [](const LinhaEtiq2& l) { return l.codigo == 3; });
+        const auto un =
+            std::find_if(linhas.begin(), linhas.end(), [](const LinhaEtiq2& l) { return l.codigo == 3; });
         QCOMPARE(un->comando_insert(), QString("INSERT INTO \"etiq2\" VALUES (3, 1,'UN','un', 0);"));
         const auto limite =
             std::find_if(linhas.begin(), linhas.end(), [](const LinhaEtiq2& l) { return l.codigo == 66; });
@@ -68,8 +70,9 @@ private Q_SLOTS:
         for (auto it = s.begin(); it != s.end(); ++it)
             QVERIFY2(def_tabela("sistema")->campo(it.key()), qPrintable(it.key()));
         // no counter starts empty: an empty counter never advances
-        for (const char* contador : {"PROD_Numero_sequencial", "CLI_Numero_sequencial", "OS_Numero_sequencial",
-                                     "CUPOM_Numero_sequencial", "CR_Numero_sequencial", "movimento"})
+        for (const char* contador :
+             {"PROD_Numero_sequencial", "CLI_Numero_sequencial", "OS_Numero_sequencial",
+              "CUPOM_Numero_sequencial", "CR_Numero_sequencial", "movimento"})
             QVERIFY2(!s.value(contador).isNull() && s.value(contador).isValid(), contador);
     }
 };

@@ -36,17 +36,29 @@ int Zipf::amostra(std::mt19937& rng) const
     return std::min(int(it - cdf_.begin()), int(cdf_.size()) - 1);
 }
 
-namespace {
+namespace
+{
 
-int entre(std::mt19937& rng, int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); }
-double real(std::mt19937& rng, double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
-bool chance(std::mt19937& rng, double p) { return real(rng, 0, 1) < p; }
-template <typename T>
-const T& um(std::mt19937& rng, const QList<T>& l)
+int entre(std::mt19937& rng, int a, int b)
+{
+    return std::uniform_int_distribution<int>(a, b)(rng);
+}
+double real(std::mt19937& rng, double a, double b)
+{
+    return std::uniform_real_distribution<double>(a, b)(rng);
+}
+bool chance(std::mt19937& rng, double p)
+{
+    return real(rng, 0, 1) < p;
+}
+template <typename T> const T& um(std::mt19937& rng, const QList<T>& l)
 {
     return l[entre(rng, 0, int(l.size()) - 1)];
 }
-double centavos(double v) { return std::round(v * 100) / 100; }
+double centavos(double v)
+{
+    return std::round(v * 100) / 100;
+}
 
 QString digitos(std::mt19937& rng, int n)
 {
@@ -106,8 +118,8 @@ QString texto_busca_produto(const QStringList& partes)
 // Products
 
 GeradorProdutos::GeradorProdutos(quint32 semente)
-    : rng_(semente), grupos_(int(grupos_demo().size()), 0.8), descritores_(int(descritores_demo().size()), 1.1),
-      marcas_(int(marcas_demo().size()), 1.05)
+    : rng_(semente), grupos_(int(grupos_demo().size()), 0.8),
+      descritores_(int(descritores_demo().size()), 1.1), marcas_(int(marcas_demo().size()), 1.05)
 {
     for (const GrupoDemo& g : grupos_demo())
         itens_.emplace_back(int(g.itens.size()), 0.9);
@@ -139,7 +151,8 @@ ProdutoDemo GeradorProdutos::proximo()
     return p;
 }
 
-namespace {
+namespace
+{
 
 // Makes sure the demo groups exist; gives their codes in grupos_demo() order.
 QList<int> garante_grupos(Banco& banco)
@@ -173,12 +186,44 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
     GeradorProdutos gerador(semente);
     std::mt19937 rng(semente ^ 0x9e3779b9u);
     const QDate hoje = QDate::currentDate();
-    const QStringList colunas = {
-        "codigo", "ref", "descricao", "un", "barra", "marca", "custo", "venda", "balanca", "comissao", "minimo",
-        "medio", "similar", "prateleira", "validade", "desconto", "ncm", "linha", "produto", "codigo_grupo",
-        "origem", "data_ultima_atualizacao", "hora_ultima_atualizacao", "data_ultima_compra", "data_ultima_venda",
-        "qtde", "CFOP", "CST_CSOSN_ICMS", "UN_Trib", "Qtde_Trib", "cstpis_cofins", "cstipi", "pis", "cofins",
-        "ipi", "composto", "cadastro_ativo", "peso_unitario"};
+    const QStringList colunas = {"codigo",
+                                 "ref",
+                                 "descricao",
+                                 "un",
+                                 "barra",
+                                 "marca",
+                                 "custo",
+                                 "venda",
+                                 "balanca",
+                                 "comissao",
+                                 "minimo",
+                                 "medio",
+                                 "similar",
+                                 "prateleira",
+                                 "validade",
+                                 "desconto",
+                                 "ncm",
+                                 "linha",
+                                 "produto",
+                                 "codigo_grupo",
+                                 "origem",
+                                 "data_ultima_atualizacao",
+                                 "hora_ultima_atualizacao",
+                                 "data_ultima_compra",
+                                 "data_ultima_venda",
+                                 "qtde",
+                                 "CFOP",
+                                 "CST_CSOSN_ICMS",
+                                 "UN_Trib",
+                                 "Qtde_Trib",
+                                 "cstpis_cofins",
+                                 "cstipi",
+                                 "pis",
+                                 "cofins",
+                                 "ipi",
+                                 "composto",
+                                 "cadastro_ativo",
+                                 "peso_unitario"};
 
     qint64 feitos = 0;
     while (feitos < n) {
@@ -252,7 +297,8 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
 // ---------------------------------------------------------------------------
 // Clients
 
-namespace {
+namespace
+{
 
 QString ddd(const QString& uf)
 {
@@ -282,13 +328,26 @@ qint64 gera_clientes(Banco& banco, int n, quint32 semente, const Aviso& aviso)
     const QDate hoje = QDate::currentDate();
     const Zipf cidades(int(amostra_cidades().size()), 1.2);
     const Zipf sobrenome(int(sobrenomes().size()), 0.7);
-    const QStringList provedores = {"gmail.com", "hotmail.com", "outlook.com", "yahoo.com.br", "uol.com.br",
-                                    "bol.com.br", "terra.com.br"};
-    const QStringList colunas = {
-        "codigo", "id", "nome", "fantasia", "endereco", "numero", "complemento", "bairro", "referencia", "cep",
-        "cidade", "uf", "fone", "email", "cnpj", "ie", "dtnascim", "pai", "mae", "contato", "conjuge",
-        "naturalidade", "limite", "limitar", "datacadastro", "cliente", "fornecedor", "bloqueio", "alerta",
-        "marca", "email_nfe", "email_financeiro", "profissao", "data_alteracao", "hora_alteracao"};
+    const QStringList provedores = {"gmail.com",  "hotmail.com", "outlook.com", "yahoo.com.br",
+                                    "uol.com.br", "bol.com.br",  "terra.com.br"};
+    const QStringList colunas = {"codigo",        "id",
+                                 "nome",          "fantasia",
+                                 "endereco",      "numero",
+                                 "complemento",   "bairro",
+                                 "referencia",    "cep",
+                                 "cidade",        "uf",
+                                 "fone",          "email",
+                                 "cnpj",          "ie",
+                                 "dtnascim",      "pai",
+                                 "mae",           "contato",
+                                 "conjuge",       "naturalidade",
+                                 "limite",        "limitar",
+                                 "datacadastro",  "cliente",
+                                 "fornecedor",    "bloqueio",
+                                 "alerta",        "marca",
+                                 "email_nfe",     "email_financeiro",
+                                 "profissao",     "data_alteracao",
+                                 "hora_alteracao"};
 
     qint64 feitos = 0;
     while (feitos < n) {
@@ -313,7 +372,8 @@ qint64 gera_clientes(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                 fantasia = QString("%1 %2").arg(ramo.section(' ', 0, 0), sob2).left(60);
                 documento = cnpj_aleatorio(rng);
                 ie = chance(rng, 0.3) ? QString("ISENTO") : digitos(rng, 12);
-                contato = (chance(rng, 0.5) ? um(rng, nomes_femininos()) : um(rng, nomes_masculinos())).left(40);
+                contato =
+                    (chance(rng, 0.5) ? um(rng, nomes_femininos()) : um(rng, nomes_masculinos())).left(40);
                 email = "contato@" + para_email(sob1 + ramo.section(' ', -1)).remove(u'.') + ".com.br";
             } else {
                 nome = (chance(rng, 0.6) ? QString("%1 %2 %3").arg(primeiro, sob1, sob2)
@@ -321,20 +381,21 @@ qint64 gera_clientes(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                            .left(80);
                 fantasia = chance(rng, 0.2) ? primeiro : QString();
                 documento = cpf_aleatorio(rng);
-                ie = chance(rng, 0.5) ? QString("%1.%2.%3-%4")
-                                            .arg(digitos(rng, 2), digitos(rng, 3), digitos(rng, 3), digitos(rng, 1))
-                                      : QString();
+                ie = chance(rng, 0.5)
+                         ? QString("%1.%2.%3-%4")
+                               .arg(digitos(rng, 2), digitos(rng, 3), digitos(rng, 3), digitos(rng, 1))
+                         : QString();
                 profissao = um(rng, profissoes());
                 nascimento = QDate(entre(rng, 1940, 2006), entre(rng, 1, 12), entre(rng, 1, 28));
-                email = chance(rng, 0.7) ? para_email(primeiro + " " + sob1) + QString::number(entre(rng, 1, 99)) +
-                                               "@" + um(rng, provedores)
+                email = chance(rng, 0.7) ? para_email(primeiro + " " + sob1) +
+                                               QString::number(entre(rng, 1, 99)) + "@" + um(rng, provedores)
                                          : QString();
             }
             const QString tipo_rua = chance(rng, 0.7) ? "RUA" : chance(rng, 0.6) ? "AVENIDA" : "TRAVESSA";
             const QString numero = chance(rng, 0.05) ? QString("S/N") : QString::number(entre(rng, 1, 3000));
-            const QString complemento =
-                chance(rng, 0.15) ? QStringList{"APTO 12", "CASA 2", "FUNDOS", "BLOCO B", "SALA 3"}[entre(rng, 0, 4)]
-                                  : QString();
+            const QString complemento = chance(rng, 0.15) ? QStringList{"APTO 12", "CASA 2", "FUNDOS",
+                                                                        "BLOCO B", "SALA 3"}[entre(rng, 0, 4)]
+                                                          : QString();
             const QString cep = cid.cep_base + "-" + digitos(rng, 3);
             const QString fone = QString("(%1) 9%2-%3").arg(ddd(cid.uf), digitos(rng, 4), digitos(rng, 4));
             const double limite = chance(rng, 0.4) ? 0 : entre(rng, 1, 50) * 100.0;
@@ -357,8 +418,10 @@ qint64 gera_clientes(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                         documento,
                         ie,
                         nascimento,
-                        !empresa && chance(rng, 0.3) ? QString("%1 %2").arg(um(rng, nomes_masculinos()), sob1) : QString(),
-                        !empresa && chance(rng, 0.3) ? QString("%1 %2").arg(um(rng, nomes_femininos()), sob2) : QString(),
+                        !empresa && chance(rng, 0.3) ? QString("%1 %2").arg(um(rng, nomes_masculinos()), sob1)
+                                                     : QString(),
+                        !empresa && chance(rng, 0.3) ? QString("%1 %2").arg(um(rng, nomes_femininos()), sob2)
+                                                     : QString(),
                         contato,
                         QString(),
                         chance(rng, 0.1) ? QString("VAREJO") : QString(),

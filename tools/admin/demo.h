@@ -11,7 +11,8 @@
 class Banco;
 
 // Draws ranks 0..n-1 with probability proportional to 1/(rank+1)^s.
-class Zipf {
+class Zipf
+{
 public:
     explicit Zipf(int n, double s = 1.0);
     int amostra(std::mt19937& rng) const;
@@ -26,13 +27,14 @@ struct ProdutoDemo {
     QString descricao; // at most 60 characters, upper case, no accents
     QString marca;
     QString un;
-    int grupo = 0;     // index into grupos_demo()
+    int grupo = 0; // index into grupos_demo()
     double custo = 0;
     double venda = 0;
 };
 
 // Generates product descriptions from a fixed seed.
-class GeradorProdutos {
+class GeradorProdutos
+{
 public:
     explicit GeradorProdutos(quint32 semente);
     ProdutoDemo proximo();

@@ -14,14 +14,28 @@
 #include <cmath>
 #include <sodium.h>
 
-namespace {
+namespace
+{
 
-int entre(std::mt19937& rng, int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); }
-double real(std::mt19937& rng, double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
-bool chance(std::mt19937& rng, double p) { return real(rng, 0, 1) < p; }
-double centavos(double v) { return std::round(v * 100) / 100; }
+int entre(std::mt19937& rng, int a, int b)
+{
+    return std::uniform_int_distribution<int>(a, b)(rng);
+}
+double real(std::mt19937& rng, double a, double b)
+{
+    return std::uniform_real_distribution<double>(a, b)(rng);
+}
+bool chance(std::mt19937& rng, double p)
+{
+    return real(rng, 0, 1) < p;
+}
+double centavos(double v)
+{
+    return std::round(v * 100) / 100;
+}
 
-void insere(Banco& banco, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
+void insere(Banco& banco, const QString& tabela, const QStringList& colunas,
+            const QList<QVariantList>& linhas)
 {
     Insersor ins(banco, tabela, colunas);
     for (const QVariantList& l : linhas)
@@ -31,7 +45,8 @@ void insere(Banco& banco, const QString& tabela, const QStringList& colunas, con
 
 bool vazia(Banco& banco, const QString& tabela)
 {
-    return banco.escalar(QString("select count(*) from %1").arg(banco.dialeto().identificador(tabela))).toInt() == 0;
+    return banco.escalar(QString("select count(*) from %1").arg(banco.dialeto().identificador(tabela)))
+               .toInt() == 0;
 }
 
 // An Argon2id hash string, as the login checks it.
@@ -62,22 +77,47 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
 
     // Company row (the seed row is there; fill in a demo shop).
     const QString cnpj = cnpj_aleatorio(rng);
-    banco.executa("update sistema set fantasia=?, razao=?, cnpj=?, ie=?, endereco=?, bairro=?, cidade=?, uf=?, "
-                  "cep=?, telefone=?, email=?, pagina=?, juro=?, mora=?, multa=?, tolerancia=?, contacaixa=?, "
-                  "filial=?, ccvenda=?, cccompra=?, ccdespesas=?, cccaixa=?, ccfinanceiras=?, contasangria=?, "
-                  "nro=?, complemento=?, desc_compl1_prod=?, desc_compl2_prod=?",
-                  {"MERCADO BOA VISTA", "MERCADO BOA VISTA COMERCIO DE ALIMENTOS LTDA", cnpj, "ISENTO",
-                   "AVENIDA SETE DE SETEMBRO", "CENTRO", "SÃO PAULO", "SP", "01010-000", "(11) 3333-4444",
-                   "contato@mercadoboavista.com.br", "www.mercadoboavista.com.br", 2.0, 0.33, 2.0, 5, 1, 1, 1, 2,
-                   3, 4, 5, 1, "100", "LOJA 1", "Cor", "Sabor"});
+    banco.executa(
+        "update sistema set fantasia=?, razao=?, cnpj=?, ie=?, endereco=?, bairro=?, cidade=?, uf=?, "
+        "cep=?, telefone=?, email=?, pagina=?, juro=?, mora=?, multa=?, tolerancia=?, contacaixa=?, "
+        "filial=?, ccvenda=?, cccompra=?, ccdespesas=?, cccaixa=?, ccfinanceiras=?, contasangria=?, "
+        "nro=?, complemento=?, desc_compl1_prod=?, desc_compl2_prod=?",
+        {"MERCADO BOA VISTA",
+         "MERCADO BOA VISTA COMERCIO DE ALIMENTOS LTDA",
+         cnpj,
+         "ISENTO",
+         "AVENIDA SETE DE SETEMBRO",
+         "CENTRO",
+         "SÃO PAULO",
+         "SP",
+         "01010-000",
+         "(11) 3333-4444",
+         "contato@mercadoboavista.com.br",
+         "www.mercadoboavista.com.br",
+         2.0,
+         0.33,
+         2.0,
+         5,
+         1,
+         1,
+         1,
+         2,
+         3,
+         4,
+         5,
+         1,
+         "100",
+         "LOJA 1",
+         "Cor",
+         "Sabor"});
 
     if (vazia(banco, "integra"))
         insere(banco, "integra", {"codigo", "nome", "cnpj", "filial"}, {{1, "MATRIZ", cnpj, 1}});
 
     if (vazia(banco, "formas"))
         insere(banco, "formas",
-               {"codigo", "descricao", "atalho", "evento", "forma_nfe_nfce", "taxa_encargo", "prazo_compensacao",
-                "imprimeadicional", "imprimecarne", "imprimirtermo"},
+               {"codigo", "descricao", "atalho", "evento", "forma_nfe_nfce", "taxa_encargo",
+                "prazo_compensacao", "imprimeadicional", "imprimecarne", "imprimirtermo"},
                {{1, "DINHEIRO", "1", 0, 0, 0.0, 0, false, false, false},
                 {2, "CHEQUE", "2", 1, 1, 0.0, 30, false, false, false},
                 {3, "CARTAO CREDITO", "3", 3, 2, 2.5, 30, false, false, false},
@@ -107,14 +147,14 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
 
     if (vazia(banco, "contas"))
         insere(banco, "contas",
-               {"codigo", "descricao", "entrada", "saida", "usar_conta", "conta_codigo_banco", "conta_descricao_banco",
-                "conta_cedente_agencia", "conta_cedente_conta", "conta_cedente_conta_digito", "conta_cedente_cnpj",
-                "conta_cedente_nome", "conta_bloqueto_juro", "conta_bloqueto_multa", "nosso_numero",
-                "remessa_numero"},
+               {"codigo", "descricao", "entrada", "saida", "usar_conta", "conta_codigo_banco",
+                "conta_descricao_banco", "conta_cedente_agencia", "conta_cedente_conta",
+                "conta_cedente_conta_digito", "conta_cedente_cnpj", "conta_cedente_nome",
+                "conta_bloqueto_juro", "conta_bloqueto_multa", "nosso_numero", "remessa_numero"},
                {{1, "CAIXA GERAL", 0.0, 0.0, true, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                  QVariant(), QVariant(), QVariant(), QVariant(), 0, 0},
-                {2, "BANCO - CONTA MOVIMENTO", 0.0, 0.0, true, 1, "BANCO DO BRASIL", "1234", "56789", "0", cnpj,
-                 "MERCADO BOA VISTA COMERCIO DE ALIMENTOS LTDA", 0.33, 2.0, 0, 0}});
+                {2, "BANCO - CONTA MOVIMENTO", 0.0, 0.0, true, 1, "BANCO DO BRASIL", "1234", "56789", "0",
+                 cnpj, "MERCADO BOA VISTA COMERCIO DE ALIMENTOS LTDA", 0.33, 2.0, 0, 0}});
 
     if (vazia(banco, "classemo"))
         insere(banco, "classemo", {"codigo", "descricao"},
@@ -133,13 +173,13 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
 
     if (vazia(banco, "cf")) {
         Insersor ins(banco, "cf",
-                     {"codigo", "cf", "descricao", "ISP", "IVSP", "IRJ", "IVRJ", "IMG", "IVMG", "IBPT_Trib_Fed",
-                      "IBPT_Trib_Est", "IBPT_Trib_Mun", "IBPT_Trib_Total", "ICMS_CST_CSOSN", "CFOP", "PIS_Aliq",
-                      "COFINS_Aliq", "PIS_COFINS_CST"});
+                     {"codigo", "cf", "descricao", "ISP", "IVSP", "IRJ", "IVRJ", "IMG", "IVMG",
+                      "IBPT_Trib_Fed", "IBPT_Trib_Est", "IBPT_Trib_Mun", "IBPT_Trib_Total", "ICMS_CST_CSOSN",
+                      "CFOP", "PIS_Aliq", "COFINS_Aliq", "PIS_COFINS_CST"});
         int c = 0;
         for (const GrupoDemo& g : grupos_demo())
-            ins.insere({++c, g.ncm, QString("%1 - CLASSIFICACAO DE DEMONSTRACAO").arg(g.nome), 18.0, 18.0, 20.0,
-                        20.0, 18.0, 18.0, 13.45, 18.0, 0.0, 31.45, "102", "5102", 0.65, 3.0, "49"});
+            ins.insere({++c, g.ncm, QString("%1 - CLASSIFICACAO DE DEMONSTRACAO").arg(g.nome), 18.0, 18.0,
+                        20.0, 20.0, 18.0, 18.0, 13.45, 18.0, 0.0, 31.45, "102", "5102", 0.65, 3.0, "49"});
         ins.termina();
     }
 
@@ -147,12 +187,12 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
         const int filial = 1;
         const QString hash = senha_admin.isEmpty() ? QString() : hash_senha_admin(senha_admin);
         insere(banco, "funcion",
-               {"codigo", "nome", "codenome", "senha", "telefone", "codigo_cc", "salario", "email", "cpf", "comissao",
-                "id"},
-               {{1, "ADMINISTRADOR", "ADMIN", hash.isEmpty() ? QVariant() : QVariant(hash), "(11) 3333-4444", 3,
-                 0.0, "admin@mercadoboavista.com.br", cpf_aleatorio(rng), 0.0, cracha(filial, 1)},
-                {2, "ANA PAULA SOUZA", "ANA", QVariant(), "(11) 98888-1111", 1, 1850.0, "", cpf_aleatorio(rng),
-                 1.5, cracha(filial, 2)},
+               {"codigo", "nome", "codenome", "senha", "telefone", "codigo_cc", "salario", "email", "cpf",
+                "comissao", "id"},
+               {{1, "ADMINISTRADOR", "ADMIN", hash.isEmpty() ? QVariant() : QVariant(hash), "(11) 3333-4444",
+                 3, 0.0, "admin@mercadoboavista.com.br", cpf_aleatorio(rng), 0.0, cracha(filial, 1)},
+                {2, "ANA PAULA SOUZA", "ANA", QVariant(), "(11) 98888-1111", 1, 1850.0, "",
+                 cpf_aleatorio(rng), 1.5, cracha(filial, 2)},
                 {3, "CARLOS EDUARDO LIMA", "CARLOS", QVariant(), "(11) 98888-2222", 1, 1850.0, "",
                  cpf_aleatorio(rng), 1.5, cracha(filial, 3)},
                 {4, "MARIA D'ÁVILA SANTOS", "MARIA", QVariant(), "(11) 98888-3333", 1, 1700.0, "",
@@ -173,14 +213,16 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
     // A label layout for the label printer: description, price and bar code.
     if (vazia(banco, "etiquetas")) {
         insere(banco, "etiquetas",
-               {"codigo", "descricao", "ETQ_Avanco", "ETQ_BackFeed", "ETQ_DPI", "ETQ_MargemEsquerda", "ETQ_Modelo",
-                "ETQ_Origem", "ETQ_PaginaDeCodigo", "ETQ_Temperatura", "ETQ_Unidade", "ETQ_Velocidade", "ETQ_PY",
-                "ETQ_PX", "ETQ_Altura", "ETQ_Largura", "ETQ_Impressao_por_Script"},
+               {"codigo", "descricao", "ETQ_Avanco", "ETQ_BackFeed", "ETQ_DPI", "ETQ_MargemEsquerda",
+                "ETQ_Modelo", "ETQ_Origem", "ETQ_PaginaDeCodigo", "ETQ_Temperatura", "ETQ_Unidade",
+                "ETQ_Velocidade", "ETQ_PY", "ETQ_PX", "ETQ_Altura", "ETQ_Largura",
+                "ETQ_Impressao_por_Script"},
                {{1, "GONDOLA 40X25", 0, false, 0, 0, 1, 0, 2, 10, 0, 3, 0, 0, 250, 400, true}});
         insere(banco, "etiq1",
-               {"numero", "operacao", "Horizontal", "Vertical", "Orientacao", "MultiplicadorH", "MultiplicadorV",
-                "SubFonte", "TipoBarras", "LarguraBarraLarga", "LarguraBarraFina", "AlturaCodBarras", "ExibeCodigo",
-                "dado_fonte", "dado_campo", "dado_tipo", "dado_mascara", "fonte"},
+               {"numero", "operacao", "Horizontal", "Vertical", "Orientacao", "MultiplicadorH",
+                "MultiplicadorV", "SubFonte", "TipoBarras", "LarguraBarraLarga", "LarguraBarraFina",
+                "AlturaCodBarras", "ExibeCodigo", "dado_fonte", "dado_campo", "dado_tipo", "dado_mascara",
+                "fonte"},
                {{1, 0, 10, 200, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 2, 0, QVariant(), "2"},
                 {1, 0, 10, 150, 0, 2, 2, 0, 0, 0, 0, 0, 0, 1, 8, 1, "#,##0.00", "3"},
                 {1, 1, 10, 20, 0, 1, 1, 0, 0, 3, 1, 80, 1, 1, 5, 0, QVariant(), QVariant()}});
@@ -191,7 +233,8 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
 // ---------------------------------------------------------------------------
 // Movement
 
-namespace {
+namespace
+{
 
 struct ProdutoLido {
     qint64 codigo;
@@ -214,16 +257,17 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
 
     // The best-selling products: the first few thousand by code.
     QList<ProdutoLido> produtos;
-    for (const QVariantMap& r :
-         banco.consulta(QString("select codigo, ref, descricao, un, marca, linha, %1, custo, venda, qtde from produtos "
-                                "where codigo <= (select min(codigo) + 3000 from produtos) order by codigo")
-                            .arg(banco.dialeto().identificador("similar"))))
-        produtos << ProdutoLido{r["codigo"].toLongLong(), r["ref"].toString(), r["descricao"].toString(),
-                                r["un"].toString(), r["marca"].toString(), r["linha"].toString(),
-                                r["similar"].toString(), r["custo"].toDouble(), r["venda"].toDouble(),
+    for (const QVariantMap& r : banco.consulta(
+             QString("select codigo, ref, descricao, un, marca, linha, %1, custo, venda, qtde from produtos "
+                     "where codigo <= (select min(codigo) + 3000 from produtos) order by codigo")
+                 .arg(banco.dialeto().identificador("similar"))))
+        produtos << ProdutoLido{r["codigo"].toLongLong(), r["ref"].toString(),   r["descricao"].toString(),
+                                r["un"].toString(),       r["marca"].toString(), r["linha"].toString(),
+                                r["similar"].toString(),  r["custo"].toDouble(), r["venda"].toDouble(),
                                 r["qtde"].toDouble()};
     QList<ClienteLido> clientes, fornecedores;
-    for (const QVariantMap& r : banco.consulta("select codigo, nome, fornecedor from cliente order by codigo")) {
+    for (const QVariantMap& r :
+         banco.consulta("select codigo, nome, fornecedor from cliente order by codigo")) {
         const ClienteLido c{r["codigo"].toLongLong(), r["nome"].toString(), r["fornecedor"].toBool()};
         (c.fornecedor ? fornecedores : clientes) << c;
     }
@@ -244,32 +288,57 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
 
     Transacao tr(banco);
     Insersor cupom(banco, "cupom",
-                   {"numero", "data", "hora", "codigo", "produtos", "servicos", "desconto", "encargos", "despesas",
-                    "total", "vendedor", "atendente", "movimento", "terminal", "estornado", "arredondamento"});
+                   {"numero", "data", "hora", "codigo", "produtos", "servicos", "desconto", "encargos",
+                    "despesas", "total", "vendedor", "atendente", "movimento", "terminal", "estornado",
+                    "arredondamento"});
     Insersor cupom1(banco, "cupom1",
-                    {"numero", "codigo", "ref", "descricao", "un", "classe", "linha", "qtde", "custo", "valor",
-                     "desconto", "estoque", "estoqueatual", "promocao", "venda", "balanca", "devolucao", "tipo",
-                     "codigocli", "codigo_atendente", "codigo_vendedor", "item"});
-    Insersor cupom2(banco, "cupom2", {"numero", "dup", "venc", "valor", "forma", "pgto", "evento", "vl_pgto_liquido"});
+                    {"numero",          "codigo",    "ref",          "descricao", "un",
+                     "classe",          "linha",     "qtde",         "custo",     "valor",
+                     "desconto",        "estoque",   "estoqueatual", "promocao",  "venda",
+                     "balanca",         "devolucao", "tipo",         "codigocli", "codigo_atendente",
+                     "codigo_vendedor", "item"});
+    Insersor cupom2(banco, "cupom2",
+                    {"numero", "dup", "venc", "valor", "forma", "pgto", "evento", "vl_pgto_liquido"});
     Insersor cupom14(banco, "cupom14", {"numero", "item", "qtde_devolvida"});
     Insersor cupom16(banco, "cupom16", {"numero", "cr_nro"});
     Insersor cr(banco, "cr",
-                {"codigo", "data", "descricao", "documento", "vencimento", "valor", "baixado", "anulado", "dtbaixa",
-                 "vlpgto", "juro", "multa", "tipo", "jurop", "multap", "tolerancia", "movimento", "cc", "cupom", "nome",
-                 "conta", "forma_pgto", "nro", "codigo_func_responsavel"});
+                {"codigo",  "data",    "descricao", "documento",  "vencimento", "valor",
+                 "baixado", "anulado", "dtbaixa",   "vlpgto",     "juro",       "multa",
+                 "tipo",    "jurop",   "multap",    "tolerancia", "movimento",  "cc",
+                 "cupom",   "nome",    "conta",     "forma_pgto", "nro",        "codigo_func_responsavel"});
     Insersor caixa(banco, "caixa",
-                   {"data", "hora", "descricao", "documento", "entrada", "saida", "forma", "movimento", "id", "terminal",
-                    "caixa", "operador", "cc", "cupom", "filial", "nro"});
+                   {"data", "hora", "descricao", "documento", "entrada", "saida", "forma", "movimento", "id",
+                    "terminal", "caixa", "operador", "cc", "cupom", "filial", "nro"});
     Insersor devolve(banco, "devolve",
-                     {"numero", "data", "hora", "codigo", "ref", "descricao", "un", "marca", "qtde", "custo", "venda",
-                      "cliente", "funcion", "cupom", "motivo", "nrvenda", "codigo_vendedor", "codigo_atendente",
-                      "dt_lcto", "numero_do_item_da_venda", "similar"});
+                     {"numero",
+                      "data",
+                      "hora",
+                      "codigo",
+                      "ref",
+                      "descricao",
+                      "un",
+                      "marca",
+                      "qtde",
+                      "custo",
+                      "venda",
+                      "cliente",
+                      "funcion",
+                      "cupom",
+                      "motivo",
+                      "nrvenda",
+                      "codigo_vendedor",
+                      "codigo_atendente",
+                      "dt_lcto",
+                      "numero_do_item_da_venda",
+                      "similar"});
 
     for (int v = 0; v < vendas; ++v) {
         ++numero;
         const QDate data = hoje.addDays(-entre(rng, 0, 364));
         const QTime hora(entre(rng, 8, 20), entre(rng, 0, 59), entre(rng, 0, 59));
-        const ClienteLido* cli = !clientes.isEmpty() && chance(rng, 0.6) ? &clientes[entre(rng, 0, int(clientes.size()) - 1)] : nullptr;
+        const ClienteLido* cli = !clientes.isEmpty() && chance(rng, 0.6)
+                                     ? &clientes[entre(rng, 0, int(clientes.size()) - 1)]
+                                     : nullptr;
         const int vendedor = entre(rng, 2, 4);
         double soma = 0;
         const int linhas = entre(rng, 1, 6);
@@ -279,17 +348,40 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
             const double desc = chance(rng, 0.15) ? (chance(rng, 0.5) ? 5.0 : 10.0) : 0.0;
             soma += q * (p.venda - p.venda * desc / 100);
             ++item;
-            cupom1.insere({numero, p.codigo, p.ref, p.descricao, p.un, p.marca, p.linha, q, p.custo, p.venda, desc,
-                           p.qtde, p.qtde - q, false, p.venda, p.un == "KG", false, 0, cli ? cli->codigo : 0, vendedor,
-                           vendedor, item});
+            cupom1.insere({numero,
+                           p.codigo,
+                           p.ref,
+                           p.descricao,
+                           p.un,
+                           p.marca,
+                           p.linha,
+                           q,
+                           p.custo,
+                           p.venda,
+                           desc,
+                           p.qtde,
+                           p.qtde - q,
+                           false,
+                           p.venda,
+                           p.un == "KG",
+                           false,
+                           0,
+                           cli ? cli->codigo : 0,
+                           vendedor,
+                           vendedor,
+                           item});
             if (chance(rng, 0.02)) {
                 const QDate quando = std::min(hoje, data.addDays(entre(rng, 1, 10)));
                 const double dev = p.un == "KG" ? q : std::max(1.0, std::floor(q / 2));
                 cupom14.insere({numero, item, dev});
-                devolve.insere({++devolucao, quando, QTime(entre(rng, 8, 20), entre(rng, 0, 59)), p.codigo, p.ref,
-                                p.descricao, p.un, p.marca, dev, p.custo, p.venda, cli ? cli->codigo : 0, vendedor,
-                                numero, 1, numero, vendedor, vendedor, quando, item,
-                                p.similar.isEmpty() ? QVariant() : QVariant(p.similar)});
+                devolve.insere(
+                    {++devolucao, quando,   QTime(entre(rng, 8, 20), entre(rng, 0, 59)),
+                     p.codigo,    p.ref,    p.descricao,
+                     p.un,        p.marca,  dev,
+                     p.custo,     p.venda,  cli ? cli->codigo : 0,
+                     vendedor,    numero,   1,
+                     numero,      vendedor, vendedor,
+                     quando,      item,     p.similar.isEmpty() ? QVariant() : QVariant(p.similar)});
             }
         }
         soma = centavos(soma);
@@ -298,22 +390,24 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
         const double arred = chance(rng, 0.3) ? centavos(std::fmod((soma - desconto) * 100, 10) / 100) : 0.0;
         const double total = centavos(soma - desconto - arred);
         ++movimento;
-        cupom.insere({numero, data, hora, cli ? cli->codigo : 0, soma, 0.0, desconto, 0.0, 0.0, total, vendedor,
-                      vendedor, movimento, "CAIXA01", false, arred});
+        cupom.insere({numero, data, hora, cli ? cli->codigo : 0, soma, 0.0, desconto, 0.0, 0.0, total,
+                      vendedor, vendedor, movimento, "CAIXA01", false, arred});
 
         const bool crediario = cli && chance(rng, 0.25);
         if (!crediario) {
             const bool cartao = chance(rng, 0.45);
-            cupom2.insere({numero, QString::number(numero), data, total, cartao ? "CARTAO CREDITO" : "DINHEIRO", true,
-                           cartao ? 2 : 0, total});
+            cupom2.insere({numero, QString::number(numero), data, total,
+                           cartao ? "CARTAO CREDITO" : "DINHEIRO", true, cartao ? 2 : 0, total});
             if (!cartao)
-                caixa.insere({data, hora, QString("VENDA %1").arg(numero), QString::number(numero), total, 0.0,
-                              "DINHEIRO", movimento, 61, "CAIXA01", 1, vendedor, 1, numero, 1, ++nro_caixa});
+                caixa.insere({data, hora, QString("VENDA %1").arg(numero), QString::number(numero), total,
+                              0.0, "DINHEIRO", movimento, 61, "CAIXA01", 1, vendedor, 1, numero, 1,
+                              ++nro_caixa});
             continue;
         }
         const int parcelas = entre(rng, 1, 3);
         for (int k = 1; k <= parcelas; ++k) {
-            const double valor = k < parcelas ? centavos(total / parcelas) : centavos(total - centavos(total / parcelas) * (parcelas - 1));
+            const double valor = k < parcelas ? centavos(total / parcelas)
+                                              : centavos(total - centavos(total / parcelas) * (parcelas - 1));
             const QDate venc = data.addDays(30 * k);
             const QString doc = QString("%1/%2").arg(numero).arg(k);
             const bool vencido = venc < hoje;
@@ -322,9 +416,30 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
             const QDate baixa = pago ? std::min(hoje, venc.addDays(entre(rng, -5, 15))) : QDate();
             const double juro = pago && baixa > venc ? centavos(valor * 0.0033 * venc.daysTo(baixa)) : 0.0;
             ++nro_cr;
-            cr.insere({cli->codigo, data, QString("VENDA %1").arg(numero), doc, venc, valor, pago, anulado,
-                       pago ? QVariant(baixa) : QVariant(), pago ? QVariant(valor + juro) : QVariant(), juro, 0.0, 0,
-                       2.0, 2.0, 5, movimento, 1, numero, cli->nome.left(60), 1, "CREDIARIO", nro_cr, vendedor});
+            cr.insere({cli->codigo,
+                       data,
+                       QString("VENDA %1").arg(numero),
+                       doc,
+                       venc,
+                       valor,
+                       pago,
+                       anulado,
+                       pago ? QVariant(baixa) : QVariant(),
+                       pago ? QVariant(valor + juro) : QVariant(),
+                       juro,
+                       0.0,
+                       0,
+                       2.0,
+                       2.0,
+                       5,
+                       movimento,
+                       1,
+                       numero,
+                       cli->nome.left(60),
+                       1,
+                       "CREDIARIO",
+                       nro_cr,
+                       vendedor});
             cupom16.insere({numero, nro_cr});
             cupom2.insere({numero, doc, venc, valor, "CREDIARIO", pago, 1, valor});
         }
@@ -337,15 +452,15 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
     // Purchases from the suppliers, with their payables.
     if (!fornecedores.isEmpty()) {
         Insersor compra(banco, "compra",
-                        {"numero", "emissao", "documento", "codigo", "ICMS_VlProd", "ICMS_VlNF", "tipo", "status",
-                         "movimento", "data", "lctofinanceiro", "lctofiscal"});
+                        {"numero", "emissao", "documento", "codigo", "ICMS_VlProd", "ICMS_VlNF", "tipo",
+                         "status", "movimento", "data", "lctofinanceiro", "lctofiscal"});
         Insersor compra1(banco, "compra1",
-                         {"numero", "codigo", "qtde", "custo", "custoreal", "margem", "venda", "estoque", "refnfe",
-                          "descricaonfe", "unnfe", "item", "data_entrada", "hora_entrada", "codigo_fornecedor",
-                          "data_compra", "baixado", "atualizarpreco", "atualizarcusto"});
+                         {"numero", "codigo", "qtde", "custo", "custoreal", "margem", "venda", "estoque",
+                          "refnfe", "descricaonfe", "unnfe", "item", "data_entrada", "hora_entrada",
+                          "codigo_fornecedor", "data_compra", "baixado", "atualizarpreco", "atualizarcusto"});
         Insersor cp(banco, "cp",
-                    {"codigo", "data", "descricao", "documento", "vencimento", "valor", "baixado", "dtbaixa", "vlpgto",
-                     "tipo", "movimento", "cc", "compra", "nome", "filial"});
+                    {"codigo", "data", "descricao", "documento", "vencimento", "valor", "baixado", "dtbaixa",
+                     "vlpgto", "tipo", "movimento", "cc", "compra", "nome", "filial"});
         qint64 ncompra = maximo(banco, "compra", "numero");
         qint64 icompra = maximo(banco, "compra1", "item");
         const int compras = std::max(5, vendas / 8);
@@ -359,19 +474,22 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
                 const ProdutoLido& p = produto();
                 const double q = p.un == "KG" ? entre(rng, 5, 50) : entre(rng, 6, 120);
                 soma += q * p.custo;
-                compra1.insere({ncompra, p.codigo, q, p.custo, p.custo, p.custo > 0 ? (p.venda / p.custo - 1) * 100 : 0.0,
-                                p.venda, p.qtde, p.ref, p.descricao, p.un, ++icompra, data,
-                                QTime(entre(rng, 8, 17), entre(rng, 0, 59)), f.codigo, data, true, false, true});
+                compra1.insere({ncompra, p.codigo, q, p.custo, p.custo,
+                                p.custo > 0 ? (p.venda / p.custo - 1) * 100 : 0.0, p.venda, p.qtde, p.ref,
+                                p.descricao, p.un, ++icompra, data,
+                                QTime(entre(rng, 8, 17), entre(rng, 0, 59)), f.codigo, data, true, false,
+                                true});
             }
             soma = centavos(soma);
             ++movimento;
-            compra.insere({ncompra, data.addDays(-entre(rng, 0, 5)), QString::number(entre(rng, 1000, 999999)), f.codigo,
-                           soma, soma, 0, "F", movimento, data, true, true});
+            compra.insere({ncompra, data.addDays(-entre(rng, 0, 5)),
+                           QString::number(entre(rng, 1000, 999999)), f.codigo, soma, soma, 0, "F", movimento,
+                           data, true, true});
             const QDate venc = data.addDays(28);
             const bool pago = venc < hoje && chance(rng, 0.9);
-            cp.insere({f.codigo, data, QString("COMPRA %1").arg(ncompra), QString::number(ncompra), venc, soma, pago,
-                       pago ? QVariant(venc) : QVariant(), pago ? QVariant(soma) : QVariant(), 0, movimento, 2, ncompra,
-                       f.nome.left(60), 1});
+            cp.insere({f.codigo, data, QString("COMPRA %1").arg(ncompra), QString::number(ncompra), venc,
+                       soma, pago, pago ? QVariant(venc) : QVariant(), pago ? QVariant(soma) : QVariant(), 0,
+                       movimento, 2, ncompra, f.nome.left(60), 1});
         }
         compra.termina();
         compra1.termina();
@@ -381,65 +499,69 @@ void gera_movimento(Banco& banco, int vendas, quint32 semente, const Aviso& avis
     // Losses, stock counts, staff advances and promotions.
     {
         Insersor perdas(banco, "perdas",
-                        {"numero", "data", "hora", "codigo", "ref", "descricao", "un", "marca", "qtde", "custo", "venda",
-                         "estoque", "estoqueatual", "funcion", "obs", "motivo", "dt_lcto", "similar"});
+                        {"numero", "data", "hora", "codigo", "ref", "descricao", "un", "marca", "qtde",
+                         "custo", "venda", "estoque", "estoqueatual", "funcion", "obs", "motivo", "dt_lcto",
+                         "similar"});
         qint64 np = maximo(banco, "perdas", "numero");
         const QStringList motivos = {"VENCIDO", "AVARIADO", "FURTO", "CONSUMO INTERNO"};
         for (int i = 0; i < std::max(3, vendas / 50); ++i) {
             const ProdutoLido& p = produto();
             const QDate d = hoje.addDays(-entre(rng, 0, 364));
             const int motivo = entre(rng, 1, 4);
-            perdas.insere({++np, d, QTime(entre(rng, 8, 20), 0), p.codigo, p.ref, p.descricao, p.un, p.marca, 1.0,
-                           p.custo, p.venda, p.qtde, p.qtde - 1, 6, motivos[motivo - 1], motivo, d,
+            perdas.insere({++np, d, QTime(entre(rng, 8, 20), 0), p.codigo, p.ref, p.descricao, p.un, p.marca,
+                           1.0, p.custo, p.venda, p.qtde, p.qtde - 1, 6, motivos[motivo - 1], motivo, d,
                            p.similar.isEmpty() ? QVariant() : QVariant(p.similar)});
         }
         perdas.termina();
 
         Insersor estoque(banco, "estoque",
-                         {"numero", "data", "hora", "codigo", "ref", "descricao", "un", "marca", "linha", "estoque",
-                          "contagem", "entrada", "saida", "custo", "venda", "status", "similar", "obs"});
+                         {"numero", "data", "hora", "codigo", "ref", "descricao", "un", "marca", "linha",
+                          "estoque", "contagem", "entrada", "saida", "custo", "venda", "status", "similar",
+                          "obs"});
         qint64 ne = maximo(banco, "estoque", "numero");
         for (int i = 0; i < std::max(5, vendas / 20); ++i) {
             const ProdutoLido& p = produto();
             const double contagem = std::max(0.0, p.qtde + entre(rng, -3, 3));
             const double dif = contagem - p.qtde;
-            estoque.insere({++ne, hoje.addDays(-entre(rng, 0, 364)), QTime(entre(rng, 7, 9), 0), p.codigo, p.ref,
-                            p.descricao, p.un, p.marca, p.linha, p.qtde, contagem, dif > 0 ? dif : 0.0,
+            estoque.insere({++ne, hoje.addDays(-entre(rng, 0, 364)), QTime(entre(rng, 7, 9), 0), p.codigo,
+                            p.ref, p.descricao, p.un, p.marca, p.linha, p.qtde, contagem, dif > 0 ? dif : 0.0,
                             dif < 0 ? -dif : 0.0, p.custo, p.venda, 5,
                             p.similar.isEmpty() ? QVariant() : QVariant(p.similar), "CONTAGEM DE ESTOQUE"});
         }
         estoque.termina();
 
         Insersor vales(banco, "despesas",
-                       {"data", "descricao", "documento", "valor", "forma", "movimento", "classe", "conta", "cc",
-                        "codigo_funcionario", "nro"});
+                       {"data", "descricao", "documento", "valor", "forma", "movimento", "classe", "conta",
+                        "cc", "codigo_funcionario", "nro"});
         qint64 nv = maximo(banco, "despesas", "nro");
         for (int i = 0; i < 12; ++i)
             vales.insere({hoje.addDays(-entre(rng, 0, 180)), "VALE", QString("V%1").arg(i + 1),
-                          double(entre(rng, 5, 30) * 10), "DINHEIRO", ++movimento, 1, 1, 6, entre(rng, 2, 6), ++nv});
+                          double(entre(rng, 5, 30) * 10), "DINHEIRO", ++movimento, 1, 1, 6, entre(rng, 2, 6),
+                          ++nv});
         vales.termina();
 
         if (vazia(banco, "ofertas")) {
             Insersor ofertas(banco, "ofertas", {"codigo", "ref", "venda", "dti", "hi", "dtf", "hf", "ativo"});
             for (int i = 0; i < std::min(10, int(produtos.size())); ++i) {
                 const ProdutoLido& p = produtos[i * 7 % produtos.size()];
-                ofertas.insere({p.codigo, p.ref, centavos(p.venda * 0.9), hoje.addDays(-3), QTime(0, 0), hoje.addDays(10),
-                                QTime(23, 59), true});
+                ofertas.insere({p.codigo, p.ref, centavos(p.venda * 0.9), hoje.addDays(-3), QTime(0, 0),
+                                hoje.addDays(10), QTime(23, 59), true});
             }
             ofertas.termina();
         }
 
         // A few kits made of other products.
         if (vazia(banco, "prod1") && produtos.size() > 20) {
-            Insersor prod1(banco, "prod1", {"produto", "codigo", "ref", "descricao", "un", "marca", "qtde", "custo",
-                                             "venda"});
+            Insersor prod1(
+                banco, "prod1",
+                {"produto", "codigo", "ref", "descricao", "un", "marca", "qtde", "custo", "venda"});
             for (int k = 0; k < 3; ++k) {
                 const ProdutoLido& kit = produtos[produtos.size() - 1 - k];
                 banco.executa("update produtos set composto = ? where codigo = ?", {true, kit.codigo});
                 for (int c = 0; c < 3; ++c) {
                     const ProdutoLido& p = produtos[k * 5 + c];
-                    prod1.insere({kit.codigo, p.codigo, p.ref, p.descricao, p.un, p.marca, double(c + 1), p.custo,
-                                  p.venda});
+                    prod1.insere({kit.codigo, p.codigo, p.ref, p.descricao, p.un, p.marca, double(c + 1),
+                                  p.custo, p.venda});
                 }
             }
             prod1.termina();
@@ -455,7 +577,8 @@ void ajusta_contadores(Banco& banco)
     banco.executa("update sistema set PROD_Numero_sequencial = ?, CLI_Numero_sequencial = ?, "
                   "CUPOM_Numero_sequencial = ?, CR_Numero_sequencial = ?, OS_Numero_sequencial = ?",
                   {maximo(banco, "produtos", "codigo"), maximo(banco, "cliente", "codigo"),
-                   maximo(banco, "cupom", "numero"), double(maximo(banco, "cr", "nro")), maximo(banco, "os", "numero")});
+                   maximo(banco, "cupom", "numero"), double(maximo(banco, "cr", "nro")),
+                   maximo(banco, "os", "numero")});
     tr.confirma();
 }
 

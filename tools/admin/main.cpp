@@ -13,10 +13,18 @@
 #include <QFileInfo>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
-void escreve(const QString& texto) { std::fprintf(stdout, "%s\n", texto.toUtf8().constData()); std::fflush(stdout); }
-void erro(const QString& texto) { std::fprintf(stderr, "%s\n", texto.toUtf8().constData()); }
+void escreve(const QString& texto)
+{
+    std::fprintf(stdout, "%s\n", texto.toUtf8().constData());
+    std::fflush(stdout);
+}
+void erro(const QString& texto)
+{
+    std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
+}
 
 const char* const AJUDA_GERAL =
     "Uso: cadastros-admin COMANDO [opções]\n"
@@ -38,14 +46,16 @@ const char* const AJUDA_GERAL =
 void opcoes_banco(QCommandLineParser& p)
 {
     p.addOption({"sqlite", "Arquivo do banco SQLite.", "ARQUIVO"});
-    p.addOption({"pg", "Parâmetros do servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
+    p.addOption({"pg",
+                 "Parâmetros do servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
                  "PARAMETROS"});
 }
 
 Destino destino_de(const QCommandLineParser& p)
 {
     if (p.isSet("sqlite") == p.isSet("pg"))
-        throw ErroCadastros("Informe o banco com --sqlite ARQUIVO ou com --pg \"host=... dbname=...\" (um dos dois).");
+        throw ErroCadastros(
+            "Informe o banco com --sqlite ARQUIVO ou com --pg \"host=... dbname=...\" (um dos dois).");
     return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : Destino::de_pg(p.value("pg"));
 }
 
@@ -53,7 +63,8 @@ int cmd_cria(QCommandLineParser& p)
 {
     const Destino d = destino_de(p);
     if (!d.postgres() && QFileInfo(d.sqlite).exists() && QFileInfo(d.sqlite).size() > 0)
-        throw ErroCadastros(QString("O arquivo %1 já existe; use \"atualiza\" ou escolha outro nome.").arg(d.sqlite));
+        throw ErroCadastros(
+            QString("O arquivo %1 já existe; use \"atualiza\" ou escolha outro nome.").arg(d.sqlite));
     auto banco = abre_destino(d, true);
     cria_banco(*banco);
     escreve(QString("Banco criado em %1 (versão %2 do esquema).").arg(d.descricao()).arg(versao_esquema()));
@@ -68,7 +79,10 @@ int cmd_atualiza(QCommandLineParser& p)
     if (r.antes == r.depois)
         escreve(QString("O banco %1 já está na versão %2 do esquema.").arg(d.descricao()).arg(r.depois));
     else
-        escreve(QString("Banco %1 atualizado da versão %2 para a %3.").arg(d.descricao()).arg(r.antes).arg(r.depois));
+        escreve(QString("Banco %1 atualizado da versão %2 para a %3.")
+                    .arg(d.descricao())
+                    .arg(r.antes)
+                    .arg(r.depois));
     return 0;
 }
 
@@ -86,7 +100,8 @@ int cmd_local(QCommandLineParser& p)
     if (!p.isSet("pasta"))
         throw ErroCadastros("Informe a pasta de trabalho com --pasta PASTA.");
     if (p.isSet("dados") == p.isSet("pg"))
-        throw ErroCadastros("Informe onde estão os dados: --dados PASTA (banco local) ou --pg \"...\" (servidor).");
+        throw ErroCadastros(
+            "Informe onde estão os dados: --dados PASTA (banco local) ou --pg \"...\" (servidor).");
     const QString pasta = p.value("pasta");
     if (p.isSet("dados")) {
         const QString dados = p.value("dados");
@@ -135,13 +150,15 @@ int cmd_demo(QCommandLineParser& p)
     } else {
         d = Destino::de_sqlite(QDir(dados).filePath(Tdm::arquivo_dados()));
         if (QFileInfo(d.sqlite).exists())
-            throw ErroCadastros(QString("Já existe um banco em %1; apague a pasta ou escolha outra.").arg(d.sqlite));
+            throw ErroCadastros(
+                QString("Já existe um banco em %1; apague a pasta ou escolha outra.").arg(d.sqlite));
     }
     QElapsedTimer relogio;
     relogio.start();
     auto banco = abre_destino(d, true);
     if (versao_gravada(*banco) > 0)
-        throw ErroCadastros(QString("O banco %1 já tem tabelas; use um banco vazio para a demonstração.").arg(d.descricao()));
+        throw ErroCadastros(
+            QString("O banco %1 já tem tabelas; use um banco vazio para a demonstração.").arg(d.descricao()));
     cria_banco(*banco);
     gera_demo(*banco, o, [](const QString& t) { escreve(t); });
     banco->fecha();
@@ -194,12 +211,14 @@ int main(int argc, char** argv)
         opcoes_banco(p);
         executa = cmd_cria;
     } else if (comando == "atualiza") {
-        p.setApplicationDescription("Atualiza as tabelas de um banco para a versão do esquema deste programa.");
+        p.setApplicationDescription(
+            "Atualiza as tabelas de um banco para a versão do esquema deste programa.");
         opcoes_banco(p);
         executa = cmd_atualiza;
     } else if (comando == "semeia") {
         p.setApplicationDescription(
-            "Inclui as linhas que o programa espera e que faltam: a linha da empresa (sistema), o catálogo de "
+            "Inclui as linhas que o programa espera e que faltam: a linha da empresa (sistema), o catálogo "
+            "de "
             "acessos e os campos padrão de etiqueta. Linhas existentes não são alteradas.");
         opcoes_banco(p);
         executa = cmd_semeia;
@@ -208,7 +227,8 @@ int main(int argc, char** argv)
                                     ") de uma pasta de trabalho, com a linha path apontando para os dados.");
         p.addOption({"pasta", "Pasta de trabalho.", "PASTA"});
         p.addOption({"dados", "Pasta de dados (banco SQLite " + Tdm::arquivo_dados() + ").", "PASTA"});
-        p.addOption({"pg", "Servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".", "PARAMETROS"});
+        p.addOption({"pg", "Servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
+                     "PARAMETROS"});
         executa = cmd_local;
     } else if (comando == "demo") {
         p.setApplicationDescription(
@@ -221,11 +241,13 @@ int main(int argc, char** argv)
         p.addOption({"vendas", "Quantidade de vendas (padrão: 3 por cliente, no mínimo 50).", "N"});
         p.addOption({"semente", "Semente dos números aleatórios (mesma semente, mesmos dados).", "N"});
         p.addOption({"senha-admin", "Senha do operador ADMIN (sem ela o ADMIN fica sem senha).", "SENHA"});
-        p.addOption({"pg", "Gravar os dados num servidor PostgreSQL em vez da pasta \"dados\".", "PARAMETROS"});
+        p.addOption(
+            {"pg", "Gravar os dados num servidor PostgreSQL em vez da pasta \"dados\".", "PARAMETROS"});
         executa = cmd_demo;
     } else if (comando == "importa") {
         p.setApplicationDescription(
-            "Importa dados de referência de um arquivo CSV. A primeira linha dá os nomes das colunas da tabela "
+            "Importa dados de referência de um arquivo CSV. A primeira linha dá os nomes das colunas da "
+            "tabela "
             "(por exemplo id;uf;cidade para cidades, cf;descricao para NCM, CEST;NCM;CONTEUDO para CEST, "
             "codigo;descricao para ANP). Separador \";\" ou \",\"; UTF-8 ou Latin-1.");
         opcoes_banco(p);

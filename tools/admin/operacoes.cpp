@@ -24,7 +24,8 @@ Destino Destino::de_pg(const QString& parametros)
     for (const QString& par : parametros.split(u' ', Qt::SkipEmptyParts)) {
         const int i = par.indexOf(u'=');
         if (i <= 0)
-            throw ErroCadastros(QString("Parâmetro de conexão sem \"=\": %1").arg(par.contains("password") ? "password" : par));
+            throw ErroCadastros(QString("Parâmetro de conexão sem \"=\": %1")
+                                    .arg(par.contains("password") ? "password" : par));
         const QString chave = par.left(i).trimmed().toLower();
         const QString valor = par.mid(i + 1).trimmed();
         if (chave == "host" || chave == "hostaddr")
@@ -50,10 +51,12 @@ Destino Destino::de_pg(const QString& parametros)
 
 QString Destino::descricao() const
 {
-    return postgres() ? QString("%1:%2/%3").arg(host).arg(porta).arg(banco) : QFileInfo(sqlite).absoluteFilePath();
+    return postgres() ? QString("%1:%2/%3").arg(host).arg(porta).arg(banco)
+                      : QFileInfo(sqlite).absoluteFilePath();
 }
 
-namespace {
+namespace
+{
 
 // Database names become identifiers of CREATE DATABASE, which takes no bound
 // value: only plain names are accepted.
@@ -82,8 +85,8 @@ std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
     }
     // The database may not exist yet: create it from the maintenance database.
     if (!nome_simples(destino.banco))
-        throw ErroCadastros(
-            QString("Nome de banco inválido para criar: %1 (use letras, dígitos e \"_\")").arg(destino.banco));
+        throw ErroCadastros(QString("Nome de banco inválido para criar: %1 (use letras, dígitos e \"_\")")
+                                .arg(destino.banco));
     {
         Banco manutencao(QString(), Banco::Motor::PostgreSQL);
         manutencao.abre_postgres(destino.host, destino.porta, "postgres", destino.usuario, destino.senha);
@@ -103,7 +106,8 @@ std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
 // ---------------------------------------------------------------------------
 // Schema and upgrades
 
-namespace {
+namespace
+{
 
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
 // creation itself (cria_esquema); later versions add their function here.
@@ -133,9 +137,10 @@ ResultadoAtualizacao atualiza_banco(Banco& banco)
     if (r.antes == 0)
         throw ErroCadastros("O banco não tem as tabelas do sistema; use \"cria\".");
     if (r.antes > versao_esquema())
-        throw ErroCadastros(QString("O banco está na versão %1 do esquema, mais nova que a deste programa (%2).")
-                                .arg(r.antes)
-                                .arg(versao_esquema()));
+        throw ErroCadastros(
+            QString("O banco está na versão %1 do esquema, mais nova que a deste programa (%2).")
+                .arg(r.antes)
+                .arg(versao_esquema()));
     r.depois = r.antes;
     for (const auto& [versao, passo] : atualizacoes()) {
         if (versao <= r.depois || versao > versao_esquema())
@@ -152,9 +157,13 @@ ResultadoAtualizacao atualiza_banco(Banco& banco)
 // ---------------------------------------------------------------------------
 // Seeds
 
-namespace {
+namespace
+{
 
-QString id(Banco& banco, const QString& nome) { return banco.dialeto().identificador(nome); }
+QString id(Banco& banco, const QString& nome)
+{
+    return banco.dialeto().identificador(nome);
+}
 
 // Inserts a row given as column → value; names come from the schema.
 void insere_linha(Banco& banco, const QString& tabela, const QVariantMap& linha)
@@ -199,7 +208,8 @@ int semeia(Banco& banco)
 // ---------------------------------------------------------------------------
 // Working folder
 
-namespace {
+namespace
+{
 
 void escreve_local(const QString& pasta, const QVariantMap& path, bool tem_segredo)
 {
@@ -213,7 +223,8 @@ void escreve_local(const QString& pasta, const QVariantMap& path, bool tem_segre
     Transacao tr(local);
     local.executa("delete from path");
     insere_linha(local, "path", path);
-    if (local.consulta("select programa from configs where programa = ?", {QString(PROGRAMA_CADASTROS)}).isEmpty())
+    if (local.consulta("select programa from configs where programa = ?", {QString(PROGRAMA_CADASTROS)})
+            .isEmpty())
         insere_linha(local, "configs", linha_configs_cadastros());
     tr.confirma();
     local.fecha();
@@ -228,7 +239,10 @@ void escreve_pasta_local(const QString& pasta, const QString& pasta_dados)
 {
     const QString dados = QDir::fromNativeSeparators(QFileInfo(pasta_dados).absoluteFilePath());
     escreve_local(pasta,
-                  {{"dados", dados}, {"local", true}, {"preview", true}, {"Alterar_qtde_produto", true},
+                  {{"dados", dados},
+                   {"local", true},
+                   {"preview", true},
+                   {"Alterar_qtde_produto", true},
                    {"CA_infos_prod", false}},
                   false);
 }
@@ -253,7 +267,8 @@ void escreve_pasta_local(const QString& pasta, const Destino& servidor)
 // ---------------------------------------------------------------------------
 // Inserting rows
 
-namespace {
+namespace
+{
 
 // A value as the column of its field stores it (the same conversions the
 // cursors apply when they write).
@@ -275,16 +290,19 @@ QVariant para_coluna(const QVariant& v, const DefCampo& c, Banco::Motor motor)
     case TipoCampo::Logico:
         return v.toBool();
     case TipoCampo::Data: {
-        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+        const QDate d =
+            v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
         return !d.isValid() ? QVariant() : sqlite ? QVariant(d.toString(Qt::ISODate)) : QVariant(d);
     }
     case TipoCampo::Hora: {
-        const QTime h = v.typeId() == QMetaType::QTime ? v.toTime() : QTime::fromString(v.toString(), Qt::ISODate);
+        const QTime h =
+            v.typeId() == QMetaType::QTime ? v.toTime() : QTime::fromString(v.toString(), Qt::ISODate);
         return !h.isValid() ? QVariant() : sqlite ? QVariant(h.toString("HH:mm:ss")) : QVariant(h);
     }
     case TipoCampo::DataHora: {
-        const QDateTime d =
-            v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime::fromString(v.toString(), Qt::ISODate);
+        const QDateTime d = v.typeId() == QMetaType::QDateTime
+                                ? v.toDateTime()
+                                : QDateTime::fromString(v.toString(), Qt::ISODate);
         return !d.isValid() ? QVariant() : sqlite ? QVariant(d.toString("yyyy-MM-dd HH:mm:ss")) : QVariant(d);
     }
     case TipoCampo::Grafico:
@@ -348,8 +366,9 @@ void Insersor::envia(int linhas)
     const QString marcas = "(" + QStringList(campos_.size(), "?").join(",") + ")";
     auto prepara = [&](int n) {
         auto q = std::make_unique<QSqlQuery>(banco_.conexao());
-        const QString sql = QString("insert into %1 (%2) values %3")
-                                .arg(id(banco_, tabela_), colunas_sql_.join(","), QStringList(n, marcas).join(","));
+        const QString sql =
+            QString("insert into %1 (%2) values %3")
+                .arg(id(banco_, tabela_), colunas_sql_.join(","), QStringList(n, marcas).join(","));
         if (!q->prepare(sql))
             throw ErroBanco(QString("Não foi possível preparar a inclusão em %1.").arg(tabela_), sql,
                             q->lastError().text());
@@ -368,8 +387,9 @@ void Insersor::envia(int linhas)
     for (int i = 0; i < pendentes_.size(); ++i)
         q->bindValue(i, pendentes_[i]);
     if (!q->exec())
-        throw ErroBanco(QString("Falha ao incluir linhas em %1: %2").arg(tabela_, q->lastError().databaseText()),
-                        q->lastQuery(), q->lastError().text());
+        throw ErroBanco(
+            QString("Falha ao incluir linhas em %1: %2").arg(tabela_, q->lastError().databaseText()),
+            q->lastQuery(), q->lastError().text());
     total_ += linhas;
     pendentes_.clear();
 }
@@ -380,13 +400,15 @@ qint64 maximo(Banco& banco, const QString& tabela, const QString& coluna)
     const DefCampo* c = t.campo(coluna);
     if (!c)
         throw ErroCadastros(QString("A tabela %1 não tem a coluna %2").arg(tabela, coluna));
-    return banco.escalar(QString("select max(%1) from %2").arg(id(banco, c->nome), id(banco, t.nome))).toLongLong();
+    return banco.escalar(QString("select max(%1) from %2").arg(id(banco, c->nome), id(banco, t.nome)))
+        .toLongLong();
 }
 
 // ---------------------------------------------------------------------------
 // CSV import
 
-namespace {
+namespace
+{
 
 QString decodifica(const QByteArray& bytes)
 {
@@ -441,7 +463,8 @@ QVariant valor_csv(const QString& texto, const DefCampo& c, int linha)
     if (t.isEmpty())
         return QVariant();
     auto erro = [&](const QString& o_que) {
-        return ErroCadastros(QString("Linha %1, coluna %2: %3 (\"%4\").").arg(linha).arg(c.nome, o_que, t.left(40)));
+        return ErroCadastros(
+            QString("Linha %1, coluna %2: %3 (\"%4\").").arg(linha).arg(c.nome, o_que, t.left(40)));
     };
     bool ok = false;
     switch (c.tipo) {
@@ -495,7 +518,8 @@ int importa_csv(Banco& banco, const QString& tabela, const QString& arquivo, boo
 {
     static const QStringList permitidas = {"cidades", "cf", "cest", "anp", "cfop", "classemo"};
     if (!permitidas.contains(tabela.toLower()))
-        throw ErroCadastros(QString("Só se importam as tabelas de referência: %1.").arg(permitidas.join(", ")));
+        throw ErroCadastros(
+            QString("Só se importam as tabelas de referência: %1.").arg(permitidas.join(", ")));
     const DefTabela& t = tabela_de(banco, tabela);
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
@@ -509,7 +533,8 @@ int importa_csv(Banco& banco, const QString& tabela, const QString& arquivo, boo
     for (const QString& nome : campos_csv(linhas.first(), sep)) {
         const DefCampo* c = t.campo(nome.trimmed());
         if (!c)
-            throw ErroCadastros(QString("A tabela %1 não tem a coluna \"%2\" do cabeçalho.").arg(t.nome, nome.trimmed()));
+            throw ErroCadastros(
+                QString("A tabela %1 não tem a coluna \"%2\" do cabeçalho.").arg(t.nome, nome.trimmed()));
         campos << c;
         nomes << c->nome;
     }
@@ -527,7 +552,10 @@ int importa_csv(Banco& banco, const QString& tabela, const QString& arquivo, boo
             continue;
         const QStringList v = campos_csv(linhas[i], sep);
         if (v.size() != campos.size())
-            throw ErroCadastros(QString("Linha %1: %2 colunas, o cabeçalho tem %3.").arg(i + 1).arg(v.size()).arg(campos.size()));
+            throw ErroCadastros(QString("Linha %1: %2 colunas, o cabeçalho tem %3.")
+                                    .arg(i + 1)
+                                    .arg(v.size())
+                                    .arg(campos.size()));
         QVariantList valores;
         for (int j = 0; j < campos.size(); ++j)
             valores << valor_csv(v[j], *campos[j], i + 1);
@@ -545,52 +573,98 @@ const QList<CidadeAmostra>& amostra_cidades()
     static const QList<CidadeAmostra> lista = [] {
         // IBGE code, name, state, first digits of the postal codes
         static const char* const dados[][4] = {
-            {"3550308", "São Paulo", "SP", "01000"},           {"3509502", "Campinas", "SP", "13000"},
-            {"3548500", "Santos", "SP", "11000"},              {"3518800", "Guarulhos", "SP", "07000"},
-            {"3543402", "Ribeirão Preto", "SP", "14000"},      {"3552205", "Sorocaba", "SP", "18000"},
-            {"3549904", "São José dos Campos", "SP", "12200"}, {"3534401", "Osasco", "SP", "06000"},
-            {"3547809", "Santo André", "SP", "09000"},         {"3548708", "São Bernardo do Campo", "SP", "09600"},
-            {"3525904", "Jundiaí", "SP", "13200"},             {"3538709", "Piracicaba", "SP", "13400"},
-            {"3506003", "Bauru", "SP", "17000"},               {"3516200", "Franca", "SP", "14400"},
-            {"3304557", "Rio de Janeiro", "RJ", "20000"},      {"3303302", "Niterói", "RJ", "24000"},
-            {"3301702", "Duque de Caxias", "RJ", "25000"},     {"3303906", "Petrópolis", "RJ", "25600"},
-            {"3303500", "Nova Iguaçu", "RJ", "26000"},         {"3301009", "Campos dos Goytacazes", "RJ", "28000"},
-            {"3306305", "Volta Redonda", "RJ", "27200"},       {"3306107", "Valença", "RJ", "27600"},
-            {"3106200", "Belo Horizonte", "MG", "30000"},      {"3170206", "Uberlândia", "MG", "38400"},
-            {"3136702", "Juiz de Fora", "MG", "36000"},        {"3118601", "Contagem", "MG", "32000"},
-            {"3143302", "Montes Claros", "MG", "39400"},       {"3106705", "Betim", "MG", "32600"},
-            {"3170107", "Uberaba", "MG", "38000"},             {"4106902", "Curitiba", "PR", "80000"},
-            {"4113700", "Londrina", "PR", "86000"},            {"4115200", "Maringá", "PR", "87000"},
-            {"4104808", "Cascavel", "PR", "85800"},            {"4119905", "Ponta Grossa", "PR", "84000"},
-            {"4108304", "Foz do Iguaçu", "PR", "85850"},       {"4314902", "Porto Alegre", "RS", "90000"},
-            {"4305108", "Caxias do Sul", "RS", "95000"},       {"4314407", "Pelotas", "RS", "96000"},
-            {"4316907", "Santa Maria", "RS", "97000"},         {"4304606", "Canoas", "RS", "92000"},
-            {"4313409", "Novo Hamburgo", "RS", "93300"},       {"4314100", "Passo Fundo", "RS", "99000"},
-            {"4205407", "Florianópolis", "SC", "88000"},       {"4209102", "Joinville", "SC", "89200"},
-            {"4202404", "Blumenau", "SC", "89000"},            {"4204202", "Chapecó", "SC", "89800"},
-            {"4208203", "Itajaí", "SC", "88300"},              {"4204608", "Criciúma", "SC", "88800"},
-            {"2927408", "Salvador", "BA", "40000"},            {"2910800", "Feira de Santana", "BA", "44000"},
-            {"2933307", "Vitória da Conquista", "BA", "45000"}, {"2913606", "Ilhéus", "BA", "45650"},
-            {"2932903", "Valença", "BA", "45400"},             {"2304400", "Fortaleza", "CE", "60000"},
-            {"2307304", "Juazeiro do Norte", "CE", "63000"},   {"2312908", "Sobral", "CE", "62000"},
-            {"2611606", "Recife", "PE", "50000"},              {"2609600", "Olinda", "PE", "53000"},
-            {"2604106", "Caruaru", "PE", "55000"},             {"2611101", "Petrolina", "PE", "56300"},
-            {"5300108", "Brasília", "DF", "70000"},            {"1302603", "Manaus", "AM", "69000"},
-            {"1501402", "Belém", "PA", "66000"},               {"1500800", "Ananindeua", "PA", "67000"},
-            {"1506807", "Santarém", "PA", "68000"},            {"5208707", "Goiânia", "GO", "74000"},
-            {"5201108", "Anápolis", "GO", "75000"},            {"5201405", "Aparecida de Goiânia", "GO", "74900"},
-            {"3205309", "Vitória", "ES", "29000"},             {"3205200", "Vila Velha", "ES", "29100"},
-            {"3205002", "Serra", "ES", "29160"},               {"3201308", "Cariacica", "ES", "29140"},
-            {"2408102", "Natal", "RN", "59000"},               {"2408003", "Mossoró", "RN", "59600"},
-            {"2507507", "João Pessoa", "PB", "58000"},         {"2504009", "Campina Grande", "PB", "58400"},
-            {"2704302", "Maceió", "AL", "57000"},              {"2700300", "Arapiraca", "AL", "57300"},
-            {"2800308", "Aracaju", "SE", "49000"},             {"2211001", "Teresina", "PI", "64000"},
-            {"2207702", "Parnaíba", "PI", "64200"},            {"2111300", "São Luís", "MA", "65000"},
-            {"2105302", "Imperatriz", "MA", "65900"},          {"5103403", "Cuiabá", "MT", "78000"},
-            {"5107602", "Rondonópolis", "MT", "78700"},        {"5002704", "Campo Grande", "MS", "79000"},
-            {"5003702", "Dourados", "MS", "79800"},            {"1100205", "Porto Velho", "RO", "76800"},
-            {"1200401", "Rio Branco", "AC", "69900"},          {"1600303", "Macapá", "AP", "68900"},
-            {"1400100", "Boa Vista", "RR", "69300"},           {"1721000", "Palmas", "TO", "77000"},
+            {"3550308", "São Paulo", "SP", "01000"},
+            {"3509502", "Campinas", "SP", "13000"},
+            {"3548500", "Santos", "SP", "11000"},
+            {"3518800", "Guarulhos", "SP", "07000"},
+            {"3543402", "Ribeirão Preto", "SP", "14000"},
+            {"3552205", "Sorocaba", "SP", "18000"},
+            {"3549904", "São José dos Campos", "SP", "12200"},
+            {"3534401", "Osasco", "SP", "06000"},
+            {"3547809", "Santo André", "SP", "09000"},
+            {"3548708", "São Bernardo do Campo", "SP", "09600"},
+            {"3525904", "Jundiaí", "SP", "13200"},
+            {"3538709", "Piracicaba", "SP", "13400"},
+            {"3506003", "Bauru", "SP", "17000"},
+            {"3516200", "Franca", "SP", "14400"},
+            {"3304557", "Rio de Janeiro", "RJ", "20000"},
+            {"3303302", "Niterói", "RJ", "24000"},
+            {"3301702", "Duque de Caxias", "RJ", "25000"},
+            {"3303906", "Petrópolis", "RJ", "25600"},
+            {"3303500", "Nova Iguaçu", "RJ", "26000"},
+            {"3301009", "Campos dos Goytacazes", "RJ", "28000"},
+            {"3306305", "Volta Redonda", "RJ", "27200"},
+            {"3306107", "Valença", "RJ", "27600"},
+            {"3106200", "Belo Horizonte", "MG", "30000"},
+            {"3170206", "Uberlândia", "MG", "38400"},
+            {"3136702", "Juiz de Fora", "MG", "36000"},
+            {"3118601", "Contagem", "MG", "32000"},
+            {"3143302", "Montes Claros", "MG", "39400"},
+            {"3106705", "Betim", "MG", "32600"},
+            {"3170107", "Uberaba", "MG", "38000"},
+            {"4106902", "Curitiba", "PR", "80000"},
+            {"4113700", "Londrina", "PR", "86000"},
+            {"4115200", "Maringá", "PR", "87000"},
+            {"4104808", "Cascavel", "PR", "85800"},
+            {"4119905", "Ponta Grossa", "PR", "84000"},
+            {"4108304", "Foz do Iguaçu", "PR", "85850"},
+            {"4314902", "Porto Alegre", "RS", "90000"},
+            {"4305108", "Caxias do Sul", "RS", "95000"},
+            {"4314407", "Pelotas", "RS", "96000"},
+            {"4316907", "Santa Maria", "RS", "97000"},
+            {"4304606", "Canoas", "RS", "92000"},
+            {"4313409", "Novo Hamburgo", "RS", "93300"},
+            {"4314100", "Passo Fundo", "RS", "99000"},
+            {"4205407", "Florianópolis", "SC", "88000"},
+            {"4209102", "Joinville", "SC", "89200"},
+            {"4202404", "Blumenau", "SC", "89000"},
+            {"4204202", "Chapecó", "SC", "89800"},
+            {"4208203", "Itajaí", "SC", "88300"},
+            {"4204608", "Criciúma", "SC", "88800"},
+            {"2927408", "Salvador", "BA", "40000"},
+            {"2910800", "Feira de Santana", "BA", "44000"},
+            {"2933307", "Vitória da Conquista", "BA", "45000"},
+            {"2913606", "Ilhéus", "BA", "45650"},
+            {"2932903", "Valença", "BA", "45400"},
+            {"2304400", "Fortaleza", "CE", "60000"},
+            {"2307304", "Juazeiro do Norte", "CE", "63000"},
+            {"2312908", "Sobral", "CE", "62000"},
+            {"2611606", "Recife", "PE", "50000"},
+            {"2609600", "Olinda", "PE", "53000"},
+            {"2604106", "Caruaru", "PE", "55000"},
+            {"2611101", "Petrolina", "PE", "56300"},
+            {"5300108", "Brasília", "DF", "70000"},
+            {"1302603", "Manaus", "AM", "69000"},
+            {"1501402", "Belém", "PA", "66000"},
+            {"1500800", "Ananindeua", "PA", "67000"},
+            {"1506807", "Santarém", "PA", "68000"},
+            {"5208707", "Goiânia", "GO", "74000"},
+            {"5201108", "Anápolis", "GO", "75000"},
+            {"5201405", "Aparecida de Goiânia", "GO", "74900"},
+            {"3205309", "Vitória", "ES", "29000"},
+            {"3205200", "Vila Velha", "ES", "29100"},
+            {"3205002", "Serra", "ES", "29160"},
+            {"3201308", "Cariacica", "ES", "29140"},
+            {"2408102", "Natal", "RN", "59000"},
+            {"2408003", "Mossoró", "RN", "59600"},
+            {"2507507", "João Pessoa", "PB", "58000"},
+            {"2504009", "Campina Grande", "PB", "58400"},
+            {"2704302", "Maceió", "AL", "57000"},
+            {"2700300", "Arapiraca", "AL", "57300"},
+            {"2800308", "Aracaju", "SE", "49000"},
+            {"2211001", "Teresina", "PI", "64000"},
+            {"2207702", "Parnaíba", "PI", "64200"},
+            {"2111300", "São Luís", "MA", "65000"},
+            {"2105302", "Imperatriz", "MA", "65900"},
+            {"5103403", "Cuiabá", "MT", "78000"},
+            {"5107602", "Rondonópolis", "MT", "78700"},
+            {"5002704", "Campo Grande", "MS", "79000"},
+            {"5003702", "Dourados", "MS", "79800"},
+            {"1100205", "Porto Velho", "RO", "76800"},
+            {"1200401", "Rio Branco", "AC", "69900"},
+            {"1600303", "Macapá", "AP", "68900"},
+            {"1400100", "Boa Vista", "RR", "69300"},
+            {"1721000", "Palmas", "TO", "77000"},
         };
         QList<CidadeAmostra> r;
         for (const auto& d : dados)

@@ -6,26 +6,31 @@
 #include "data/banco.h"
 #include "data/esquema.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QSqlQuery>
 #include <functional>
 #include <memory>
 
 // Where a database is: a SQLite file or a PostgreSQL server.
 struct Destino {
-    QString sqlite;  // file name; empty for PostgreSQL
+    QString sqlite; // file name; empty for PostgreSQL
     QString host = QStringLiteral("127.0.0.1");
     int porta = 5432;
     QString banco;
     QString usuario;
-    QString senha;   // never logged or shown
+    QString senha; // never logged or shown
     bool postgres() const { return sqlite.isEmpty(); }
     // "host=... port=... dbname=... user=... password=..." (libpq keyword
     // form). Throws ErroCadastros naming the wrong item (never the password).
     static Destino de_pg(const QString& parametros);
-    static Destino de_sqlite(const QString& arquivo) { Destino d; d.sqlite = arquivo; return d; }
+    static Destino de_sqlite(const QString& arquivo)
+    {
+        Destino d;
+        d.sqlite = arquivo;
+        return d;
+    }
     // For messages: the file, or host:port/database (no user, no password).
     QString descricao() const;
 };
@@ -79,7 +84,8 @@ const QList<CidadeAmostra>& amostra_cidades();
 // bound, never written into the statement. Rows are sent in batches of
 // several rows per statement, so large loads stay fast on both engines.
 // Call termina() to send the last batch; the destructor drops unsent rows.
-class Insersor {
+class Insersor
+{
 public:
     Insersor(Banco& banco, const QString& tabela, const QStringList& colunas, int linhas_por_lote = 100);
     ~Insersor();

@@ -6,12 +6,12 @@
 #include <QStringList>
 
 struct GrupoDemo {
-    QString nome;          // group name (`grupos`.`descricao`)
-    QString ncm;           // NCM code of its goods
-    QString un;            // usual unit
+    QString nome; // group name (`grupos`.`descricao`)
+    QString ncm;  // NCM code of its goods
+    QString un;   // usual unit
     double custo_min, custo_max;
-    QStringList itens;     // goods of the group, most sold first
-    QStringList tamanhos;  // sizes or contents
+    QStringList itens;    // goods of the group, most sold first
+    QStringList tamanhos; // sizes or contents
 };
 
 const QList<GrupoDemo>& grupos_demo();
@@ -23,7 +23,7 @@ const QStringList& marcas_demo();
 const QStringList& nomes_masculinos();
 const QStringList& nomes_femininos();
 const QStringList& sobrenomes();
-const QStringList& logradouros();   // street names (without the kind)
+const QStringList& logradouros(); // street names (without the kind)
 const QStringList& bairros();
 const QStringList& profissoes();
 const QStringList& ramos_empresa(); // trades for company names ("Comércio de Tintas")
