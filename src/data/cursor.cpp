@@ -520,11 +520,28 @@ const DefTabela& Cursor::definicao() const { return d->def; }
 Banco& Cursor::banco() const { return d->banco; }
 QString Cursor::nome_tabela() const { return d->def.nome; }
 
+// A new filter or search shows its rows from the first one, as the table
+// components do; no count of the rows before the old row is needed.
+void Cursor::refiltra()
+{
+    if (!d->aberto)
+        return;
+    d->monta_onde();
+    d->invalida();
+    d->estado = Estado::Navegando;
+    d->buffer.clear();
+    d->pos = d->linha(0) ? 0 : -1;
+    d->bof = true;
+    d->eof = d->pos < 0;
+    Q_EMIT dados_mudaram();
+    Q_EMIT registro_mudou();
+}
+
 void Cursor::setFiltro(const Condicao& filtro)
 {
     d->filtro = filtro;
     if (d->aberto && d->filtrado)
-        atualiza();
+        refiltra();
 }
 
 Condicao Cursor::filtro() const { return d->filtro; }
@@ -535,17 +552,19 @@ void Cursor::setFiltrado(bool ligado)
         return;
     d->filtrado = ligado;
     if (d->aberto)
-        atualiza();
+        refiltra();
 }
 
 bool Cursor::filtrado() const { return d->filtrado; }
 
 void Cursor::setBuscaPalavras(const QStringList& campos, const QString& padrao)
 {
+    if (d->busca_campos == campos && d->busca_padrao == padrao)
+        return;
     d->busca_campos = campos;
     d->busca_padrao = padrao;
     if (d->aberto)
-        atualiza();
+        refiltra();
 }
 
 void Cursor::limpaBuscaPalavras() { setBuscaPalavras({}, {}); }
@@ -781,6 +800,16 @@ bool Cursor::localiza(const QString& campo, const QVariant& valor, bool parcial,
         const QString t = valor.toString();
         cond = QStringLiteral("substr(%1, 1, %2) = ?").arg(d->id(campo)).arg(t.size());
         vals << t;
+        // On the first field of the current index the first row that begins
+        // with the text is the first row at or after it: let the index seek.
+        if (d->ordem.size() > 1 && d->ordem.first().first.compare(campo, Qt::CaseInsensitive) == 0 &&
+            !d->ordem.first().second) {
+            // Every text that begins with t sorts in [t, t + U+10FFFF) by code
+            // point, which is the order of both engines' text columns.
+            cond = d->id(campo) + QStringLiteral(" >= ? and ") + d->id(campo) + QStringLiteral(" < ? and ") + cond;
+            vals.prepend(t + QString::fromUcs4(U"\U0010FFFF"));
+            vals.prepend(t);
+        }
     } else {
         cond = d->id(campo) + QStringLiteral(" = ?");
         vals << para_motor(valor, *f, d->banco.motor());

@@ -140,6 +140,7 @@ Q_SIGNALS:
     void dados_mudaram();    // reopened, refiltered, reordered, or rows written
 
 private:
+    void refiltra();
     struct Impl;
     Impl* d;
 };

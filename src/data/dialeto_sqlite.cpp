@@ -234,6 +234,10 @@ public:
         q.exec(QStringLiteral("pragma journal_mode=wal"));
         q.exec(QStringLiteral("pragma synchronous=normal"));
         q.exec(QStringLiteral("pragma busy_timeout=15000"));
+        // A page cache of 64 MB keeps the indexes of a large list in memory
+        // instead of reading them again from the file at every window.
+        q.exec(QStringLiteral("pragma cache_size=-65536"));
+        q.exec(QStringLiteral("pragma temp_store=memory"));
     }
 };
 
