@@ -17,7 +17,7 @@ QFont fonte_alerta()
 }
 }  // namespace
 
-Tfrmalerta::Tfrmalerta(QWidget* pai)
+Tfrmalerta::Tfrmalerta(QWidget* pai, int largura_tela)
     : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmalerta"));
@@ -60,8 +60,10 @@ Tfrmalerta::Tfrmalerta(QWidget* pai)
         reject();
     });
 
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        adapta(s->geometry().width());
+    if (largura_tela < 0)
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            largura_tela = s->geometry().width();
+    adapta(largura_tela);
 }
 
 void Tfrmalerta::adapta(int largura_tela)

@@ -10,7 +10,8 @@ class QFrame;
 class Tfrmalerta : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrmalerta(QWidget* pai = nullptr);
+    // largura_tela: the screen width it adapts to (-1 = the primary screen).
+    explicit Tfrmalerta(QWidget* pai = nullptr, int largura_tela = -1);
 
     int tipo = 0;
     int escolha = 0;

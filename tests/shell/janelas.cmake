@@ -4,3 +4,4 @@ cad_teste(tst_convencoes ${CMAKE_CURRENT_LIST_DIR}/tst_convencoes.cpp LIBS cad_s
 cad_teste(tst_acesso ${CMAKE_CURRENT_LIST_DIR}/tst_acesso.cpp LIBS cad_shell cad_teste_interacao cad_teste_banco)
 cad_teste(tst_inicio ${CMAKE_CURRENT_LIST_DIR}/tst_inicio.cpp LIBS cad_shell cad_teste_interacao cad_teste_banco)
 cad_teste(tst_principal ${CMAKE_CURRENT_LIST_DIR}/tst_principal.cpp LIBS cad_shell cad_teste_interacao cad_teste_banco)
+cad_teste(tst_janelas ${CMAKE_CURRENT_LIST_DIR}/tst_janelas.cpp LIBS cad_shell cad_teste_interacao cad_teste_banco)
