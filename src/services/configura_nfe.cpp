@@ -6,18 +6,25 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 const QString arquivo_confnf = QStringLiteral("confnf.xml");
 
 // The file's columns and the defaults written when it is missing.
 Pacote pacote_padrao()
 {
     Pacote p;
-    const QList<QPair<const char*, const char*>> colunas = {
-        {"AguardarConsultaRet", "i4"}, {"AjustaAguardaConsultaRet", "boolean"}, {"IntervaloTentativas", "i4"},
-        {"Tentativas", "i4"},          {"TimeOut", "i4"},                       {"SSLCryptLib", "i4"},
-        {"SSLHttpLib", "i4"},          {"SSLLib", "i4"},                        {"SSLXmlSignLib", "i4"},
-        {"retentativas", "i4"},        {"NFCE_NFE_TLS_Protocolo", "i4"}};
+    const QList<QPair<const char*, const char*>> colunas = {{"AguardarConsultaRet", "i4"},
+                                                            {"AjustaAguardaConsultaRet", "boolean"},
+                                                            {"IntervaloTentativas", "i4"},
+                                                            {"Tentativas", "i4"},
+                                                            {"TimeOut", "i4"},
+                                                            {"SSLCryptLib", "i4"},
+                                                            {"SSLHttpLib", "i4"},
+                                                            {"SSLLib", "i4"},
+                                                            {"SSLXmlSignLib", "i4"},
+                                                            {"retentativas", "i4"},
+                                                            {"NFCE_NFE_TLS_Protocolo", "i4"}};
     for (const auto& [nome, tipo] : colunas)
         p.campos << CampoPacote{QString::fromLatin1(nome), QString::fromLatin1(tipo), 0};
     p.linhas << QHash<QString, QString>{{QStringLiteral("AguardarConsultaRet"), QStringLiteral("0")},
@@ -42,8 +49,7 @@ int numero(const QHash<QString, QString>& linha, const char* coluna)
     return ok ? n : -1;
 }
 
-template <typename E>
-void aplica_codigo(E& destino, int codigo, int quantos)
+template <typename E> void aplica_codigo(E& destino, int codigo, int quantos)
 {
     if (codigo >= 0 && codigo < quantos)
         destino = static_cast<E>(codigo);
@@ -69,8 +75,9 @@ void configura_nfe(ComponenteNfe& c, const QString& pasta_trabalho, const Empres
     aplica_codigo(c.tls, numero(linha, "NFCE_NFE_TLS_Protocolo"), 7);
 
     c.aguardar_consulta_ret = std::max(0, numero(linha, "AguardarConsultaRet"));
-    c.ajusta_aguarda_consulta =
-        linha.value(QStringLiteral("AjustaAguardaConsultaRet")).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    c.ajusta_aguarda_consulta = linha.value(QStringLiteral("AjustaAguardaConsultaRet"))
+                                    .trimmed()
+                                    .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     c.intervalo_tentativas = std::max(0, numero(linha, "IntervaloTentativas"));
     c.tentativas = std::max(0, numero(linha, "Tentativas"));
     c.timeout_ms = std::max(0, numero(linha, "TimeOut"));
@@ -104,7 +111,8 @@ ComponenteNfe& componente_nfe()
     return c;
 }
 
-namespace {
+namespace
+{
 EmpresaNfe empresa_do_dm()
 {
     EmpresaNfe e;
@@ -129,7 +137,10 @@ LeitorEmpresaNfe& leitor()
 }
 } // namespace
 
-void instala_leitor_empresa_nfe(LeitorEmpresaNfe l) { leitor() = std::move(l); }
+void instala_leitor_empresa_nfe(LeitorEmpresaNfe l)
+{
+    leitor() = std::move(l);
+}
 
 void configura_nfe()
 {

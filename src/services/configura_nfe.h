@@ -14,20 +14,20 @@ enum class ProtocoloTls { Todos, SSLv2, SSLv3, TLSv1, TLSv1_1, TLSv1_2, SSHv2 };
 
 // The invoice component's settings after configura_nfe.
 struct ComponenteNfe {
-    int aguardar_consulta_ret = 0;      // ms before asking for a result
+    int aguardar_consulta_ret = 0; // ms before asking for a result
     bool ajusta_aguarda_consulta = false;
-    int intervalo_tentativas = 0;       // ms
+    int intervalo_tentativas = 0; // ms
     int tentativas = 0;
-    int timeout_ms = 0;                 // web-service time-out
+    int timeout_ms = 0; // web-service time-out
     BibliotecaCripto cripto = BibliotecaCripto::Nenhuma;
     BibliotecaHttp http = BibliotecaHttp::Nenhuma;
     BibliotecaSsl ssl = BibliotecaSsl::Nenhuma;
     BibliotecaAssinatura assinatura = BibliotecaAssinatura::Nenhuma;
     ProtocoloTls tls = ProtocoloTls::Todos;
-    bool exibe_mensagens = true;        // the component's own message display
-    QString uf = QStringLiteral("SP");  // web-service state
+    bool exibe_mensagens = true;       // the component's own message display
+    QString uf = QStringLiteral("SP"); // web-service state
     QString serie_certificado;
-    bool producao = false;              // false: test environment
+    bool producao = false; // false: test environment
     bool emissao_normal = true;
     bool salvar_arquivos = true;
     QString pasta_arquivos, pasta_eventos, pasta_nfe, pasta_inutilizacao, pasta_schemas, pasta_pdf;
@@ -43,7 +43,7 @@ struct ComponenteNfe {
     QString formato_alerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
     bool valida_digest = false;
     QString quebra_linha = QStringLiteral("|");
-    int documentos = 0;                 // documents in the component's list
+    int documentos = 0; // documents in the component's list
 };
 
 // The company's inputs read from the database.

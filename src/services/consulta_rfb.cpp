@@ -17,10 +17,12 @@ QByteArray ConsultaCnpjRfb::nova_captcha()
 {
     const QUrl url(endereco_ + QStringLiteral("/captcha"));
     if (endereco_.isEmpty() || !url.isValid())
-        throw ErroCadastros(QStringLiteral("O endereço da consulta de CNPJ da Receita Federal não está configurado !"));
+        throw ErroCadastros(
+            QStringLiteral("O endereço da consulta de CNPJ da Receita Federal não está configurado !"));
     const RespostaHttp r = http_get(url, opcoes_);
     if (!r.ok)
-        throw ErroCadastros(QStringLiteral("Não foi possível obter a imagem da Receita Federal: %1").arg(r.erro));
+        throw ErroCadastros(
+            QStringLiteral("Não foi possível obter a imagem da Receita Federal: %1").arg(r.erro));
     sessao_.clear();
     for (const auto& [nome, valor] : r.cabecalhos)
         if (nome.compare("Set-Cookie", Qt::CaseInsensitive) == 0)
@@ -32,7 +34,8 @@ RespostaRfb ConsultaCnpjRfb::consulta(const QString& cnpj, const QString& captch
 {
     const QUrl url(endereco_ + QStringLiteral("/consulta"));
     if (endereco_.isEmpty() || !url.isValid())
-        throw ErroCadastros(QStringLiteral("O endereço da consulta de CNPJ da Receita Federal não está configurado !"));
+        throw ErroCadastros(
+            QStringLiteral("O endereço da consulta de CNPJ da Receita Federal não está configurado !"));
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("cnpj"), cnpj);
     form.addQueryItem(QStringLiteral("captcha"), captcha);
@@ -58,13 +61,20 @@ RespostaRfb ConsultaCnpjRfb::consulta(const QString& cnpj, const QString& captch
         if (remove_espacos)
             valor.replace(brancos, QStringLiteral(" "));
         static const QHash<QString, QString RespostaRfb::*> campos = {
-            {QStringLiteral("tipo"), &RespostaRfb::tipo},         {QStringLiteral("razao_social"), &RespostaRfb::razao_social},
-            {QStringLiteral("porte"), &RespostaRfb::porte},       {QStringLiteral("fantasia"), &RespostaRfb::fantasia},
-            {QStringLiteral("logradouro"), &RespostaRfb::endereco}, {QStringLiteral("numero"), &RespostaRfb::numero},
-            {QStringLiteral("complemento"), &RespostaRfb::complemento}, {QStringLiteral("bairro"), &RespostaRfb::bairro},
-            {QStringLiteral("cidade"), &RespostaRfb::cidade},     {QStringLiteral("uf"), &RespostaRfb::uf},
-            {QStringLiteral("cep"), &RespostaRfb::cep},           {QStringLiteral("situacao"), &RespostaRfb::situacao},
-            {QStringLiteral("cnae1"), &RespostaRfb::cnae1},       {QStringLiteral("email"), &RespostaRfb::email},
+            {QStringLiteral("tipo"), &RespostaRfb::tipo},
+            {QStringLiteral("razao_social"), &RespostaRfb::razao_social},
+            {QStringLiteral("porte"), &RespostaRfb::porte},
+            {QStringLiteral("fantasia"), &RespostaRfb::fantasia},
+            {QStringLiteral("logradouro"), &RespostaRfb::endereco},
+            {QStringLiteral("numero"), &RespostaRfb::numero},
+            {QStringLiteral("complemento"), &RespostaRfb::complemento},
+            {QStringLiteral("bairro"), &RespostaRfb::bairro},
+            {QStringLiteral("cidade"), &RespostaRfb::cidade},
+            {QStringLiteral("uf"), &RespostaRfb::uf},
+            {QStringLiteral("cep"), &RespostaRfb::cep},
+            {QStringLiteral("situacao"), &RespostaRfb::situacao},
+            {QStringLiteral("cnae1"), &RespostaRfb::cnae1},
+            {QStringLiteral("email"), &RespostaRfb::email},
             {QStringLiteral("telefone"), &RespostaRfb::telefone}};
         if (nome == QLatin1String("erro"))
             erro = valor;

@@ -15,13 +15,14 @@
 #include <QStringList>
 
 struct RespostaRfb {
-    QString tipo, razao_social, porte, fantasia, endereco, numero, complemento, bairro, cidade, uf, cep, situacao,
-        cnae1, email, telefone;
+    QString tipo, razao_social, porte, fantasia, endereco, numero, complemento, bairro, cidade, uf, cep,
+        situacao, cnae1, email, telefone;
     QDate abertura;
     QStringList cnae2;
 };
 
-class ConsultaCnpjRfb {
+class ConsultaCnpjRfb
+{
 public:
     explicit ConsultaCnpjRfb(QString endereco, OpcoesHttp opcoes = {});
     // A new captcha picture (PNG bytes). Throws ErroCadastros when the page

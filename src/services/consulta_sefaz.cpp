@@ -10,7 +10,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace {
+namespace
+{
 const QString ns_wsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4");
 
 QSsl::SslProtocol protocolo(ProtocoloTls tls)
@@ -45,7 +46,8 @@ QByteArray envelope_consulta_cadastro(const QString& uf, const QString& cnpj)
     QXmlStreamWriter x(&saida);
     x.writeStartDocument();
     x.writeNamespace(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"), QStringLiteral("soap12"));
-    x.writeStartElement(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"), QStringLiteral("Envelope"));
+    x.writeStartElement(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"),
+                        QStringLiteral("Envelope"));
     x.writeStartElement(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"), QStringLiteral("Body"));
     x.writeDefaultNamespace(ns_wsdl);
     x.writeStartElement(ns_wsdl, QStringLiteral("nfeDadosMsg"));
@@ -78,10 +80,12 @@ RespostaSefaz le_resposta_sefaz(const QByteArray& xml)
         // Only the known leaves are read; every other element is descended
         // into, so wrappers of any state's SOAP answer are passed through.
         static const QStringList folhas = {
-            QStringLiteral("cStat"), QStringLiteral("xMotivo"), QStringLiteral("IE"),   QStringLiteral("CNPJ"),
-            QStringLiteral("CPF"),   QStringLiteral("UF"),      QStringLiteral("xNome"), QStringLiteral("xFant"),
-            QStringLiteral("xLgr"),  QStringLiteral("nro"),     QStringLiteral("xCpl"), QStringLiteral("xBairro"),
-            QStringLiteral("cMun"),  QStringLiteral("xMun"),    QStringLiteral("CEP"),  QStringLiteral("cSit")};
+            QStringLiteral("cStat"), QStringLiteral("xMotivo"), QStringLiteral("IE"),
+            QStringLiteral("CNPJ"),  QStringLiteral("CPF"),     QStringLiteral("UF"),
+            QStringLiteral("xNome"), QStringLiteral("xFant"),   QStringLiteral("xLgr"),
+            QStringLiteral("nro"),   QStringLiteral("xCpl"),    QStringLiteral("xBairro"),
+            QStringLiteral("cMun"),  QStringLiteral("xMun"),    QStringLiteral("CEP"),
+            QStringLiteral("cSit")};
         if (!folhas.contains(nome))
             continue;
         const QString valor = x.readElementText(QXmlStreamReader::SkipChildElements);
@@ -95,13 +99,19 @@ RespostaSefaz le_resposta_sefaz(const QByteArray& xml)
             continue;
         }
         static const QHash<QString, QString InscricaoSefaz::*> campos = {
-            {QStringLiteral("IE"), &InscricaoSefaz::ie},         {QStringLiteral("CNPJ"), &InscricaoSefaz::cnpj},
-            {QStringLiteral("CPF"), &InscricaoSefaz::cpf},       {QStringLiteral("UF"), &InscricaoSefaz::uf},
-            {QStringLiteral("xNome"), &InscricaoSefaz::nome},    {QStringLiteral("xFant"), &InscricaoSefaz::fantasia},
-            {QStringLiteral("xLgr"), &InscricaoSefaz::logradouro}, {QStringLiteral("nro"), &InscricaoSefaz::numero},
-            {QStringLiteral("xCpl"), &InscricaoSefaz::complemento}, {QStringLiteral("xBairro"), &InscricaoSefaz::bairro},
+            {QStringLiteral("IE"), &InscricaoSefaz::ie},
+            {QStringLiteral("CNPJ"), &InscricaoSefaz::cnpj},
+            {QStringLiteral("CPF"), &InscricaoSefaz::cpf},
+            {QStringLiteral("UF"), &InscricaoSefaz::uf},
+            {QStringLiteral("xNome"), &InscricaoSefaz::nome},
+            {QStringLiteral("xFant"), &InscricaoSefaz::fantasia},
+            {QStringLiteral("xLgr"), &InscricaoSefaz::logradouro},
+            {QStringLiteral("nro"), &InscricaoSefaz::numero},
+            {QStringLiteral("xCpl"), &InscricaoSefaz::complemento},
+            {QStringLiteral("xBairro"), &InscricaoSefaz::bairro},
             {QStringLiteral("cMun"), &InscricaoSefaz::codigo_municipio},
-            {QStringLiteral("xMun"), &InscricaoSefaz::municipio}, {QStringLiteral("CEP"), &InscricaoSefaz::cep}};
+            {QStringLiteral("xMun"), &InscricaoSefaz::municipio},
+            {QStringLiteral("CEP"), &InscricaoSefaz::cep}};
         if (nome == QLatin1String("cSit"))
             atual->situacao = valor.toInt();
         else if (campos.contains(nome))
@@ -112,13 +122,14 @@ RespostaSefaz le_resposta_sefaz(const QByteArray& xml)
     return r;
 }
 
-RespostaSefaz consulta_cadastro_sefaz(const ComponenteNfe& componente, const AcessoSefaz& acesso, const QString& uf,
-                                      const QString& cnpj)
+RespostaSefaz consulta_cadastro_sefaz(const ComponenteNfe& componente, const AcessoSefaz& acesso,
+                                      const QString& uf, const QString& cnpj)
 {
     const QUrl url(acesso.endereco);
     if (acesso.endereco.trimmed().isEmpty() || !url.isValid())
         throw ErroCadastros(
-            QStringLiteral("O endereço da consulta de cadastro da SEFAZ não está configurado para a UF %1 !").arg(uf));
+            QStringLiteral("O endereço da consulta de cadastro da SEFAZ não está configurado para a UF %1 !")
+                .arg(uf));
     OpcoesHttp o;
     if (componente.timeout_ms > 0)
         o.conecta_ms = o.leitura_ms = componente.timeout_ms;
@@ -133,22 +144,25 @@ RespostaSefaz consulta_cadastro_sefaz(const ComponenteNfe& componente, const Ace
         QList<QSslCertificate> cadeia;
         if (!f.open(QIODevice::ReadOnly) ||
             !QSslCertificate::importPkcs12(&f, &chave, &certificado, &cadeia, acesso.senha.toUtf8()))
-            throw ErroCadastros(QStringLiteral("Não foi possível abrir o certificado digital: arquivo ou senha "
-                                               "incorretos !"));
+            throw ErroCadastros(
+                QStringLiteral("Não foi possível abrir o certificado digital: arquivo ou senha "
+                               "incorretos !"));
         ssl.setLocalCertificate(certificado);
         ssl.setPrivateKey(chave);
         if (!cadeia.isEmpty())
             ssl.setLocalCertificateChain(QList<QSslCertificate>{certificado} + cadeia);
     } else if (url.scheme() == QLatin1String("https")) {
-        throw ErroCadastros(QStringLiteral("Nenhum certificado digital configurado para a consulta na SEFAZ !"));
+        throw ErroCadastros(
+            QStringLiteral("Nenhum certificado digital configurado para a consulta na SEFAZ !"));
     }
     o.ssl = &ssl;
-    const RespostaHttp r =
-        http_post(url, envelope_consulta_cadastro(uf, cnpj),
-                  "application/soap+xml; charset=utf-8; action=\"" + ns_wsdl.toLatin1() + "/consultaCadastro\"", o);
+    const RespostaHttp r = http_post(
+        url, envelope_consulta_cadastro(uf, cnpj),
+        "application/soap+xml; charset=utf-8; action=\"" + ns_wsdl.toLatin1() + "/consultaCadastro\"", o);
     if (!r.ok) {
         const QString falha = texto_falha_soap(r.corpo);
-        throw ErroCadastros(QStringLiteral("Falha na consulta à SEFAZ: %1").arg(falha.isEmpty() ? r.erro : falha));
+        throw ErroCadastros(
+            QStringLiteral("Falha na consulta à SEFAZ: %1").arg(falha.isEmpty() ? r.erro : falha));
     }
     RespostaSefaz resposta = le_resposta_sefaz(r.corpo);
     if (resposta.status != 111 && resposta.status != 112)

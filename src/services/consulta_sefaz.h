@@ -13,15 +13,15 @@ struct InscricaoSefaz {
 };
 
 struct RespostaSefaz {
-    int status = 0;   // cStat: 111 one entry, 112 several
-    QString motivo;   // xMotivo
+    int status = 0; // cStat: 111 one entry, 112 several
+    QString motivo; // xMotivo
     QList<InscricaoSefaz> inscricoes;
 };
 
 struct AcessoSefaz {
-    QString endereco;     // service address of the state and environment (scheme included)
-    QString certificado;  // PKCS#12 file
-    QString senha;        // its password; never logged or shown
+    QString endereco;    // service address of the state and environment (scheme included)
+    QString certificado; // PKCS#12 file
+    QString senha;       // its password; never logged or shown
 };
 
 // Sends the query. Throws ErroCadastros with a Portuguese message on any

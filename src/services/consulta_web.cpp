@@ -7,13 +7,21 @@
 
 #include <QUrl>
 
-namespace {
+namespace
+{
 QString elemento(const QString& nome, const QString& valor)
 {
-    return QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome + QLatin1Char('>');
+    return QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome +
+           QLatin1Char('>');
 }
-QString tag(const char* nome, const QString& texto) { return extrai_tag(QString::fromLatin1(nome), texto); }
-bool ok(const QString& resposta) { return tag("status", resposta) == QLatin1String("OK"); }
+QString tag(const char* nome, const QString& texto)
+{
+    return extrai_tag(QString::fromLatin1(nome), texto);
+}
+bool ok(const QString& resposta)
+{
+    return tag("status", resposta) == QLatin1String("OK");
+}
 } // namespace
 
 QString chave_requisicao(const QString& palavra)
@@ -25,16 +33,17 @@ QString chave_requisicao(const QString& palavra)
 
 QString chave_requisicao(const QString& palavra, const QTime& hora, const QDate& data)
 {
-    const QString texto = hora.toString(QStringLiteral("zzzhhmmss")) + palavra +
-                          data.toString(QStringLiteral("yyyyddMM"));
+    const QString texto =
+        hora.toString(QStringLiteral("zzzhhmmss")) + palavra + data.toString(QStringLiteral("yyyyddMM"));
     return QString::fromLatin1(para_1252(texto).toBase64());
 }
 
 bool uf_valida(const QString& uf)
 {
-    static const QStringList ufs = QStringLiteral("AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS "
-                                                  "RO RR SC SP SE TO")
-                                       .split(QLatin1Char(' '));
+    static const QStringList ufs =
+        QStringLiteral("AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS "
+                       "RO RR SC SP SE TO")
+            .split(QLatin1Char(' '));
     return ufs.contains(uf);
 }
 
@@ -42,8 +51,9 @@ QString ClienteConsulta::envia(const QString& tipo, const QString& elementos)
 {
     if (config_.host.trimmed().isEmpty())
         return resposta_falha;
-    const QString envelope = QStringLiteral("<xel><req>") + elemento(QStringLiteral("chave"), chave_requisicao(config_.palavra)) +
-                             elemento(QStringLiteral("tpreq"), tipo) + elementos + QStringLiteral("</req></xel>");
+    const QString envelope =
+        QStringLiteral("<xel><req>") + elemento(QStringLiteral("chave"), chave_requisicao(config_.palavra)) +
+        elemento(QStringLiteral("tpreq"), tipo) + elementos + QStringLiteral("</req></xel>");
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(config_.host.trimmed());
@@ -82,8 +92,8 @@ TEndereco ClienteConsulta::consulta_cep(const QString& cep, const QString& uf)
 
 void ClienteConsulta::consulta_produto(const QString& barra, TCadastro_prod& p)
 {
-    const QString r = envia(QStringLiteral("PROD"), elemento(QStringLiteral("barra"), barra) +
-                                                         QStringLiteral("<ncm>False</ncm>"));
+    const QString r = envia(QStringLiteral("PROD"),
+                            elemento(QStringLiteral("barra"), barra) + QStringLiteral("<ncm>False</ncm>"));
     if (!ok(r))
         return;
     p.definido = true;
@@ -151,12 +161,13 @@ QString ClienteConsulta::cadastra_empresa(const TCadastro_cliente& c)
 {
     if (c.cnpj.isEmpty())
         return QStringLiteral("99999");
-    const QString elementos = elemento(QStringLiteral("cnpj"), c.cnpj) + elemento(QStringLiteral("xNome"), c.nome) +
-                              elemento(QStringLiteral("xFant"), c.fantasia) + elemento(QStringLiteral("xLgr"), c.endereco) +
-                              elemento(QStringLiteral("nro"), c.numero) + elemento(QStringLiteral("xCpl"), c.complemento) +
-                              elemento(QStringLiteral("xBairro"), c.bairro) + elemento(QStringLiteral("xMun"), c.cidade) +
-                              elemento(QStringLiteral("UF"), c.uf) + elemento(QStringLiteral("CEP"), c.cep) +
-                              elemento(QStringLiteral("fone"), c.fone) + elemento(QStringLiteral("IE"), c.ie);
+    const QString elementos =
+        elemento(QStringLiteral("cnpj"), c.cnpj) + elemento(QStringLiteral("xNome"), c.nome) +
+        elemento(QStringLiteral("xFant"), c.fantasia) + elemento(QStringLiteral("xLgr"), c.endereco) +
+        elemento(QStringLiteral("nro"), c.numero) + elemento(QStringLiteral("xCpl"), c.complemento) +
+        elemento(QStringLiteral("xBairro"), c.bairro) + elemento(QStringLiteral("xMun"), c.cidade) +
+        elemento(QStringLiteral("UF"), c.uf) + elemento(QStringLiteral("CEP"), c.cep) +
+        elemento(QStringLiteral("fone"), c.fone) + elemento(QStringLiteral("IE"), c.ie);
     const QString r = envia(QStringLiteral("CADPART"), elementos);
     if (!ok(r))
         return QStringLiteral("99999");

@@ -31,9 +31,9 @@ struct TCadastro_cliente {
 };
 
 struct ConfigConsulta {
-    QString host;          // service host (`host_xel_ws`); empty = no service
+    QString host; // service host (`host_xel_ws`); empty = no service
     int porta = 19007;
-    QString palavra;       // the five-letter word the service recognises
+    QString palavra; // the five-letter word the service recognises
     OpcoesHttp http;
 };
 
@@ -45,7 +45,8 @@ QString chave_requisicao(const QString& palavra, const QTime& hora, const QDate&
 // True for the 27 state abbreviations, upper case only.
 bool uf_valida(const QString& uf);
 
-class ClienteConsulta {
+class ClienteConsulta
+{
 public:
     explicit ClienteConsulta(ConfigConsulta config) : config_(std::move(config)) {}
 

@@ -6,10 +6,12 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-namespace {
+namespace
+{
 // Restores the current directory when the picker returns, whatever the
 // person browsed to.
-class GuardaDiretorio {
+class GuardaDiretorio
+{
 public:
     GuardaDiretorio() : pasta_(QDir::currentPath()) {}
     ~GuardaDiretorio() { QDir::setCurrent(pasta_); }
@@ -66,12 +68,14 @@ QString escolhe_imagem(const QString& nome, const QString& filtro)
     GuardaDiretorio guarda;
     if (!filtro.isEmpty())
         filtro_imagem() = filtro;
-    return interacao().escolhe_caminho(Interacao::Escolha::Imagem, QString(), nome, filtro_qt(filtro_imagem()));
+    return interacao().escolhe_caminho(Interacao::Escolha::Imagem, QString(), nome,
+                                       filtro_qt(filtro_imagem()));
 }
 
 QString escolhe_pasta(const QString& pasta)
 {
     GuardaDiretorio guarda;
-    const QString escolhida = interacao().escolhe_caminho(Interacao::Escolha::Pasta, QString(), pasta, QString());
+    const QString escolhida =
+        interacao().escolhe_caminho(Interacao::Escolha::Pasta, QString(), pasta, QString());
     return escolhida.isEmpty() ? pasta : escolhida;
 }

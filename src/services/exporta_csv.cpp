@@ -48,8 +48,9 @@ void exporta_csv(QAbstractItemModel& modelo, const QList<int>& colunas)
     QString nome;
     {
         const QString atual = QDir::currentPath();
-        nome = interacao().escolhe_caminho(Interacao::Escolha::SalvarArquivo, QStringLiteral("Salvar arquivo..."),
-                                           pasta_desktop(), filtro_qt(QStringLiteral("Arquivos CSV|*.CSV")));
+        nome = interacao().escolhe_caminho(Interacao::Escolha::SalvarArquivo,
+                                           QStringLiteral("Salvar arquivo..."), pasta_desktop(),
+                                           filtro_qt(QStringLiteral("Arquivos CSV|*.CSV")));
         QDir::setCurrent(atual);
     }
     if (nome.isEmpty())

@@ -10,7 +10,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 QNetworkRequest monta_pedido(const QUrl& url, const OpcoesHttp& o)
 {
@@ -173,4 +174,7 @@ RespostaHttp http_post_arquivo(const QUrl& url, const QByteArray& campo, const Q
     return r;
 }
 
-QUrl url_codificada(const QByteArray& texto) { return QUrl::fromEncoded(texto, QUrl::StrictMode); }
+QUrl url_codificada(const QByteArray& texto)
+{
+    return QUrl::fromEncoded(texto, QUrl::StrictMode);
+}

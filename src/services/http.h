@@ -24,8 +24,7 @@ struct OpcoesHttp {
     // Overall deadline of one exchange (0 = none); a peer that trickles bytes
     // forever is cut here.
     int total_ms = 120000;
-    QByteArray user_agent =
-        "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
+    QByteArray user_agent = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
     QByteArray accept = "text/html, */*";
     bool segue_redirecionamentos = true;
     int max_redirecionamentos = 10;
@@ -37,13 +36,13 @@ struct OpcoesHttp {
 };
 
 struct RespostaHttp {
-    bool ok = false;        // a 2xx answer read to its end
-    int status = 0;         // HTTP status, 0 when none arrived
-    QByteArray corpo;       // empty when written to a device
-    QByteArray tipo;        // Content-Type as received
-    QByteArray charset;     // charset parameter of Content-Type, lower case
-    qint64 tamanho = 0;     // bytes received
-    QString erro;           // Portuguese description of the failure
+    bool ok = false;                                 // a 2xx answer read to its end
+    int status = 0;                                  // HTTP status, 0 when none arrived
+    QByteArray corpo;                                // empty when written to a device
+    QByteArray tipo;                                 // Content-Type as received
+    QByteArray charset;                              // charset parameter of Content-Type, lower case
+    qint64 tamanho = 0;                              // bytes received
+    QString erro;                                    // Portuguese description of the failure
     QList<QPair<QByteArray, QByteArray>> cabecalhos; // response headers as received
 };
 

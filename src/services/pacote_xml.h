@@ -15,8 +15,8 @@
 
 struct CampoPacote {
     QString nome;
-    QString tipo;     // "i4", "boolean", "string", "r8", ...
-    int largura = 0;  // strings only
+    QString tipo;    // "i4", "boolean", "string", "r8", ...
+    int largura = 0; // strings only
 };
 
 struct Pacote {

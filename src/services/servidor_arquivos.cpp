@@ -13,7 +13,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 
-namespace {
+namespace
+{
 
 // First IPv4 address of the file server (this computer for an empty name);
 // the name itself when it does not resolve, so the request fails as any other.
@@ -46,7 +47,10 @@ QString junta_caminho(const QString& pasta, const QString& arquivo)
 
 ClienteArquivos::ClienteArquivos(ConfigArquivos config) : config_(std::move(config)) {}
 
-ClienteArquivos::~ClienteArquivos() { delete embutido_; }
+ClienteArquivos::~ClienteArquivos()
+{
+    delete embutido_;
+}
 
 ServidorEmbutido& ClienteArquivos::servidor_embutido()
 {
@@ -74,7 +78,8 @@ QString ClienteArquivos::envelope(const QString& tpreq, const QList<QPair<QStrin
 {
     QString t = QStringLiteral("<xel><req><tpreq>") + tpreq + QStringLiteral("</tpreq>");
     for (const auto& [nome, valor] : filhos)
-        t += QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome + QLatin1Char('>');
+        t += QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome +
+             QLatin1Char('>');
     return t + QStringLiteral("</req></xel>");
 }
 
@@ -82,8 +87,7 @@ QString ClienteArquivos::envia_requisicao(const QString& envelope)
 {
     // The body is the envelope alone, in the code page, without a parameter
     // name and without percent-encoding: what the file server reads.
-    const RespostaHttp r =
-        http_post(QUrl(base()), para_1252(envelope), tipo_formulario, config_.http);
+    const RespostaHttp r = http_post(QUrl(base()), para_1252(envelope), tipo_formulario, config_.http);
     if (!r.ok)
         return resposta_falha;
     return em_1252(decodifica_resposta(r.corpo, r.charset));
@@ -128,12 +132,16 @@ bool ClienteArquivos::baixa_arquivo(const QString& pasta, const QString& arquivo
     // The envelope is the whole query, without a parameter name; characters a
     // URL cannot carry are percent-encoded from the code page's bytes.
     const QByteArray url = base().toLatin1() + "/?" + para_1252(env).toPercentEncoding("/:\\.-_");
-    const RespostaHttp r = http_get(url_codificada(url), config_.http, &f);
+    // The copy goes to disk, not memory: a larger cap than for answers.
+    OpcoesHttp o = config_.http;
+    o.limite_corpo = std::max<qint64>(o.limite_corpo, 512LL * 1024 * 1024);
+    const RespostaHttp r = http_get(url_codificada(url), o, &f);
     f.close();
     if (!r.ok) {
         QFile::remove(destino);
-        throw ErroCadastros(QStringLiteral("Não foi possível baixar o arquivo %1 do servidor de arquivos: %2 !")
-                                .arg(arquivo, r.erro));
+        throw ErroCadastros(
+            QStringLiteral("Não foi possível baixar o arquivo %1 do servidor de arquivos: %2 !")
+                .arg(arquivo, r.erro));
     }
     if (QFileInfo(destino).size() > 0)
         return true;
@@ -151,9 +159,10 @@ bool ClienteArquivos::envia_arquivo(const QString& pasta, const QString& arquivo
     par.setAddress(endereco_ipv4(config_.endereco));
     if (!servidor_embutido().ativa(quint16(config_.porta_embutido), completo, par))
         return false;
-    const QString resposta = envia_requisicao(envelope(QStringLiteral("UPLOAD"), {{QStringLiteral("pasta"), pasta},
-                                                                                {QStringLiteral("arquivo"), arquivo},
-                                                                                {QStringLiteral("origem"), completo}}));
+    const QString resposta =
+        envia_requisicao(envelope(QStringLiteral("UPLOAD"), {{QStringLiteral("pasta"), pasta},
+                                                             {QStringLiteral("arquivo"), arquivo},
+                                                             {QStringLiteral("origem"), completo}}));
     return status_ok(resposta);
 }
 
@@ -161,17 +170,17 @@ bool ClienteArquivos::envia_texto(const QString& texto, const QString& pasta, co
 {
     if (!config_.remoto)
         return grava_texto(texto, junta_caminho(pasta, arquivo));
-    return status_ok(envia_requisicao(envelope(
-        QStringLiteral("ENVIO"),
-        {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}, {QStringLiteral("texto"), texto}})));
+    return status_ok(envia_requisicao(envelope(QStringLiteral("ENVIO"), {{QStringLiteral("pasta"), pasta},
+                                                                         {QStringLiteral("arquivo"), arquivo},
+                                                                         {QStringLiteral("texto"), texto}})));
 }
 
 QString ClienteArquivos::recebe_texto(const QString& pasta, const QString& arquivo)
 {
     if (!config_.remoto)
         return le_texto(junta_caminho(pasta, arquivo));
-    const QString resposta = envia_requisicao(
-        envelope(QStringLiteral("RECTXT"), {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}}));
+    const QString resposta = envia_requisicao(envelope(
+        QStringLiteral("RECTXT"), {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}}));
     if (!status_ok(resposta))
         return {};
     return extrai_tag(QStringLiteral("texto"), resposta);
@@ -199,7 +208,8 @@ bool baixa_url(const QString& url, const QString& arquivo_local, const OpcoesHtt
         return false;
     const QUrl endereco(url);
     RespostaHttp r;
-    if (endereco.isValid() && (endereco.scheme() == QLatin1String("http") || endereco.scheme() == QLatin1String("https")))
+    if (endereco.isValid() &&
+        (endereco.scheme() == QLatin1String("http") || endereco.scheme() == QLatin1String("https")))
         r = http_get(endereco, opcoes, &f);
     f.close();
     if (r.ok && QFileInfo(arquivo_local).size() > 0)
@@ -208,7 +218,8 @@ bool baixa_url(const QString& url, const QString& arquivo_local, const OpcoesHtt
     return false;
 }
 
-bool publica_arquivo(const QString& host, const QString& arquivo, const QString& pasta, const OpcoesHttp& opcoes)
+bool publica_arquivo(const QString& host, const QString& arquivo, const QString& pasta,
+                     const OpcoesHttp& opcoes)
 {
     // No connection, or no service host to send it to: nothing is sent and
     // the file stays.
@@ -219,8 +230,8 @@ bool publica_arquivo(const QString& host, const QString& arquivo, const QString&
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray conteudo = f.readAll();
         f.close();
-        const QByteArray url = "http://" + host.trimmed().toLatin1() + "/upload.php?pasta=" +
-                               pasta.toUtf8().toPercentEncoding() + "&";
+        const QByteArray url = "http://" + host.trimmed().toLatin1() +
+                               "/upload.php?pasta=" + pasta.toUtf8().toPercentEncoding() + "&";
         ok = http_post_arquivo(url_codificada(url), "arquivo", "text/xml", QFileInfo(arquivo).fileName(),
                                conteudo, opcoes)
                  .ok;
@@ -238,9 +249,9 @@ void publica_produto(const QString& host, const QStringList& linhas, const QStri
     const QString texto = linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     const QString pasta = (trabalho.isEmpty() ? QDir::currentPath() : trabalho) + QStringLiteral("/temp");
     QDir().mkpath(pasta);
-    const QString arquivo =
-        pasta + QStringLiteral("/prod") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
-        QStringLiteral(".xml");
+    const QString arquivo = pasta + QStringLiteral("/prod") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+                            QStringLiteral(".xml");
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
         return;

@@ -12,19 +12,20 @@
 class ServidorEmbutido;
 
 struct ConfigArquivos {
-    bool remoto = false;       // database reached through a server
-    QString endereco;          // file server address (dotted IPv4 or host name)
-    int porta = 12003;         // file server port
-    QString dados;             // data folder: `dados` of `path` (remote) or dbdados' folder (local)
-    QString trabalho;          // working folder; empty = the current directory
-    int porta_embutido = 80;   // port of the one-shot server started for an upload
-    OpcoesHttp http;           // time-outs, headers, caps
+    bool remoto = false;     // database reached through a server
+    QString endereco;        // file server address (dotted IPv4 or host name)
+    int porta = 12003;       // file server port
+    QString dados;           // data folder: `dados` of `path` (remote) or dbdados' folder (local)
+    QString trabalho;        // working folder; empty = the current directory
+    int porta_embutido = 80; // port of the one-shot server started for an upload
+    OpcoesHttp http;         // time-outs, headers, caps
 };
 
 // The data folder used when the settings give none.
 inline const QString pasta_dados_padrao = QStringLiteral("c:\\xel\\rv17-x\\dados");
 
-class ClienteArquivos {
+class ClienteArquivos
+{
 public:
     explicit ClienteArquivos(ConfigArquivos config);
     ~ClienteArquivos();

@@ -6,12 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QStringDecoder>
 #include <QTimer>
 
-namespace {
+namespace
+{
 constexpr qsizetype limite_cabecalho = 64 * 1024; // request line and headers
 constexpr qsizetype limite_corpo = 64 * 1024;     // an envelope is a few hundred bytes
 constexpr int espera_pedido_ms = 10000;           // a connection that never finishes its request
@@ -29,14 +30,17 @@ QString decodifica(QByteArray bytes)
 
 bool e_local(const QHostAddress& a)
 {
-    return a.isLoopback() || a.isEqual(QHostAddress(QHostAddress::LocalHost),
-                                       QHostAddress::ConvertV4MappedToIPv4);
+    return a.isLoopback() ||
+           a.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::ConvertV4MappedToIPv4);
 }
 } // namespace
 
 ServidorEmbutido::ServidorEmbutido(QObject* parent) : QObject(parent) {}
 
-ServidorEmbutido::~ServidorEmbutido() { para(); }
+ServidorEmbutido::~ServidorEmbutido()
+{
+    para();
+}
 
 bool ServidorEmbutido::ativa(quint16 porta, const QString& arquivo, const QHostAddress& par)
 {
@@ -63,9 +67,15 @@ void ServidorEmbutido::para()
     arquivo_.clear();
 }
 
-bool ServidorEmbutido::ativo() const { return servidor_ && servidor_->isListening(); }
+bool ServidorEmbutido::ativo() const
+{
+    return servidor_ && servidor_->isListening();
+}
 
-quint16 ServidorEmbutido::porta() const { return servidor_ ? servidor_->serverPort() : 0; }
+quint16 ServidorEmbutido::porta() const
+{
+    return servidor_ ? servidor_->serverPort() : 0;
+}
 
 QString ServidorEmbutido::normaliza(const QString& caminho)
 {

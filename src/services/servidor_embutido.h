@@ -17,7 +17,8 @@
 class QTcpServer;
 class QTcpSocket;
 
-class ServidorEmbutido : public QObject {
+class ServidorEmbutido : public QObject
+{
     Q_OBJECT
 public:
     explicit ServidorEmbutido(QObject* parent = nullptr);

@@ -2,12 +2,13 @@
 
 #include <QStringDecoder>
 
-namespace {
+namespace
+{
 // Code points of bytes 0x80-0x9F; 0 marks the bytes the code page leaves undefined.
-constexpr char16_t tabela_80[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t tabela_80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char byte_de(char16_t c)
 {
@@ -49,7 +50,10 @@ QString de_1252(const QByteArray& bytes)
     return saida;
 }
 
-QString em_1252(const QString& texto) { return de_1252(para_1252(texto)); }
+QString em_1252(const QString& texto)
+{
+    return de_1252(para_1252(texto));
+}
 
 QString decodifica_resposta(const QByteArray& corpo, const QByteArray& charset)
 {

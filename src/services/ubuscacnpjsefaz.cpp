@@ -18,7 +18,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QLineEdit* campo(QWidget* pai, const char* nome, int tamanho, bool somente_leitura)
 {
     auto* e = new QLineEdit(pai);
@@ -56,7 +57,8 @@ Tfrmbuscacnpjsefaz::Tfrmbuscacnpjsefaz(QWidget* parent) : QDialog(parent)
 
     edtcnpj = campo(this, "edtcnpj", 20, false);
     // Only digits (backspace stays free).
-    edtcnpj->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edtcnpj));
+    edtcnpj->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edtcnpj));
     edtuf = campo(this, "edtuf", 2, false);
     maiusculas(edtuf);
     edtnome = campo(this, "edtnome", 80, true);
@@ -114,7 +116,8 @@ Tfrmbuscacnpjsefaz::Tfrmbuscacnpjsefaz(QWidget* parent) : QDialog(parent)
 
 QList<QLineEdit*> Tfrmbuscacnpjsefaz::resultados() const
 {
-    return {edtnome, edtfantasia, edtcep, edtendereco, edtnumero, edtcomplemento, edtbairro, edtcidade, edtie};
+    return {edtnome,        edtfantasia, edtcep,    edtendereco, edtnumero,
+            edtcomplemento, edtbairro,   edtcidade, edtie};
 }
 
 bool Tfrmbuscacnpjsefaz::eventFilter(QObject* objeto, QEvent* evento)
@@ -162,7 +165,8 @@ void Tfrmbuscacnpjsefaz::consultar()
         const ConfigServicos& s = servicos();
         const AcessoSefaz acesso{s.endereco_sefaz(edtuf->text(), componente.producao), s.certificado,
                                  s.senha_certificado};
-        const RespostaSefaz r = consulta_cadastro_sefaz(componente, acesso, edtuf->text(), so_digitos(edtcnpj->text()));
+        const RespostaSefaz r =
+            consulta_cadastro_sefaz(componente, acesso, edtuf->text(), so_digitos(edtcnpj->text()));
         if (r.inscricoes.isEmpty())
             return;
         const InscricaoSefaz& i = r.inscricoes.first();

@@ -8,14 +8,15 @@
 class QLineEdit;
 class QPushButton;
 
-class Tfrmbuscacnpjsefaz : public QDialog {
+class Tfrmbuscacnpjsefaz : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmbuscacnpjsefaz(QWidget* parent = nullptr);
 
     QLineEdit *edtcnpj, *edtuf;
-    QLineEdit *edtnome, *edtfantasia, *edtcep, *edtendereco, *edtnumero, *edtcomplemento, *edtbairro, *edtcidade,
-        *edtie;
+    QLineEdit *edtnome, *edtfantasia, *edtcep, *edtendereco, *edtnumero, *edtcomplemento, *edtbairro,
+        *edtcidade, *edtie;
     QPushButton *btconsultar, *btconfirmar, *btcancelar;
 
     // The record as the window holds it (consultou = a name was found).

@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QLineEdit* resultado_campo(QWidget* pai, const char* nome)
 {
     auto* e = new QLineEdit(pai);
@@ -130,7 +131,7 @@ Tfrmconsultacnpjcaptcha::~Tfrmconsultacnpjcaptcha() = default;
 
 QList<QLineEdit*> Tfrmconsultacnpjcaptcha::resultados() const
 {
-    return {EditTipo,   EditRazaoSocial, EditAbertura, EditEndereco, EditNumero,  EditComplemento,
+    return {EditTipo,   EditRazaoSocial, EditAbertura, EditEndereco, EditNumero,   EditComplemento,
             EditBairro, EditCidade,      EditUF,       EditCEP,      EditSituacao, EditFantasia,
             EditCNAE1,  EditEmail,       EditTelefone, EditPorte};
 }
@@ -195,7 +196,8 @@ void Tfrmconsultacnpjcaptcha::consultar()
     EditTipo->setText(r.tipo);
     EditRazaoSocial->setText(r.razao_social);
     EditPorte->setText(r.porte);
-    EditAbertura->setText(r.abertura.isValid() ? r.abertura.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    EditAbertura->setText(r.abertura.isValid() ? r.abertura.toString(QStringLiteral("dd/MM/yyyy"))
+                                               : QString());
     EditFantasia->setText(r.fantasia);
     EditEndereco->setText(r.endereco);
     EditNumero->setText(r.numero);

@@ -12,7 +12,8 @@ class QListWidget;
 class QPushButton;
 class ConsultaCnpjRfb;
 
-class Tfrmconsultacnpjcaptcha : public QDialog {
+class Tfrmconsultacnpjcaptcha : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmconsultacnpjcaptcha(QWidget* parent = nullptr);
@@ -20,8 +21,9 @@ public:
 
     QLineEdit *edtcnpj, *edtcaptcha;
     QLabel* Imagem;
-    QLineEdit *EditTipo, *EditRazaoSocial, *EditAbertura, *EditEndereco, *EditNumero, *EditComplemento, *EditBairro,
-        *EditCidade, *EditUF, *EditCEP, *EditSituacao, *EditFantasia, *EditCNAE1, *EditEmail, *EditTelefone, *EditPorte;
+    QLineEdit *EditTipo, *EditRazaoSocial, *EditAbertura, *EditEndereco, *EditNumero, *EditComplemento,
+        *EditBairro, *EditCidade, *EditUF, *EditCEP, *EditSituacao, *EditFantasia, *EditCNAE1, *EditEmail,
+        *EditTelefone, *EditPorte;
     QListWidget* ListCNAE2;
     QPushButton *btconsultar, *btnovacaptcha, *btconfirmar, *btcancelar;
 

@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QSettings>
 
-namespace {
+namespace
+{
 ConfigServicos*& atual()
 {
     static ConfigServicos* config = nullptr;
@@ -23,12 +24,14 @@ OpcoesHttp opcoes_http(const ConfigServicos& s)
 
 QString ConfigServicos::endereco_sefaz(const QString& uf, bool producao) const
 {
-    return enderecos_sefaz.value((producao ? QStringLiteral("producao/") : QStringLiteral("homologacao/")) + uf);
+    return enderecos_sefaz.value((producao ? QStringLiteral("producao/") : QStringLiteral("homologacao/")) +
+                                 uf);
 }
 
 ConfigServicos config_servicos(const QString& arquivo)
 {
-    const QString nome = arquivo.isEmpty() ? QDir::current().filePath(QStringLiteral("cadastros.ini")) : arquivo;
+    const QString nome =
+        arquivo.isEmpty() ? QDir::current().filePath(QStringLiteral("cadastros.ini")) : arquivo;
     QSettings ini(nome, QSettings::IniFormat);
     ConfigServicos c;
     ini.beginGroup(QStringLiteral("servicos"));
@@ -47,8 +50,9 @@ ConfigServicos config_servicos(const QString& arquivo)
     // overridden in the file.
     c.enderecos_sefaz.insert(QStringLiteral("producao/SP"),
                              QStringLiteral("https://nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx"));
-    c.enderecos_sefaz.insert(QStringLiteral("homologacao/SP"),
-                             QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx"));
+    c.enderecos_sefaz.insert(
+        QStringLiteral("homologacao/SP"),
+        QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx"));
     for (const QString& ambiente : {QStringLiteral("producao"), QStringLiteral("homologacao")}) {
         ini.beginGroup(ambiente);
         for (const QString& uf : ini.childKeys())
@@ -101,7 +105,8 @@ ConfigConsulta config_consulta()
     return c;
 }
 
-namespace {
+namespace
+{
 // One client for the whole program, so the one-shot server outlives the
 // upload that started it (the file server may call back late).
 ClienteArquivos& cliente()
@@ -116,10 +121,22 @@ ClienteArquivos& cliente()
 }
 } // namespace
 
-QString pasta_dados() { return cliente().pasta_dados(); }
-bool servidor_ativo() { return cliente().servidor_ativo(); }
-bool pasta_existe(const QString& pasta) { return cliente().pasta_existe(pasta); }
-bool baixa_arquivo(const QString& pasta, const QString& arquivo) { return cliente().baixa_arquivo(pasta, arquivo); }
+QString pasta_dados()
+{
+    return cliente().pasta_dados();
+}
+bool servidor_ativo()
+{
+    return cliente().servidor_ativo();
+}
+bool pasta_existe(const QString& pasta)
+{
+    return cliente().pasta_existe(pasta);
+}
+bool baixa_arquivo(const QString& pasta, const QString& arquivo)
+{
+    return cliente().baixa_arquivo(pasta, arquivo);
+}
 bool envia_arquivo(const QString& pasta, const QString& arquivo, const QString& origem)
 {
     return cliente().envia_arquivo(pasta, arquivo, origem);
@@ -128,8 +145,14 @@ bool envia_texto(const QString& texto, const QString& pasta, const QString& arqu
 {
     return cliente().envia_texto(texto, pasta, arquivo);
 }
-QString recebe_texto(const QString& pasta, const QString& arquivo) { return cliente().recebe_texto(pasta, arquivo); }
-QString envia_requisicao(const QString& envelope) { return cliente().envia_requisicao(envelope); }
+QString recebe_texto(const QString& pasta, const QString& arquivo)
+{
+    return cliente().recebe_texto(pasta, arquivo);
+}
+QString envia_requisicao(const QString& envelope)
+{
+    return cliente().envia_requisicao(envelope);
+}
 
 bool publica_arquivo(const QString& arquivo, const QString& pasta)
 {
@@ -140,15 +163,27 @@ void publica_produto(const QStringList& linhas)
     publica_produto(servicos().host_xel_ws, linhas, {}, opcoes_http(servicos()));
 }
 
-TEndereco consulta_cep(const QString& cep, const QString& uf) { return ClienteConsulta(config_consulta()).consulta_cep(cep, uf); }
-TCadastro_prod consulta_produto(const QString& barra) { return ClienteConsulta(config_consulta()).consulta_produto(barra); }
+TEndereco consulta_cep(const QString& cep, const QString& uf)
+{
+    return ClienteConsulta(config_consulta()).consulta_cep(cep, uf);
+}
+TCadastro_prod consulta_produto(const QString& barra)
+{
+    return ClienteConsulta(config_consulta()).consulta_produto(barra);
+}
 void consulta_produto(const QString& barra, TCadastro_prod& prod)
 {
     ClienteConsulta(config_consulta()).consulta_produto(barra, prod);
 }
-TCadastro_cliente consulta_empresa(const QString& cnpj) { return ClienteConsulta(config_consulta()).consulta_empresa(cnpj); }
+TCadastro_cliente consulta_empresa(const QString& cnpj)
+{
+    return ClienteConsulta(config_consulta()).consulta_empresa(cnpj);
+}
 void consulta_empresa(const QString& cnpj, TCadastro_cliente& cliente)
 {
     ClienteConsulta(config_consulta()).consulta_empresa(cnpj, cliente);
 }
-QString cadastra_empresa(const TCadastro_cliente& c) { return ClienteConsulta(config_consulta()).cadastra_empresa(c); }
+QString cadastra_empresa(const TCadastro_cliente& c)
+{
+    return ClienteConsulta(config_consulta()).cadastra_empresa(c);
+}

@@ -5,7 +5,8 @@
 #include <QTcpServer>
 #include <QTest>
 
-class ParTeste {
+class ParTeste
+{
 public:
     explicit ParTeste(const QStringList& argumentos)
     {

@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TstConsultaWeb : public QObject {
+class TstConsultaWeb : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir_;
     QString registro_;
@@ -54,7 +55,8 @@ private Q_SLOTS:
     {
         registro_ = dir_.path() + QStringLiteral("/registro.txt");
         par_ = std::make_unique<ParTeste>(QStringList{QStringLiteral("consulta"), QStringLiteral("--palavra"),
-                                                      QStringLiteral("XELWS"), QStringLiteral("--registro"), registro_});
+                                                      QStringLiteral("XELWS"), QStringLiteral("--registro"),
+                                                      registro_});
         QVERIFY(par_->ativo());
     }
     void init() { recebidos(); }
@@ -173,7 +175,9 @@ private Q_SLOTS:
 
     void chave_errada()
     {
-        QVERIFY(!ClienteConsulta(config(QStringLiteral("OUTRA"))).consulta_cep(QStringLiteral("01001000"), {}).definido);
+        QVERIFY(!ClienteConsulta(config(QStringLiteral("OUTRA")))
+                     .consulta_cep(QStringLiteral("01001000"), {})
+                     .definido);
     }
 
     // A server that never answers: the failure answer after the spec's 5 s.
@@ -235,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(c.cep, QStringLiteral("01305000"));
         QCOMPARE(c.fone, QStringLiteral("1133334444"));
         QCOMPARE(c.ie, QStringLiteral("110042490114")); // normalised to digits
-        QVERIFY(recebidos().value(0).endsWith("</chave><tpreq>PART</tpreq><cnpj>11222333000181</cnpj></req></xel>"));
+        QVERIFY(recebidos().value(0).endsWith(
+            "</chave><tpreq>PART</tpreq><cnpj>11222333000181</cnpj></req></xel>"));
         QCOMPARE(cli.consulta_empresa(QStringLiteral("11444777000161")).codigo, 0); // codigo "ABC"
         TCadastro_cliente antes;
         antes.nome = QStringLiteral("mantido");
@@ -253,9 +258,10 @@ private Q_SLOTS:
         ClienteConsulta cli(config());
         QCOMPARE(cli.cadastra_empresa(c), QStringLiteral("4321"));
         const QByteArray r = recebidos().value(0);
-        QVERIFY(r.endsWith("</chave><tpreq>CADPART</tpreq><cnpj>11222333000181</cnpj><xNome>Loja & Cia</xNome>"
-                           "<xFant></xFant><xLgr></xLgr><nro></nro><xCpl></xCpl><xBairro></xBairro><xMun></xMun>"
-                           "<UF>SP</UF><CEP></CEP><fone></fone><IE>110042490114</IE></req></xel>"));
+        QVERIFY(
+            r.endsWith("</chave><tpreq>CADPART</tpreq><cnpj>11222333000181</cnpj><xNome>Loja & Cia</xNome>"
+                       "<xFant></xFant><xLgr></xLgr><nro></nro><xCpl></xCpl><xBairro></xBairro><xMun></xMun>"
+                       "<UF>SP</UF><CEP></CEP><fone></fone><IE>110042490114</IE></req></xel>"));
         c.cnpj.clear();
         QCOMPARE(cli.cadastra_empresa(c), QStringLiteral("99999"));
         QVERIFY(recebidos().isEmpty());
@@ -268,8 +274,9 @@ private Q_SLOTS:
     void publicacao()
     {
         const QString host = QStringLiteral("127.0.0.1:%1").arg(par_->porta());
-        publica_produto(host, {QStringLiteral("<prod>"), QStringLiteral("<barra>789</barra>"), QStringLiteral("</prod>")},
-                        dir_.path());
+        publica_produto(
+            host, {QStringLiteral("<prod>"), QStringLiteral("<barra>789</barra>"), QStringLiteral("</prod>")},
+            dir_.path());
         const QByteArray r = bruto();
         QVERIFY2(r.startsWith("/upload.php?pasta=arquivos& "), r.left(40).constData());
         QVERIFY(QRegularExpression(QStringLiteral("name=\"arquivo\"; filename=\"prod\\d{17}\\.xml\""))
@@ -288,7 +295,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<x/>");
         f.close();
-        QVERIFY(!publica_arquivo(QStringLiteral("127.0.0.1:%1").arg(porta_livre()), arquivo, QStringLiteral("arquivos")));
+        QVERIFY(!publica_arquivo(QStringLiteral("127.0.0.1:%1").arg(porta_livre()), arquivo,
+                                 QStringLiteral("arquivos")));
         QVERIFY(!QFile::exists(arquivo));
     }
 
@@ -309,7 +317,8 @@ private Q_SLOTS:
         QVERIFY(velho.open(QIODevice::WriteOnly));
         velho.write("antigo");
         velho.close();
-        QCOMPARE(::baixa_url(QStringLiteral("http://127.0.0.1:%1%2").arg(par_->porta()).arg(caminho), local), ok);
+        QCOMPARE(::baixa_url(QStringLiteral("http://127.0.0.1:%1%2").arg(par_->porta()).arg(caminho), local),
+                 ok);
         QCOMPARE(QFile::exists(local), ok);
         if (ok) {
             QFile f(local);

@@ -11,10 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 // A seam whose pickers browse elsewhere (they change the current directory,
 // as a real dialog may) before answering.
-class SeamPickers : public Interacao {
+class SeamPickers : public Interacao
+{
 public:
     QString resposta;
     QString outra_pasta;
@@ -41,7 +43,8 @@ public:
     void aviso(const QString&, const QString&) override {}
     void fecha_aviso() override {}
     QString escolhe_impressora(const QString&) override { return {}; }
-    QString escolhe_caminho(Escolha tipo, const QString& titulo, const QString& pasta, const QString& filtro) override
+    QString escolhe_caminho(Escolha tipo, const QString& titulo, const QString& pasta,
+                            const QString& filtro) override
     {
         pedidos << Pedido{tipo, titulo, pasta, filtro};
         if (!outra_pasta.isEmpty())
@@ -52,7 +55,8 @@ public:
 };
 
 // A grid model that hands its rows over in batches, as the grids do.
-class ModeloLotes : public QAbstractTableModel {
+class ModeloLotes : public QAbstractTableModel
+{
 public:
     int total = 0;
     int carregadas = 0;
@@ -71,7 +75,8 @@ public:
         if (papel != Qt::DisplayRole)
             return {};
         static const QStringList nomes = {QStringLiteral("Café Açúcar"), QStringLiteral("Pão ★ doce"),
-                                          QStringLiteral("Feijão"), QStringLiteral("Óleo"), QStringLiteral("Sal")};
+                                          QStringLiteral("Feijão"), QStringLiteral("Óleo"),
+                                          QStringLiteral("Sal")};
         if (i.column() == 0)
             return QString::number(i.row() + 1);
         if (i.column() == 1)
@@ -82,7 +87,8 @@ public:
     {
         if (o != Qt::Horizontal || papel != Qt::DisplayRole)
             return {};
-        return QStringList{QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Preço")}.value(s);
+        return QStringList{QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Preço")}
+            .value(s);
     }
 };
 
@@ -93,7 +99,8 @@ QByteArray le(const QString& caminho)
 }
 } // namespace
 
-class TstExportaCsv : public QObject {
+class TstExportaCsv : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir_;
     QTemporaryDir outra_;
@@ -119,15 +126,17 @@ private Q_SLOTS:
         QCOMPARE(seam.pedidos[0].tipo, Interacao::Escolha::SalvarArquivo);
         QCOMPARE(seam.pedidos[0].filtro, QStringLiteral("Arquivos CSV (*.CSV)"));
         // Every row, fetched in batches; titles and display texts in Windows-1252.
-        const QByteArray esperado = QByteArray("C\xf3" "digo;Descri\xe7\xe3o;Pre\xe7o;\r\n"
-                                               "1;Caf\xe9 A\xe7\xfa" "car;1.234,00;\r\n"
+        const QByteArray esperado = QByteArray("C\xf3"
+                                               "digo;Descri\xe7\xe3o;Pre\xe7o;\r\n"
+                                               "1;Caf\xe9 A\xe7\xfa"
+                                               "car;1.234,00;\r\n"
                                                "2;P\xe3o ? doce;1.234,01;\r\n"
                                                "3;Feij\xe3o;1.234,02;\r\n"
                                                "4;\xd3leo;1.234,03;\r\n"
                                                "5;Sal;1.234,04;\r\n");
         QCOMPARE(le(dir_.path() + QStringLiteral("/produtos.csv")), esperado);
-        QCOMPARE(seam.mensagens,
-                 QStringList{QStringLiteral("Os dados foram exportados para ") + dir_.path() + QStringLiteral("/produtos.csv")});
+        QCOMPARE(seam.mensagens, QStringList{QStringLiteral("Os dados foram exportados para ") + dir_.path() +
+                                             QStringLiteral("/produtos.csv")});
     }
 
     void colunas_escolhidas_e_nome_com_csv()
@@ -137,7 +146,8 @@ private Q_SLOTS:
         ModeloLotes m;
         m.total = 1;
         exporta_csv(m, {2, 0});
-        QCOMPARE(le(dir_.path() + QStringLiteral("/lista.csv.csv")), QByteArray("Pre\xe7o;C\xf3" "digo;\r\n1.234,00;1;\r\n"));
+        QCOMPARE(le(dir_.path() + QStringLiteral("/lista.csv.csv")), QByteArray("Pre\xe7o;C\xf3"
+                                                                                "digo;\r\n1.234,00;1;\r\n"));
     }
 
     void grade_vazia()
@@ -146,7 +156,9 @@ private Q_SLOTS:
         seam.resposta = dir_.path() + QStringLiteral("/vazia");
         ModeloLotes m;
         exporta_csv(m);
-        QCOMPARE(le(dir_.path() + QStringLiteral("/vazia.csv")), QByteArray("C\xf3" "digo;Descri\xe7\xe3o;Pre\xe7o;\r\n"));
+        QCOMPARE(le(dir_.path() + QStringLiteral("/vazia.csv")),
+                 QByteArray("C\xf3"
+                            "digo;Descri\xe7\xe3o;Pre\xe7o;\r\n"));
     }
 
     void cancelar_nao_grava()
@@ -182,8 +194,9 @@ private Q_SLOTS:
         QCOMPARE(seam.pedidos.last().filtro, QStringLiteral("Arquivos XML (*.XML)"));
         QCOMPARE(QDir::currentPath(), inicial_);
         seam.resposta = QStringLiteral("/tmp/foto.jpg");
-        QCOMPARE(escolhe_arquivo_salvar(QStringLiteral("foto.jpg"), QStringLiteral("Imagens JPEG|*.jpg;*.jpeg")),
-                 QStringLiteral("/tmp/foto.jpg"));
+        QCOMPARE(
+            escolhe_arquivo_salvar(QStringLiteral("foto.jpg"), QStringLiteral("Imagens JPEG|*.jpg;*.jpeg")),
+            QStringLiteral("/tmp/foto.jpg"));
         QCOMPARE(seam.pedidos.last().pasta, QStringLiteral("foto.jpg"));
         QCOMPARE(seam.pedidos.last().filtro, QStringLiteral("Imagens JPEG (*.jpg *.jpeg)"));
         escolhe_arquivo_salvar(QStringLiteral("b.jpg"), QString());

@@ -20,7 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TstRegistros : public QObject {
+class TstRegistros : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir_;
     std::unique_ptr<ParTeste> sefaz_, rfb_;
@@ -29,9 +30,9 @@ class TstRegistros : public QObject {
     void grava_confnf(const QHash<QString, QString>& valores)
     {
         Pacote p;
-        for (const char* nome : {"AguardarConsultaRet", "AjustaAguardaConsultaRet", "IntervaloTentativas", "Tentativas",
-                                 "TimeOut", "SSLCryptLib", "SSLHttpLib", "SSLLib", "SSLXmlSignLib", "retentativas",
-                                 "NFCE_NFE_TLS_Protocolo"})
+        for (const char* nome : {"AguardarConsultaRet", "AjustaAguardaConsultaRet", "IntervaloTentativas",
+                                 "Tentativas", "TimeOut", "SSLCryptLib", "SSLHttpLib", "SSLLib",
+                                 "SSLXmlSignLib", "retentativas", "NFCE_NFE_TLS_Protocolo"})
             p.campos << CampoPacote{QString::fromLatin1(nome), QStringLiteral("i4"), 0};
         p.linhas << valores;
         QVERIFY(grava_pacote(dir_.filePath(QStringLiteral("confnf.xml")), p));
@@ -61,7 +62,8 @@ private Q_SLOTS:
     void confnf_criado_com_padroes()
     {
         ComponenteNfe c;
-        configura_nfe(c, dir_.path(), EmpresaNfe{QStringLiteral("MG"), QStringLiteral("a@b.c"), 0, QStringLiteral("9")});
+        configura_nfe(c, dir_.path(),
+                      EmpresaNfe{QStringLiteral("MG"), QStringLiteral("a@b.c"), 0, QStringLiteral("9")});
         Pacote p;
         QVERIFY(le_pacote(dir_.filePath(QStringLiteral("confnf.xml")), p));
         QCOMPARE(p.campos.size(), 11);
@@ -95,11 +97,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("esperado_cripto");
         QTest::addColumn<int>("esperado_tls");
         // Empty columns are code 0; codes outside the table keep what was set.
-        QTest::newRow("vazias são 0") << "" << "" << int(BibliotecaCripto::Nenhuma) << int(ProtocoloTls::Todos);
-        QTest::newRow("6 é SSH v2") << "1" << "6" << int(BibliotecaCripto::OpenSSL) << int(ProtocoloTls::SSHv2);
-        QTest::newRow("TLS 1.2") << "3" << "5" << int(BibliotecaCripto::WinCrypt) << int(ProtocoloTls::TLSv1_2);
-        QTest::newRow("fora da tabela") << "9" << "7" << int(BibliotecaCripto::WinCrypt) << int(ProtocoloTls::TLSv1_1);
-        QTest::newRow("não numérico") << "x" << "-1" << int(BibliotecaCripto::WinCrypt) << int(ProtocoloTls::TLSv1_1);
+        QTest::newRow("vazias são 0") << ""
+                                      << "" << int(BibliotecaCripto::Nenhuma) << int(ProtocoloTls::Todos);
+        QTest::newRow("6 é SSH v2") << "1"
+                                    << "6" << int(BibliotecaCripto::OpenSSL) << int(ProtocoloTls::SSHv2);
+        QTest::newRow("TLS 1.2") << "3"
+                                 << "5" << int(BibliotecaCripto::WinCrypt) << int(ProtocoloTls::TLSv1_2);
+        QTest::newRow("fora da tabela")
+            << "9"
+            << "7" << int(BibliotecaCripto::WinCrypt) << int(ProtocoloTls::TLSv1_1);
+        QTest::newRow("não numérico")
+            << "x"
+            << "-1" << int(BibliotecaCripto::WinCrypt) << int(ProtocoloTls::TLSv1_1);
     }
     void confnf_codigos()
     {
@@ -107,7 +116,8 @@ private Q_SLOTS:
         QFETCH(QString, tls);
         QFETCH(int, esperado_cripto);
         QFETCH(int, esperado_tls);
-        grava_confnf({{QStringLiteral("SSLCryptLib"), cripto}, {QStringLiteral("NFCE_NFE_TLS_Protocolo"), tls},
+        grava_confnf({{QStringLiteral("SSLCryptLib"), cripto},
+                      {QStringLiteral("NFCE_NFE_TLS_Protocolo"), tls},
                       {QStringLiteral("TimeOut"), QString()}});
         ComponenteNfe c;
         c.cripto = BibliotecaCripto::WinCrypt;
@@ -122,12 +132,15 @@ private Q_SLOTS:
     // The request on the wire and the answer's reading.
     void consulta_sefaz_direta()
     {
-        const QByteArray env = envelope_consulta_cadastro(QStringLiteral("SP"), QStringLiteral("11222333000181"));
-        QVERIFY(env.contains("<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
-                             "<xServ>CONS-CAD</xServ><UF>SP</UF><CNPJ>11222333000181</CNPJ></infCons></ConsCad>"));
+        const QByteArray env =
+            envelope_consulta_cadastro(QStringLiteral("SP"), QStringLiteral("11222333000181"));
+        QVERIFY(env.contains(
+            "<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
+            "<xServ>CONS-CAD</xServ><UF>SP</UF><CNPJ>11222333000181</CNPJ></infCons></ConsCad>"));
         ComponenteNfe c;
         const AcessoSefaz acesso{config_.endereco_sefaz(QStringLiteral("SP"), false), {}, {}};
-        const RespostaSefaz r = consulta_cadastro_sefaz(c, acesso, QStringLiteral("SP"), QStringLiteral("11222333000181"));
+        const RespostaSefaz r =
+            consulta_cadastro_sefaz(c, acesso, QStringLiteral("SP"), QStringLiteral("11222333000181"));
         QCOMPARE(r.status, 111);
         QCOMPARE(r.inscricoes.size(), 2);
         QCOMPARE(r.inscricoes[0].municipio, QStringLiteral("São Paulo"));
@@ -135,12 +148,14 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroCadastros, consulta_cadastro_sefaz(c, acesso, QStringLiteral("SP"),
                                                                         QStringLiteral("00000000000191")));
         // HTTPS without a certificate, or an unreadable one: refused before sending.
-        QVERIFY_THROWS_EXCEPTION(ErroCadastros,
-                                 consulta_cadastro_sefaz(c, AcessoSefaz{QStringLiteral("https://127.0.0.1:1/ws"), {}, {}},
-                                                         QStringLiteral("SP"), QStringLiteral("11222333000181")));
-        QVERIFY_THROWS_EXCEPTION(ErroCadastros,
-                                 consulta_cadastro_sefaz(c, AcessoSefaz{acesso.endereco, dir_.filePath("nao.pfx"), "x"},
-                                                         QStringLiteral("SP"), QStringLiteral("11222333000181")));
+        QVERIFY_THROWS_EXCEPTION(
+            ErroCadastros,
+            consulta_cadastro_sefaz(c, AcessoSefaz{QStringLiteral("https://127.0.0.1:1/ws"), {}, {}},
+                                    QStringLiteral("SP"), QStringLiteral("11222333000181")));
+        QVERIFY_THROWS_EXCEPTION(
+            ErroCadastros,
+            consulta_cadastro_sefaz(c, AcessoSefaz{acesso.endereco, dir_.filePath("nao.pfx"), "x"},
+                                    QStringLiteral("SP"), QStringLiteral("11222333000181")));
     }
 
     void janela_sefaz_encontra()
@@ -152,7 +167,8 @@ private Q_SLOTS:
             QCOMPARE(j->edtnome->text(), QStringLiteral("COMÉRCIO EXEMPLO LTDA"));
             j->btconfirmar->click();
         });
-        const TCadastro_cliente c = consulta_cnpj_sefaz(QStringLiteral("11222333000181"), QStringLiteral("SP"));
+        const TCadastro_cliente c =
+            consulta_cnpj_sefaz(QStringLiteral("11222333000181"), QStringLiteral("SP"));
         QVERIFY(c.consultou);
         QCOMPARE(c.cnpj, QStringLiteral("11222333000181"));
         QCOMPARE(c.ie, QStringLiteral("110042490114"));
@@ -173,9 +189,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cnpj");
         QTest::addColumn<QString>("uf");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("sem UF") << "11222333000181" << "" << "Falta dados para efetuar a consulta !";
-        QTest::newRow("sem CNPJ") << "" << "SP" << "Falta dados para efetuar a consulta !";
-        QTest::newRow("CNPJ inválido") << "11222333000182" << "SP" << "O CNPJ digitado é inválido !";
+        QTest::newRow("sem UF") << "11222333000181"
+                                << ""
+                                << "Falta dados para efetuar a consulta !";
+        QTest::newRow("sem CNPJ") << ""
+                                  << "SP"
+                                  << "Falta dados para efetuar a consulta !";
+        QTest::newRow("CNPJ inválido") << "11222333000182"
+                                       << "SP"
+                                       << "O CNPJ digitado é inválido !";
     }
     void janela_sefaz_recusas()
     {
@@ -213,7 +235,8 @@ private Q_SLOTS:
             QCOMPARE(j->edtie->text(), QString());
             QVERIFY(j->isVisible());
         });
-        const TCadastro_cliente c = consulta_cnpj_sefaz(QStringLiteral("11222333000181"), QStringLiteral("SP"));
+        const TCadastro_cliente c =
+            consulta_cnpj_sefaz(QStringLiteral("11222333000181"), QStringLiteral("SP"));
         QVERIFY(!c.consultou);
         QCOMPARE(seam.mensagens.size(), 1);
         QVERIFY(seam.mensagens[0].texto.startsWith(QStringLiteral("259 - Rejeição")));
@@ -238,7 +261,8 @@ private Q_SLOTS:
             QTest::keyClicks(j->edtcaptcha, QStringLiteral("4x7kq"));
             QCOMPARE(j->edtcaptcha->text(), QStringLiteral("4X7KQ"));
             j->btconsultar->click();
-            QCOMPARE(j->EditRazaoSocial->text(), QStringLiteral("COMERCIO EXEMPLO LTDA")); // doubled blank removed
+            QCOMPARE(j->EditRazaoSocial->text(),
+                     QStringLiteral("COMERCIO EXEMPLO LTDA")); // doubled blank removed
             QCOMPARE(j->EditAbertura->text(), QStringLiteral("15/03/2001"));
             QCOMPARE(j->ListCNAE2->count(), 2);
             j->btconfirmar->click();

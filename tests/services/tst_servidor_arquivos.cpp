@@ -16,7 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 void grava(const QString& caminho, const QByteArray& dados)
 {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
@@ -48,7 +49,8 @@ struct Captura {
                     return;
                 const QByteArray cab = pedido.left(fim).toLower();
                 const qsizetype cl = cab.indexOf("content-length:");
-                const int n = cl < 0 ? 0 : cab.mid(cl + 15, cab.indexOf('\r', cl) - cl - 15).trimmed().toInt();
+                const int n =
+                    cl < 0 ? 0 : cab.mid(cl + 15, cab.indexOf('\r', cl) - cl - 15).trimmed().toInt();
                 if (pedido.size() - fim - 4 >= n) {
                     s->write(resposta);
                     s->disconnectFromHost();
@@ -67,13 +69,14 @@ struct Captura {
 };
 } // namespace
 
-class TstServidorArquivos : public QObject {
+class TstServidorArquivos : public QObject
+{
     Q_OBJECT
 
-    QTemporaryDir raiz_;      // the file server's folder
-    QTemporaryDir trabalho_;  // this workstation's working folder
+    QTemporaryDir raiz_;     // the file server's folder
+    QTemporaryDir trabalho_; // this workstation's working folder
     std::unique_ptr<ParTeste> par_;
-    int retorno_ = 0;         // port of the one-shot server for uploads
+    int retorno_ = 0; // port of the one-shot server for uploads
 
     ConfigArquivos remoto(int porta = -1) const
     {
@@ -108,19 +111,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("simples") << "status" << "<xel><resp><status>OK</status></resp></xel>" << "OK";
-        QTest::newRow("primeira ocorrência") << "a" << "<a>1</a><a>2</a>" << "1";
-        QTest::newRow("sem abertura") << "texto" << "<xel><status>OK</status></xel>" << "";
-        QTest::newRow("sem fechamento") << "xLgr" << "<xLgr>Rua sem fim" << "";
-        QTest::newRow("fechamento antes da abertura") << "status" << "</status>x<status>OK" << "";
-        QTest::newRow("fechamento antes, abertura depois com fechamento")
-            << "status" << "</status><status>OK</status>" << "";
-        QTest::newRow("elemento vazio") << "texto" << "<texto></texto>" << "";
-        QTest::newRow("maiúsculas contam") << "STATUS" << "<status>OK</status>" << "";
-        QTest::newRow("brancos em volta do nome") << " status " << "<status>OK</status>" << "OK";
-        QTest::newRow("conteúdo com marcas") << "resp" << "<resp><status>OK</status></resp>" << "<status>OK</status>";
-        QTest::newRow("sem aninhamento") << "a" << "<a><a>x</a></a>" << "<a>x";
-        QTest::newRow("atributos não são entendidos") << "a" << "<a x=\"1\">v</a>" << "";
+        QTest::newRow("simples") << "status"
+                                 << "<xel><resp><status>OK</status></resp></xel>"
+                                 << "OK";
+        QTest::newRow("primeira ocorrência") << "a"
+                                             << "<a>1</a><a>2</a>"
+                                             << "1";
+        QTest::newRow("sem abertura") << "texto"
+                                      << "<xel><status>OK</status></xel>"
+                                      << "";
+        QTest::newRow("sem fechamento") << "xLgr"
+                                        << "<xLgr>Rua sem fim"
+                                        << "";
+        QTest::newRow("fechamento antes da abertura") << "status"
+                                                      << "</status>x<status>OK"
+                                                      << "";
+        QTest::newRow("fechamento antes, abertura depois com fechamento") << "status"
+                                                                          << "</status><status>OK</status>"
+                                                                          << "";
+        QTest::newRow("elemento vazio") << "texto"
+                                        << "<texto></texto>"
+                                        << "";
+        QTest::newRow("maiúsculas contam") << "STATUS"
+                                           << "<status>OK</status>"
+                                           << "";
+        QTest::newRow("brancos em volta do nome") << " status "
+                                                  << "<status>OK</status>"
+                                                  << "OK";
+        QTest::newRow("conteúdo com marcas") << "resp"
+                                             << "<resp><status>OK</status></resp>"
+                                             << "<status>OK</status>";
+        QTest::newRow("sem aninhamento") << "a"
+                                         << "<a><a>x</a></a>"
+                                         << "<a>x";
+        QTest::newRow("atributos não são entendidos") << "a"
+                                                      << "<a x=\"1\">v</a>"
+                                                      << "";
     }
     void extrai_tag()
     {
@@ -154,7 +180,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("operacao");
         QTest::addColumn<QByteArray>("corpo");
         QTest::newRow("ATIVO") << 0 << QByteArray("<xel><req><tpreq>ATIVO</tpreq></req></xel>");
-        QTest::newRow("PATH") << 1 << QByteArray("<xel><req><tpreq>PATH</tpreq><pasta>/d/documentos</pasta></req></xel>");
+        QTest::newRow("PATH") << 1
+                              << QByteArray(
+                                     "<xel><req><tpreq>PATH</tpreq><pasta>/d/documentos</pasta></req></xel>");
         QTest::newRow("RECTXT") << 2
                                 << QByteArray("<xel><req><tpreq>RECTXT</tpreq><pasta>/d/documentos</pasta>"
                                               "<arquivo>obsprod_9.txt</arquivo></req></xel>");
@@ -184,8 +212,9 @@ private Q_SLOTS:
         QVERIFY(linha.startsWith("GET /?"));
         const QByteArray consulta = linha.mid(6, linha.lastIndexOf(' ') - 6);
         QCOMPARE(QByteArray::fromPercentEncoding(consulta),
-                 QByteArray("<xel><req><tpreq>DOWNLOAD</tpreq><pasta>/d/imagens</pasta><arquivo>foto 1.jpg</arquivo>"
-                            "</req></xel>"));
+                 QByteArray(
+                     "<xel><req><tpreq>DOWNLOAD</tpreq><pasta>/d/imagens</pasta><arquivo>foto 1.jpg</arquivo>"
+                     "</req></xel>"));
         QCOMPARE(le(trabalho_.path() + QStringLiteral("/temp/foto 1.jpg")), QByteArray("abc"));
     }
 
@@ -216,13 +245,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("resposta");
         QTest::addColumn<bool>("sucesso");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("OK") << QByteArray("<xel><resp><status>OK</status><texto>abc</texto></resp></xel>") << true << "abc";
-        QTest::newRow("minúsculas") << QByteArray("<xel><resp><status>ok</status><texto>abc</texto></resp></xel>") << false << "";
-        QTest::newRow("branco antes") << QByteArray("<xel><resp><status> OK</status><texto>abc</texto></resp></xel>") << false << "";
-        QTest::newRow("branco depois") << QByteArray("<xel><resp><status>OK </status><texto>abc</texto></resp></xel>") << false << "";
+        QTest::newRow("OK") << QByteArray("<xel><resp><status>OK</status><texto>abc</texto></resp></xel>")
+                            << true << "abc";
+        QTest::newRow("minúsculas") << QByteArray(
+                                           "<xel><resp><status>ok</status><texto>abc</texto></resp></xel>")
+                                    << false << "";
+        QTest::newRow("branco antes")
+            << QByteArray("<xel><resp><status> OK</status><texto>abc</texto></resp></xel>") << false << "";
+        QTest::newRow("branco depois")
+            << QByteArray("<xel><resp><status>OK </status><texto>abc</texto></resp></xel>") << false << "";
         QTest::newRow("sem texto") << QByteArray("<xel><resp><status>OK</status></resp></xel>") << true << "";
-        QTest::newRow("texto vazio") << QByteArray("<xel><resp><status>OK</status><texto></texto></resp></xel>") << true << "";
-        QTest::newRow("fechamento antes") << QByteArray("<xel><resp></status><status>OK</resp></xel>") << false << "";
+        QTest::newRow("texto vazio") << QByteArray(
+                                            "<xel><resp><status>OK</status><texto></texto></resp></xel>")
+                                     << true << "";
+        QTest::newRow("fechamento antes")
+            << QByteArray("<xel><resp></status><status>OK</resp></xel>") << false << "";
         QTest::newRow("binário") << QByteArray("\x00\xff\xfe<status>\x01", 10) << false << "";
     }
     void status()
@@ -235,7 +272,8 @@ private Q_SLOTS:
         resposta_fixa(QStringLiteral("ENVIO"), resposta);
         ClienteArquivos cli(remoto());
         QCOMPARE(cli.servidor_ativo(), sucesso);
-        QCOMPARE(cli.envia_texto(QStringLiteral("x"), QStringLiteral("/d"), QStringLiteral("a.txt")), sucesso);
+        QCOMPARE(cli.envia_texto(QStringLiteral("x"), QStringLiteral("/d"), QStringLiteral("a.txt")),
+                 sucesso);
         QCOMPARE(cli.recebe_texto(QStringLiteral("/d"), QStringLiteral("a.txt")), texto);
     }
 
@@ -259,7 +297,8 @@ private Q_SLOTS:
     void download_sem_servidor()
     {
         ClienteArquivos cli(remoto(porta_livre()));
-        QVERIFY_THROWS_EXCEPTION(ErroCadastros, cli.baixa_arquivo(QStringLiteral("/d"), QStringLiteral("x.jpg")));
+        QVERIFY_THROWS_EXCEPTION(ErroCadastros,
+                                 cli.baixa_arquivo(QStringLiteral("/d"), QStringLiteral("x.jpg")));
         QVERIFY(!QFile::exists(cli.copia_local(QStringLiteral("x.jpg"))));
     }
 
@@ -268,7 +307,8 @@ private Q_SLOTS:
         const QString origem = trabalho_.path() + QStringLiteral("/foto.jpg");
         grava(origem, QByteArray(100000, 'f'));
         ClienteArquivos cli(remoto());
-        QVERIFY(cli.envia_arquivo(raiz_.path() + QStringLiteral("\\imagens"), QStringLiteral("prod_5.jpg"), origem));
+        QVERIFY(cli.envia_arquivo(raiz_.path() + QStringLiteral("\\imagens"), QStringLiteral("prod_5.jpg"),
+                                  origem));
         QCOMPARE(le(raiz_.path() + QStringLiteral("/imagens/prod_5.jpg")), QByteArray(100000, 'f'));
         QVERIFY(!cli.servidor_embutido().ativo());
     }
@@ -338,19 +378,22 @@ private Q_SLOTS:
         QCOMPARE(cli.recebe_texto(docs, QStringLiteral("obsprod_3.txt")), QStringLiteral("nota ç"));
         QCOMPARE(cli.recebe_texto(docs, QStringLiteral("nenhum.txt")), QString());
         QVERIFY(cli.baixa_arquivo(docs, QStringLiteral("obsprod_3.txt")));
-        QCOMPARE(QString::fromUtf8(le(cli.copia_local(QStringLiteral("obsprod_3.txt")))), QStringLiteral("nota ç"));
+        QCOMPARE(QString::fromUtf8(le(cli.copia_local(QStringLiteral("obsprod_3.txt")))),
+                 QStringLiteral("nota ç"));
         QVERIFY(!cli.baixa_arquivo(docs, QStringLiteral("nenhum.txt")));
         const QString origem = trabalho_.path() + QStringLiteral("/origem.bin");
         grava(origem, "novo");
         grava(dados.path() + QStringLiteral("/documentos/destino.bin"), "velho");
         QVERIFY(cli.envia_arquivo(docs, QStringLiteral("destino.bin"), origem));
         QCOMPARE(le(dados.path() + QStringLiteral("/documentos/destino.bin")), QByteArray("novo"));
-        QVERIFY(!cli.envia_arquivo(docs, QStringLiteral("x.bin"), trabalho_.path() + QStringLiteral("/nao_ha")));
+        QVERIFY(
+            !cli.envia_arquivo(docs, QStringLiteral("x.bin"), trabalho_.path() + QStringLiteral("/nao_ha")));
     }
 };
 
 // The one-shot server on its own: one file, one DOWNLOAD request, then it stops.
-class TstServidorEmbutido : public QObject {
+class TstServidorEmbutido : public QObject
+{
     Q_OBJECT
     QTemporaryDir dir_;
     QString arquivo_;
@@ -379,7 +422,8 @@ class TstServidorEmbutido : public QObject {
     }
     QString env(const QString& tpreq, const QString& arquivo) const
     {
-        return QStringLiteral("<xel><req><tpreq>%1</tpreq><pasta>c:\\x</pasta><arquivo>%2</arquivo></req></xel>")
+        return QStringLiteral(
+                   "<xel><req><tpreq>%1</tpreq><pasta>c:\\x</pasta><arquivo>%2</arquivo></req></xel>")
             .arg(tpreq, arquivo);
     }
 
@@ -398,11 +442,14 @@ private Q_SLOTS:
         QTest::newRow("outro arquivo") << get(env(QStringLiteral("DOWNLOAD"), outro));
         QTest::newRow("subindo pastas")
             << get(env(QStringLiteral("DOWNLOAD"), dir_.path() + QStringLiteral("/../") +
-                                                       QFileInfo(dir_.path()).fileName() + QStringLiteral("/segredo.txt")));
+                                                       QFileInfo(dir_.path()).fileName() +
+                                                       QStringLiteral("/segredo.txt")));
         QTest::newRow("não é DOWNLOAD") << get(env(QStringLiteral("UPLOAD"), arquivo_));
         QTest::newRow("download minúsculo") << get(env(QStringLiteral("download"), arquivo_));
-        QTest::newRow("sem </req>") << get(env(QStringLiteral("DOWNLOAD"), arquivo_).remove(QStringLiteral("</req>")));
-        QTest::newRow("sem <xel>") << get(env(QStringLiteral("DOWNLOAD"), arquivo_).remove(QStringLiteral("<xel>")));
+        QTest::newRow("sem </req>") << get(
+            env(QStringLiteral("DOWNLOAD"), arquivo_).remove(QStringLiteral("</req>")));
+        QTest::newRow("sem <xel>") << get(
+            env(QStringLiteral("DOWNLOAD"), arquivo_).remove(QStringLiteral("<xel>")));
         QTest::newRow("sem consulta") << QByteArray("GET / HTTP/1.1\r\n\r\n");
     }
     void recusas()
@@ -453,7 +500,8 @@ private Q_SLOTS:
         muda.flush();
         QTest::qWait(200);
         QVERIFY(s.ativo());
-        QVERIFY(pede(s.porta(), get(env(QStringLiteral("DOWNLOAD"), arquivo_))).endsWith("conteúdo oferecido"));
+        QVERIFY(
+            pede(s.porta(), get(env(QStringLiteral("DOWNLOAD"), arquivo_))).endsWith("conteúdo oferecido"));
     }
 
     void porta_ocupada()

@@ -10,7 +10,8 @@
 #include <QFile>
 #include <QTest>
 
-class TstUdmacbr : public QObject {
+class TstUdmacbr : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -24,9 +25,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(p.pasta_dados() + QStringLiteral("/documentos")));
         p.local().executa(QStringLiteral("update path set hostserver = ?"), {QStringLiteral("127.0.0.1")});
         const int retorno = porta_livre();
-        auto par = std::make_unique<ParTeste>(QStringList{QStringLiteral("arquivos"), QStringLiteral("--pasta"),
-                                                          p.pasta_dados(), QStringLiteral("--porta-retorno"),
-                                                          QString::number(retorno)});
+        auto par = std::make_unique<ParTeste>(
+            QStringList{QStringLiteral("arquivos"), QStringLiteral("--pasta"), p.pasta_dados(),
+                        QStringLiteral("--porta-retorno"), QString::number(retorno)});
         QVERIFY(par->ativo());
         ConfigServicos s;
         s.porta_arquivos = par->porta();

@@ -15,10 +15,14 @@ struct PedidoPar {
     QHash<QByteArray, QByteArray> cabecalhos; // names in lower case
     QHostAddress de;
     QByteArray caminho() const { return alvo.left(alvo.indexOf('?') < 0 ? alvo.size() : alvo.indexOf('?')); }
-    QByteArray consulta() const { return alvo.indexOf('?') < 0 ? QByteArray() : alvo.mid(alvo.indexOf('?') + 1); }
+    QByteArray consulta() const
+    {
+        return alvo.indexOf('?') < 0 ? QByteArray() : alvo.mid(alvo.indexOf('?') + 1);
+    }
 };
 
-class ServidorPar : public QObject {
+class ServidorPar : public QObject
+{
     Q_OBJECT
 public:
     // The handler answers through responde() or leaves the socket alone

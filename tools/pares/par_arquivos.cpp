@@ -17,7 +17,8 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 
-namespace {
+namespace
+{
 QString raiz;
 int porta_retorno = 80;
 
@@ -71,8 +72,8 @@ QByteArray puxa(const QHostAddress& de, const QString& origem)
     const QString env = QStringLiteral("<xel><req><tpreq>DOWNLOAD</tpreq><pasta></pasta><arquivo>") + origem +
                         QStringLiteral("</arquivo></req></xel>");
     QHostAddress ip(de.toIPv4Address());
-    const QByteArray url = "http://" + ip.toString().toLatin1() + ":" + QByteArray::number(porta_retorno) + "/?" +
-                           env.toUtf8().toPercentEncoding();
+    const QByteArray url = "http://" + ip.toString().toLatin1() + ":" + QByteArray::number(porta_retorno) +
+                           "/?" + env.toUtf8().toPercentEncoding();
     QNetworkAccessManager rede;
     QNetworkReply* r = rede.get(QNetworkRequest(QUrl::fromEncoded(url)));
     QEventLoop laco;
@@ -110,7 +111,7 @@ void trata(const PedidoPar& p, QTcpSocket* s)
     } else if (tpreq == QLatin1String("RECTXT")) {
         QFile f(caminho);
         envia(s, f.open(QIODevice::ReadOnly) ? ok(QStringLiteral("<texto>") + QString::fromUtf8(f.readAll()) +
-                                                   QStringLiteral("</texto>"))
+                                                  QStringLiteral("</texto>"))
                                              : falha);
     } else if (tpreq == QLatin1String("UPLOAD")) {
         const QByteArray conteudo = puxa(p.de, extrai_tag(QStringLiteral("origem"), env));
@@ -126,7 +127,8 @@ void trata(const PedidoPar& p, QTcpSocket* s)
 
 int par_arquivos(const QStringList& args)
 {
-    raiz = QDir::cleanPath(QFileInfo(opcao(args, QStringLiteral("--pasta"), QDir::currentPath())).absoluteFilePath());
+    raiz = QDir::cleanPath(
+        QFileInfo(opcao(args, QStringLiteral("--pasta"), QDir::currentPath())).absoluteFilePath());
     porta_retorno = opcao(args, QStringLiteral("--porta-retorno"), QStringLiteral("80")).toInt();
     ServidorPar servidor(trata);
     if (!servidor.escuta(quint16(opcao(args, QStringLiteral("--porta"), QStringLiteral("12003")).toInt())))

@@ -18,7 +18,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
+namespace
+{
 QString palavra = QStringLiteral("CHAVE");
 QString registro;
 
@@ -28,7 +29,8 @@ QByteArray resposta(const QString& status, const QString& campos)
                      QStringLiteral("</resp></xel>"));
 }
 
-void responde(QTcpSocket* s, const QByteArray& corpo, const QByteArray& tipo = "text/xml; charset=windows-1252")
+void responde(QTcpSocket* s, const QByteArray& corpo,
+              const QByteArray& tipo = "text/xml; charset=windows-1252")
 {
     ServidorPar::responde(s, 200, tipo, corpo);
 }
@@ -53,7 +55,8 @@ void cep(const QString& codigo, QTcpSocket* s)
     } else if (n == 3) {
         responde(s, "<xel><resp><status>OK</status><xLgr>Rua sem fim<xBairro><xMun");
     } else if (n == 4) {
-        responde(s, resposta(QStringLiteral("OK"), QStringLiteral("<xMun>São Paulo</xMun>")), "text/xml; charset=utf-8");
+        responde(s, resposta(QStringLiteral("OK"), QStringLiteral("<xMun>São Paulo</xMun>")),
+                 "text/xml; charset=utf-8");
     } else if (n == 5) {
         // no answer: the connection stays open until the client gives up
     } else if (n == 6) {
@@ -66,7 +69,8 @@ void cep(const QString& codigo, QTcpSocket* s)
     } else if (n == 8) {
         responde(s, resposta(QStringLiteral(" OK"), endereco_se));
     } else if (n == 9) {
-        responde(s, resposta(QStringLiteral("OK"), QStringLiteral("<xLgr>Rua Um</xLgr><xMun>Campinas</xMun>")));
+        responde(s,
+                 resposta(QStringLiteral("OK"), QStringLiteral("<xLgr>Rua Um</xLgr><xMun>Campinas</xMun>")));
     } else if (n == 10) {
         ServidorPar::responde(s, 500, "text/xml", resposta(QStringLiteral("OK"), endereco_se));
     } else if (n == 11) {
@@ -115,19 +119,23 @@ void trata(const PedidoPar& p, QTcpSocket* s)
         cep(extrai_tag(QStringLiteral("cep"), env), s);
     } else if (tpreq == QLatin1String("PROD")) {
         if (extrai_tag(QStringLiteral("barra"), env) == QLatin1String("7891000100103"))
-            responde(s, resposta(QStringLiteral("OK"),
-                                 QStringLiteral("<desc>LEITE CONDENSADO 395G</desc><un>UN</un><barra>7891000100103</barra>"
-                                                "<marca>Moça</marca><ref>LC395</ref><ncm>04029900</ncm>"
-                                                "<cest>1701200</cest>")));
+            responde(s,
+                     resposta(QStringLiteral("OK"),
+                              QStringLiteral(
+                                  "<desc>LEITE CONDENSADO 395G</desc><un>UN</un><barra>7891000100103</barra>"
+                                  "<marca>Moça</marca><ref>LC395</ref><ncm>04029900</ncm>"
+                                  "<cest>1701200</cest>")));
         else
             responde(s, resposta(QStringLiteral("NAOENCONTRADO"), {}));
     } else if (tpreq == QLatin1String("PART")) {
         const QString cnpj = extrai_tag(QStringLiteral("cnpj"), env);
-        const QString empresa = QStringLiteral(
-            "<cnpj>%1</cnpj><xNome>Comércio Exemplo Ltda</xNome><xFant>Exemplo</xFant><xLgr>Rua Augusta</xLgr>"
-            "<nro>100</nro><xCpl>sala 2</xCpl><xBairro>Consolação</xBairro><xMun>São Paulo</xMun><UF>SP</UF>"
-            "<CEP>01305000</CEP><fone>1133334444</fone><IE>110.042.490.114</IE>")
-                                    .arg(cnpj);
+        const QString empresa =
+            QStringLiteral("<cnpj>%1</cnpj><xNome>Comércio Exemplo "
+                           "Ltda</xNome><xFant>Exemplo</xFant><xLgr>Rua Augusta</xLgr>"
+                           "<nro>100</nro><xCpl>sala 2</xCpl><xBairro>Consolação</xBairro><xMun>São "
+                           "Paulo</xMun><UF>SP</UF>"
+                           "<CEP>01305000</CEP><fone>1133334444</fone><IE>110.042.490.114</IE>")
+                .arg(cnpj);
         if (cnpj == QLatin1String("11222333000181"))
             responde(s, resposta(QStringLiteral("OK"), QStringLiteral("<codigo>1234</codigo>") + empresa));
         else if (cnpj == QLatin1String("11444777000161"))

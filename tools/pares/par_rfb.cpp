@@ -13,7 +13,8 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
-namespace {
+namespace
+{
 QString captcha = QStringLiteral("4X7KQ");
 QHash<QByteArray, bool> sessoes; // session → captcha still valid
 
@@ -23,7 +24,8 @@ QByteArray figura()
     QImage img(180, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int i = 0; i < 900; ++i)
-        img.setPixel(QRandomGenerator::global()->bounded(180), QRandomGenerator::global()->bounded(50), 0x404040);
+        img.setPixel(QRandomGenerator::global()->bounded(180), QRandomGenerator::global()->bounded(50),
+                     0x404040);
     QByteArray png;
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
@@ -44,7 +46,8 @@ void trata(const PedidoPar& p, QTcpSocket* s)
     if (p.caminho() == "/captcha") {
         const QByteArray sessao = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
         sessoes.insert(sessao, true);
-        ServidorPar::responde(s, 200, "image/png", figura(), {{"Set-Cookie", "sessao=" + sessao + "; Path=/"}});
+        ServidorPar::responde(s, 200, "image/png", figura(),
+                              {{"Set-Cookie", "sessao=" + sessao + "; Path=/"}});
         return;
     }
     if (p.caminho() != "/consulta" || p.metodo != "POST") {
@@ -53,14 +56,15 @@ void trata(const PedidoPar& p, QTcpSocket* s)
     }
     const QUrlQuery form(QString::fromUtf8(p.corpo));
     const QByteArray sessao = sessao_de(p);
-    const bool valida = sessoes.value(sessao, false) &&
-                        form.queryItemValue(QStringLiteral("captcha")).compare(captcha, Qt::CaseInsensitive) == 0;
+    const bool valida =
+        sessoes.value(sessao, false) &&
+        form.queryItemValue(QStringLiteral("captcha")).compare(captcha, Qt::CaseInsensitive) == 0;
     sessoes.remove(sessao); // one attempt per picture
     QString r;
     if (!valida) {
         r = QStringLiteral("erro=Os caracteres da imagem não foram preenchidos corretamente.\n");
-    } else if (form.queryItemValue(QStringLiteral("cnpj")).remove(QRegularExpression(QStringLiteral("\\D"))) ==
-               QLatin1String("11222333000181")) {
+    } else if (form.queryItemValue(QStringLiteral("cnpj"))
+                   .remove(QRegularExpression(QStringLiteral("\\D"))) == QLatin1String("11222333000181")) {
         r = QStringLiteral("tipo=MATRIZ\nrazao_social=COMERCIO  EXEMPLO LTDA\nporte=ME\nabertura=15/03/2001\n"
                            "fantasia=EXEMPLO\nlogradouro=R AUGUSTA\nnumero=100\ncomplemento=SALA  2\n"
                            "bairro=CONSOLACAO\ncidade=SAO PAULO\nuf=SP\ncep=01.305-000\nsituacao=ATIVA\n"
