@@ -118,7 +118,8 @@ void tabelas_config(QList<DefTabela>& dados, QList<DefTabela>& locais)
     dados << tabela("cf", cf, {"codigo"}, {X("cf"), X("descricao")}, {}, {"cf", "descricao"});
 
     dados << tabela("cfop", {T("codigo", 5), T("descricao", 65)});
-    dados << tabela("cest", {T("CEST", 8), T("NCM", 8), T("CONTEUDO", 200)});
+    // The CEST lookup for an NCM searches the NCM words.
+    dados << tabela("cest", {T("CEST", 8), T("NCM", 8), T("CONTEUDO", 200)}, {}, {}, {}, {"NCM"});
     dados << tabela("anp", {T("codigo", 10), T("descricao", 60)}, {}, {X("descricao")}, {},
                     {"codigo", "descricao"});
 

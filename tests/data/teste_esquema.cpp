@@ -587,7 +587,7 @@ private Q_SLOTS:
         QCOMPARE(def_tabela("cliente")->busca_palavras,
                  (QStringList{"nome", "fantasia", "cidade", "bairro", "contato", "referencia", "cnpj",
                               "endereco"}));
-        for (const char* t : {"servicos", "grupos", "cf", "anp", "cidades", "classemo"})
+        for (const char* t : {"servicos", "grupos", "cf", "anp", "cidades", "classemo", "cest"})
             QVERIFY2(!def_tabela(t)->busca_palavras.isEmpty(), t);
     }
 

@@ -4,6 +4,8 @@
 #include "vocabulario.h"
 
 #include "data/banco.h"
+#include "data/dialeto.h"
+#include "data/esquema.h"
 #include "services/validacao.h"
 #include "shell/funcoes.h"
 
@@ -177,6 +179,36 @@ QList<int> garante_grupos(Banco& banco)
 
 const int LOTE_TRANSACAO = 20000;
 
+// The named secondary indexes of a table, as the schema's DDL creates them.
+QList<QPair<QString, QString>> indices_secundarios(Banco& banco, const QString& tabela)
+{
+    QList<QPair<QString, QString>> r;
+    const DefTabela* t = def_tabela(tabela);
+    for (const DefIndice& i : t->indices) {
+        const QString nome = t->nome.toLower() + u'_' + i.nome.toLower();
+        r << qMakePair(nome, banco.dialeto().ddl_indice(t->nome, nome, i.campos, i.unico));
+    }
+    return r;
+}
+
+void suspende_indices(Banco& banco, const QString& tabela)
+{
+    Transacao tr(banco);
+    for (const auto& [nome, criacao] : indices_secundarios(banco, tabela))
+        banco.executa(QString("drop index if exists %1").arg(nome));
+    tr.confirma();
+}
+
+void refaz_indices(Banco& banco, const QString& tabela)
+{
+    Transacao tr(banco);
+    for (const auto& [nome, criacao] : indices_secundarios(banco, tabela)) {
+        banco.executa(QString("drop index if exists %1").arg(nome));
+        banco.executa(criacao);
+    }
+    tr.confirma();
+}
+
 } // namespace
 
 qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
@@ -224,6 +256,12 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                                  "composto",
                                  "cadastro_ativo",
                                  "peso_unitario"};
+
+    // A large load goes faster without the ordering indexes: each is built
+    // once, in order, at the end instead of being updated row by row.
+    const bool carga_grande = n >= 50000;
+    if (carga_grande)
+        suspende_indices(banco, "produtos");
 
     qint64 feitos = 0;
     while (feitos < n) {
@@ -290,6 +328,11 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
         tr.confirma();
         if (aviso)
             aviso(QString("produtos: %1 de %2").arg(feitos).arg(n));
+    }
+    if (carga_grande) {
+        if (aviso)
+            aviso("produtos: refazendo os índices");
+        refaz_indices(banco, "produtos");
     }
     return feitos;
 }
