@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-void Quadro::texto(const QRectF& caixa, const QString& texto, const Fonte& fonte, Alinhamento alinhamento, bool moldura,
-                   bool quebra)
+void Quadro::texto(const QRectF& caixa, const QString& texto, const Fonte& fonte, Alinhamento alinhamento,
+                   bool moldura, bool quebra)
 {
     ItemTexto t;
     t.caixa = desloca(caixa);
@@ -21,7 +21,10 @@ void Quadro::linha(QPointF de, QPointF ate, double espessura)
     pagina_.itens << ItemLinha{de + origem_, ate + origem_, espessura};
 }
 
-void Quadro::linha_horizontal(double y, double espessura) { linha({0, y}, {largura_, y}, espessura); }
+void Quadro::linha_horizontal(double y, double espessura)
+{
+    linha({0, y}, {largura_, y}, espessura);
+}
 
 void Quadro::caixa(const QRectF& caixa, double espessura, bool preenchida)
 {
@@ -34,7 +37,7 @@ void Quadro::figura(const QRectF& caixa, const QString& arquivo, bool esticar)
     if (QFileInfo(arquivo).isFile()) {
         QImageReader leitor(arquivo);
         leitor.setAutoTransform(true);
-        imagem = leitor.read();  // an unreadable file gives a null picture: the place stays empty
+        imagem = leitor.read(); // an unreadable file gives a null picture: the place stays empty
     }
     figura(caixa, imagem, QFileInfo(arquivo).fileName(), esticar);
 }
@@ -61,23 +64,31 @@ void Quadro::barras(const QRectF& caixa, Simbologia tipo, const QString& dados, 
     barras(ItemCodigoBarras{caixa, tipo, dados, digitos});
 }
 
-QString texto_data(const QDate& data) { return data.toString(QStringLiteral("dd/MM/yyyy")); }
-QString texto_hora(const QTime& hora) { return hora.toString(QStringLiteral("HH:mm:ss")); }
+QString texto_data(const QDate& data)
+{
+    return data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+QString texto_hora(const QTime& hora)
+{
+    return hora.toString(QStringLiteral("HH:mm:ss"));
+}
 
-namespace {
+namespace
+{
 // Where the bands of one page went; headings and feet are drawn once the
 // number of pages is known.
 struct Folha {
     Pagina corpo;
 };
-}  // namespace
+} // namespace
 
 Documento Relatorio::monta() const
 {
     const double esquerda = margens.left();
     const double largura = largura_util();
     const double topo_corpo_base = margens.top() + (cabecalho_pagina.existe() ? cabecalho_pagina.altura : 0);
-    const double limite = folha.height() - margens.bottom() - (rodape_pagina.existe() ? rodape_pagina.altura : 0);
+    const double limite =
+        folha.height() - margens.bottom() - (rodape_pagina.existe() ? rodape_pagina.altura : 0);
 
     QList<Folha> folhas;
     double y = 0;
@@ -86,7 +97,7 @@ Documento Relatorio::monta() const
     auto ctx_provisorio = [&]() {
         ContextoPagina c;
         c.numero = int(folhas.size());
-        c.total = 0;  // unknown while laying out
+        c.total = 0; // unknown while laying out
         c.data = data;
         c.hora = hora;
         return c;
@@ -113,8 +124,7 @@ Documento Relatorio::monta() const
     if (detalhe.desenha) {
         for (int i = 0; i < detalhe.linhas; ++i) {
             const int coluna = i % colunas;
-            const double altura =
-                (colunas == 1 && detalhe.altura_de) ? detalhe.altura_de(i) : detalhe.altura;
+            const double altura = (colunas == 1 && detalhe.altura_de) ? detalhe.altura_de(i) : detalhe.altura;
             if (coluna == 0) {
                 // A row that does not fit goes to the next page, unless the page holds no row yet.
                 if (y + altura > limite + 1e-9 && y > inicio_detalhe + 1e-9)

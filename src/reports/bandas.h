@@ -13,14 +13,15 @@
 
 // What a band knows about the page it is drawn on.
 struct ContextoPagina {
-    int numero = 1;  // page number, from 1
-    int total = 1;   // number of pages of the report
-    QDate data;      // the date and time printed on the report
+    int numero = 1; // page number, from 1
+    int total = 1;  // number of pages of the report
+    QDate data;     // the date and time printed on the report
     QTime hora;
 };
 
 // Draws inside a band: positions in millimetres from the band's top-left.
-class Quadro {
+class Quadro
+{
 public:
     Quadro(Pagina& pagina, QPointF origem, double largura, double altura)
         : pagina_(pagina), origem_(origem), largura_(largura), altura_(altura)
@@ -49,24 +50,25 @@ private:
 };
 
 struct Banda {
-    double altura = 0;  // mm
+    double altura = 0; // mm
     std::function<void(Quadro&, const ContextoPagina&)> desenha;
     bool existe() const { return altura > 0 && bool(desenha); }
 };
 
 // The detail band, drawn once per row.
 struct BandaDetalhe {
-    int linhas = 0;       // number of rows
-    double altura = 5;    // mm per row
+    int linhas = 0;    // number of rows
+    double altura = 5; // mm per row
     // Optional height of each row (one column only); altura when unset.
     std::function<double(int linha)> altura_de;
     std::function<void(Quadro&, int linha, const ContextoPagina&)> desenha;
-    int colunas = 1;            // rows placed across before going down (labels two across)
-    double espaco_colunas = 0;  // mm between columns
-    double espaco_linhas = 0;   // mm between rows
+    int colunas = 1;           // rows placed across before going down (labels two across)
+    double espaco_colunas = 0; // mm between columns
+    double espaco_linhas = 0;  // mm between rows
 };
 
-class Relatorio {
+class Relatorio
+{
 public:
     QString titulo;
     QSizeF folha = Documento::a4();
@@ -74,12 +76,12 @@ public:
     QDate data = QDate::currentDate();
     QTime hora = QTime::currentTime();
 
-    Banda cabecalho_pagina;   // top of every page
-    Banda titulo_relatorio;   // once, on the first page under the page heading
-    Banda cabecalho_colunas;  // every page, above the rows
+    Banda cabecalho_pagina;  // top of every page
+    Banda titulo_relatorio;  // once, on the first page under the page heading
+    Banda cabecalho_colunas; // every page, above the rows
     BandaDetalhe detalhe;
-    Banda sumario;            // once, after the last row (on a new page when it does not fit)
-    Banda rodape_pagina;      // foot of every page
+    Banda sumario;       // once, after the last row (on a new page when it does not fit)
+    Banda rodape_pagina; // foot of every page
 
     // Width between the side margins.
     double largura_util() const { return folha.width() - margens.left() - margens.right(); }
@@ -90,5 +92,5 @@ public:
 };
 
 // Fixed texts of headings and feet.
-QString texto_data(const QDate& data);  // dd/mm/yyyy
-QString texto_hora(const QTime& hora);  // hh:mm:ss
+QString texto_data(const QDate& data); // dd/mm/yyyy
+QString texto_hora(const QTime& hora); // hh:mm:ss

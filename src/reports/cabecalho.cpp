@@ -2,8 +2,12 @@
 
 #include <QDir>
 
-namespace {
-Fonte fonte(double pontos, bool negrito = false) { return Fonte{QStringLiteral("Arial"), pontos, negrito, false}; }
+namespace
+{
+Fonte fonte(double pontos, bool negrito = false)
+{
+    return Fonte{QStringLiteral("Arial"), pontos, negrito, false};
+}
 
 // A caption in small bold type followed by its value.
 void campo(Quadro& q, double x, double y, double largura_rotulo, double largura_valor, const QString& rotulo,
@@ -12,7 +16,7 @@ void campo(Quadro& q, double x, double y, double largura_rotulo, double largura_
     q.texto({x, y, largura_rotulo, 4}, rotulo, fonte(7, true));
     q.texto({x + largura_rotulo, y, largura_valor, 4}, valor, fonte(8));
 }
-}  // namespace
+} // namespace
 
 QString arquivo_da_pasta(const QString& nome, const QString& pasta)
 {
@@ -20,7 +24,10 @@ QString arquivo_da_pasta(const QString& nome, const QString& pasta)
     return QDir(base).filePath(nome);
 }
 
-QString arquivo_logo(const QString& pasta) { return arquivo_da_pasta(QStringLiteral("logo.bmp"), pasta); }
+QString arquivo_logo(const QString& pasta)
+{
+    return arquivo_da_pasta(QStringLiteral("logo.bmp"), pasta);
+}
 
 Banda cabecalho_empresa(const DadosEmpresa& e, const OpcoesCabecalho& o)
 {
@@ -32,7 +39,7 @@ Banda cabecalho_empresa(const DadosEmpresa& e, const OpcoesCabecalho& o)
         if (!o.arquivo_logo.isEmpty())
             q.figura({0, 0, 37, 26}, o.arquivo_logo, false);
         const double x = 40;
-        const double direita = w - 42;  // the date column takes the last 42 mm
+        const double direita = w - 42; // the date column takes the last 42 mm
         q.texto({x, 0, direita - x, 6}, e.fantasia, fonte(12, true));
         q.texto({x, 6, direita - x, 5}, e.razao, fonte(9));
 

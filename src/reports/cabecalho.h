@@ -12,8 +12,8 @@ struct DadosEmpresa {
 };
 
 struct OpcoesCabecalho {
-    QString titulo;         // report title, centred under the company data
-    QString arquivo_logo;   // the picture file; empty or missing: no picture
+    QString titulo;       // report title, centred under the company data
+    QString arquivo_logo; // the picture file; empty or missing: no picture
     bool mostra_hora = true;
     bool mostra_pagina = true;
 };

@@ -2,4 +2,7 @@
 #include "reports/cartoes_prevenda.h"
 #include "reports/preview.h"
 
-void imprime_cartoes_prevenda() { mostra_relatorio(cartoes_prevenda_da_empresa(), ModoRelatorio::SemprePreview); }
+void imprime_cartoes_prevenda()
+{
+    mostra_relatorio(cartoes_prevenda_da_empresa(), ModoRelatorio::SemprePreview);
+}

@@ -5,17 +5,24 @@
 #include <memory>
 #include <zint.h>
 
-namespace {
+namespace
+{
 int simbologia_zint(Simbologia tipo)
 {
     switch (tipo) {
     case Simbologia::Ean13:
-    case Simbologia::Ean8: return BARCODE_EANX;
-    case Simbologia::UpcA: return BARCODE_UPCA;
-    case Simbologia::Code128: return BARCODE_CODE128;
-    case Simbologia::Code39: return BARCODE_CODE39;
-    case Simbologia::Itf: return BARCODE_C25INTER;
-    case Simbologia::QrCode: return BARCODE_QRCODE;
+    case Simbologia::Ean8:
+        return BARCODE_EANX;
+    case Simbologia::UpcA:
+        return BARCODE_UPCA;
+    case Simbologia::Code128:
+        return BARCODE_CODE128;
+    case Simbologia::Code39:
+        return BARCODE_CODE39;
+    case Simbologia::Itf:
+        return BARCODE_C25INTER;
+    case Simbologia::QrCode:
+        return BARCODE_QRCODE;
     }
     return BARCODE_CODE128;
 }
@@ -53,21 +60,25 @@ QString erro_gs1(const QString& dados, int tamanho, const QString& nome)
 struct ApagaSimbolo {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
-}  // namespace
+} // namespace
 
 QString erro_codigo_barras(Simbologia tipo, const QString& dados)
 {
     if (dados.isEmpty())
         return QStringLiteral("O código de barras está vazio !");
     switch (tipo) {
-    case Simbologia::Ean13: return erro_gs1(dados, 13, QStringLiteral("EAN-13"));
-    case Simbologia::Ean8: return erro_gs1(dados, 8, QStringLiteral("EAN-8"));
-    case Simbologia::UpcA: return erro_gs1(dados, 12, QStringLiteral("UPC-A"));
+    case Simbologia::Ean13:
+        return erro_gs1(dados, 13, QStringLiteral("EAN-13"));
+    case Simbologia::Ean8:
+        return erro_gs1(dados, 8, QStringLiteral("EAN-8"));
+    case Simbologia::UpcA:
+        return erro_gs1(dados, 12, QStringLiteral("UPC-A"));
     case Simbologia::Itf:
         if (!so_numeros(dados))
             return QStringLiteral("O código de barras ITF aceita somente dígitos !");
         break;
-    default: break;
+    default:
+        break;
     }
     return {};
 }
@@ -86,18 +97,19 @@ SimboloBarras codifica_barras(Simbologia tipo, const QString& dados, bool digito
     // The box given by the report is the symbol: margins are the layout's business.
     s->output_options |= BARCODE_NO_QUIET_ZONES;
     if (tipo == Simbologia::Code39)
-        s->option_2 = 0;  // no optional check character
+        s->option_2 = 0; // no optional check character
     const QByteArray bytes = dados.toUtf8();
-    const int codigo = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                        int(bytes.size()), 0);
+    const int codigo = ZBarcode_Encode_and_Buffer_Vector(
+        s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0);
     if (codigo >= ZINT_ERROR || !s->vector) {
-        r.erro = QStringLiteral("O código de barras %1 não pode ser impresso como %2 !").arg(dados, nome_simbologia(tipo));
+        r.erro = QStringLiteral("O código de barras %1 não pode ser impresso como %2 !")
+                     .arg(dados, nome_simbologia(tipo));
         return r;
     }
     r.largura = s->vector->width;
     r.altura = s->vector->height;
     for (auto* b = s->vector->rectangles; b; b = b->next)
-        if (b->colour == -1 || b->colour == 7)  // foreground or black
+        if (b->colour == -1 || b->colour == 7) // foreground or black
             r.barras << QRectF(b->x, b->y, b->width, b->height);
     for (auto* t = s->vector->strings; t; t = t->next) {
         SimboloBarras::Texto texto;

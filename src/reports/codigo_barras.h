@@ -15,13 +15,13 @@ struct SimboloBarras {
     double largura = 0, altura = 0;
     QList<QRectF> barras;
     struct Texto {
-        QPointF posicao;  // baseline point, meaning given by alinhamento
+        QPointF posicao; // baseline point, meaning given by alinhamento
         double tamanho = 0;
         Alinhamento alinhamento = Alinhamento::Centro;
         QString texto;
     };
     QList<Texto> textos;
-    QString erro;  // empty when encoded
+    QString erro; // empty when encoded
     bool valido() const { return erro.isEmpty(); }
 };
 
@@ -58,4 +58,7 @@ struct ComponenteCodigoBarras {
 const ComponenteCodigoBarras& codigo_barras();
 
 // Pixels of a design made at screen resolution (96 per inch) in millimetres.
-inline double pixels_mm(double pixels) { return pixels * 25.4 / 96.0; }
+inline double pixels_mm(double pixels)
+{
+    return pixels * 25.4 / 96.0;
+}

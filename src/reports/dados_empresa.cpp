@@ -26,4 +26,7 @@ DadosEmpresa le_dados_empresa(Banco& banco)
     return e;
 }
 
-DadosEmpresa dados_da_empresa() { return le_dados_empresa(dm().dbdados()); }
+DadosEmpresa dados_da_empresa()
+{
+    return le_dados_empresa(dm().dbdados());
+}

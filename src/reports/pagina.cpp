@@ -2,8 +2,12 @@
 
 #include <QStringList>
 
-namespace {
-QString mm(double v) { return QString::number(v, 'f', 2); }
+namespace
+{
+QString mm(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 QString retangulo(const QRectF& r)
 {
@@ -14,9 +18,12 @@ QString retangulo(const QRectF& r)
 QString alinhamento(Alinhamento a)
 {
     switch (a) {
-    case Alinhamento::Esquerda: return QStringLiteral("esq");
-    case Alinhamento::Centro: return QStringLiteral("centro");
-    case Alinhamento::Direita: return QStringLiteral("dir");
+    case Alinhamento::Esquerda:
+        return QStringLiteral("esq");
+    case Alinhamento::Centro:
+        return QStringLiteral("centro");
+    case Alinhamento::Direita:
+        return QStringLiteral("dir");
     }
     return {};
 }
@@ -39,8 +46,8 @@ struct Despeja {
             f += QStringLiteral(" negrito");
         if (t.fonte.italico)
             f += QStringLiteral(" italico");
-        QString s = QStringLiteral("texto ") + retangulo(t.caixa) + QStringLiteral(" [") + f + QStringLiteral("] ") +
-                    alinhamento(t.alinhamento);
+        QString s = QStringLiteral("texto ") + retangulo(t.caixa) + QStringLiteral(" [") + f +
+                    QStringLiteral("] ") + alinhamento(t.alinhamento);
         if (t.quebra)
             s += QStringLiteral(" quebra");
         if (t.moldura)
@@ -59,8 +66,8 @@ struct Despeja {
     }
     QString operator()(const ItemFigura& f) const
     {
-        return QStringLiteral("figura ") + retangulo(f.caixa) + (f.esticar ? QStringLiteral(" esticada") : QString()) +
-               QLatin1Char(' ') + citado(f.origem) +
+        return QStringLiteral("figura ") + retangulo(f.caixa) +
+               (f.esticar ? QStringLiteral(" esticada") : QString()) + QLatin1Char(' ') + citado(f.origem) +
                (f.imagem.isNull() ? QStringLiteral(" vazia")
                                   : QStringLiteral(" %1x%2").arg(f.imagem.width()).arg(f.imagem.height()));
     }
@@ -70,18 +77,25 @@ struct Despeja {
                (c.digitos ? QStringLiteral(" digitos") : QString()) + QLatin1Char(' ') + citado(c.dados);
     }
 };
-}  // namespace
+} // namespace
 
 QString nome_simbologia(Simbologia tipo)
 {
     switch (tipo) {
-    case Simbologia::Ean13: return QStringLiteral("EAN-13");
-    case Simbologia::Ean8: return QStringLiteral("EAN-8");
-    case Simbologia::UpcA: return QStringLiteral("UPC-A");
-    case Simbologia::Code128: return QStringLiteral("Code 128");
-    case Simbologia::Code39: return QStringLiteral("Code 39");
-    case Simbologia::Itf: return QStringLiteral("ITF");
-    case Simbologia::QrCode: return QStringLiteral("QR Code");
+    case Simbologia::Ean13:
+        return QStringLiteral("EAN-13");
+    case Simbologia::Ean8:
+        return QStringLiteral("EAN-8");
+    case Simbologia::UpcA:
+        return QStringLiteral("UPC-A");
+    case Simbologia::Code128:
+        return QStringLiteral("Code 128");
+    case Simbologia::Code39:
+        return QStringLiteral("Code 39");
+    case Simbologia::Itf:
+        return QStringLiteral("ITF");
+    case Simbologia::QrCode:
+        return QStringLiteral("QR Code");
     }
     return {};
 }

@@ -22,39 +22,39 @@ struct Fonte {
 enum class Alinhamento { Esquerda, Centro, Direita };
 
 struct ItemTexto {
-    QRectF caixa;  // mm
+    QRectF caixa; // mm
     QString texto;
     Fonte fonte;
     Alinhamento alinhamento = Alinhamento::Esquerda;
-    bool quebra = false;   // wrap words inside the box
-    bool moldura = false;  // draw the box outline
+    bool quebra = false;  // wrap words inside the box
+    bool moldura = false; // draw the box outline
 };
 
 struct ItemLinha {
-    QPointF de, ate;  // mm
+    QPointF de, ate; // mm
     double espessura = 0.2;
 };
 
 struct ItemCaixa {
-    QRectF caixa;  // mm
+    QRectF caixa; // mm
     double espessura = 0.2;
-    bool preenchida = false;  // filled in light grey
+    bool preenchida = false; // filled in light grey
 };
 
 struct ItemFigura {
-    QRectF caixa;    // mm
-    QString origem;  // the file it came from (shown in the dump)
-    QImage imagem;   // null: the place stays empty
-    bool esticar = true;  // stretch to the box; otherwise keep proportions, centred
+    QRectF caixa;        // mm
+    QString origem;      // the file it came from (shown in the dump)
+    QImage imagem;       // null: the place stays empty
+    bool esticar = true; // stretch to the box; otherwise keep proportions, centred
 };
 
 enum class Simbologia { Ean13, Ean8, UpcA, Code128, Code39, Itf, QrCode };
 
 struct ItemCodigoBarras {
-    QRectF caixa;  // mm: the symbol is stretched to fill it
+    QRectF caixa; // mm: the symbol is stretched to fill it
     Simbologia tipo = Simbologia::Ean13;
     QString dados;
-    bool digitos = false;  // print the human-readable digits with the bars
+    bool digitos = false; // print the human-readable digits with the bars
 };
 
 using ItemPagina = std::variant<ItemTexto, ItemLinha, ItemCaixa, ItemFigura, ItemCodigoBarras>;
@@ -64,8 +64,8 @@ struct Pagina {
 };
 
 struct Documento {
-    QString titulo;                    // window and PDF title
-    QSizeF tamanho{210, 297};          // sheet in mm (A4 portrait)
+    QString titulo;           // window and PDF title
+    QSizeF tamanho{210, 297}; // sheet in mm (A4 portrait)
     QList<Pagina> paginas;
 
     static QSizeF a4() { return {210, 297}; }

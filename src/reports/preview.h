@@ -3,8 +3,8 @@
 #include "reports/pagina.h"
 
 enum class ModoRelatorio {
-    PelaConfiguracao,  // preview when the local settings ask for it, else print
-    SemprePreview,     // reports that are always previewed (history, posters, cards)
+    PelaConfiguracao, // preview when the local settings ask for it, else print
+    SemprePreview,    // reports that are always previewed (history, posters, cards)
 };
 
 // The local setting: re-reads `path` and answers its `preview` field.

@@ -2,4 +2,7 @@
 #include "data/udm.h"
 #include "reports/preview.h"
 
-bool preview_relatorios() { return dm().path().preview; }
+bool preview_relatorios()
+{
+    return dm().path().preview;
+}

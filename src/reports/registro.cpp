@@ -3,13 +3,14 @@
 #include "reports/cartoes_prevenda.h"
 #include "reports/udmr.h"
 
-namespace {
+namespace
+{
 QList<RelatorioRegistrado>& lista()
 {
     static QList<RelatorioRegistrado> relatorios;
     return relatorios;
 }
-}  // namespace
+} // namespace
 
 void registra_relatorio(const RelatorioRegistrado& relatorio)
 {
@@ -21,7 +22,10 @@ void registra_relatorio(const RelatorioRegistrado& relatorio)
     lista() << relatorio;
 }
 
-const QList<RelatorioRegistrado>& relatorios_registrados() { return lista(); }
+const QList<RelatorioRegistrado>& relatorios_registrados()
+{
+    return lista();
+}
 
 const RelatorioRegistrado* acha_relatorio(const QString& nome)
 {

@@ -9,17 +9,17 @@
 #include <functional>
 
 struct ParametrosRelatorio {
-    QString pasta;         // the working folder (files such as "logo.bmp", "pre.bmp")
-    DadosEmpresa empresa;  // the `sistema` company data, read by the caller
-    QMap<QString, QString> valores;  // named options of the report ("cliente" = "12")
-    bool banco_aberto = false;       // TRUE when `dm` is open on the registry data
+    QString pasta;                  // the working folder (files such as "logo.bmp", "pre.bmp")
+    DadosEmpresa empresa;           // the `sistema` company data, read by the caller
+    QMap<QString, QString> valores; // named options of the report ("cliente" = "12")
+    bool banco_aberto = false;      // TRUE when `dm` is open on the registry data
 };
 
 struct RelatorioRegistrado {
-    QString nome;       // command-line name: lower case, words joined by "-"
-    QString descricao;  // one line for the list of reports
-    bool usa_banco = false;  // needs `dm` open (beyond the company data)
-    std::function<Documento(const ParametrosRelatorio&)> gera;  // throws ErroCadastros on bad options
+    QString nome;           // command-line name: lower case, words joined by "-"
+    QString descricao;      // one line for the list of reports
+    bool usa_banco = false; // needs `dm` open (beyond the company data)
+    std::function<Documento(const ParametrosRelatorio&)> gera; // throws ErroCadastros on bad options
 };
 
 // Adds a report (replacing one of the same name).

@@ -2,7 +2,8 @@
 
 #include "reports/udmr.h"
 
-Documento relatorio_linhas(const DadosEmpresa& empresa, const QStringList& linhas, const OpcoesRelatorioLinhas& o)
+Documento relatorio_linhas(const DadosEmpresa& empresa, const QStringList& linhas,
+                           const OpcoesRelatorioLinhas& o)
 {
     Relatorio r;
     r.titulo = o.titulo;
@@ -24,7 +25,8 @@ Documento relatorio_linhas(const DadosEmpresa& empresa, const QStringList& linha
     return r.monta();
 }
 
-Documento relatorio_linhas(const DadosEmpresa& empresa, const TabelaMemoria& tabela, const OpcoesRelatorioLinhas& o)
+Documento relatorio_linhas(const DadosEmpresa& empresa, const TabelaMemoria& tabela,
+                           const OpcoesRelatorioLinhas& o)
 {
     const QString campo = tabela.campos().isEmpty() ? QString() : tabela.campos().first().nome;
     return relatorio_linhas(empresa, tabela.coluna(campo), o);

@@ -9,8 +9,8 @@
 class TabelaMemoria;
 
 struct OpcoesRelatorioLinhas {
-    QString titulo;         // in the heading and as the document title
-    QString arquivo_logo;   // usually arquivo_logo(); missing: no picture
+    QString titulo;       // in the heading and as the document title
+    QString arquivo_logo; // usually arquivo_logo(); missing: no picture
     QSizeF folha = Documento::a4();
     Fonte fonte{QStringLiteral("Courier"), 8};
     bool mostra_hora = true;
@@ -19,7 +19,10 @@ struct OpcoesRelatorioLinhas {
 };
 
 // Height of one line in mm for a font size in points (1.2 times the size).
-inline double altura_linha(double pontos) { return pontos * 1.2 * 25.4 / 72.0; }
+inline double altura_linha(double pontos)
+{
+    return pontos * 1.2 * 25.4 / 72.0;
+}
 
 Documento relatorio_linhas(const DadosEmpresa& empresa, const QStringList& linhas,
                            const OpcoesRelatorioLinhas& opcoes);

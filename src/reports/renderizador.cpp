@@ -12,15 +12,22 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-namespace {
-QRectF em_pontos(const QRectF& r, double f) { return {r.x() * f, r.y() * f, r.width() * f, r.height() * f}; }
+namespace
+{
+QRectF em_pontos(const QRectF& r, double f)
+{
+    return {r.x() * f, r.y() * f, r.width() * f, r.height() * f};
+}
 
 Qt::Alignment alinhamento_qt(Alinhamento a)
 {
     switch (a) {
-    case Alinhamento::Esquerda: return Qt::AlignLeft;
-    case Alinhamento::Centro: return Qt::AlignHCenter;
-    case Alinhamento::Direita: return Qt::AlignRight;
+    case Alinhamento::Esquerda:
+        return Qt::AlignLeft;
+    case Alinhamento::Centro:
+        return Qt::AlignHCenter;
+    case Alinhamento::Direita:
+        return Qt::AlignRight;
     }
     return Qt::AlignLeft;
 }
@@ -66,11 +73,12 @@ struct Pinta {
     void operator()(const ItemFigura& fig) const
     {
         if (fig.imagem.isNull())
-            return;  // a missing picture leaves its place empty
+            return; // a missing picture leaves its place empty
         QRectF r = em_pontos(fig.caixa, f);
         if (!fig.esticar) {
             QSizeF s = QSizeF(fig.imagem.size()).scaled(r.size(), Qt::KeepAspectRatio);
-            r = QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
+            r = QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(),
+                       s.height());
         }
         p.drawImage(r, fig.imagem);
     }
@@ -88,16 +96,18 @@ QPageLayout disposicao(const Documento& doc)
     const bool deitada = doc.paisagem();
     if (deitada)
         s.transpose();
-    return QPageLayout(QPageSize(s, QPageSize::Millimeter), deitada ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(s, QPageSize::Millimeter),
+                       deitada ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
-}  // namespace
+} // namespace
 
 QString familia_real(const QString& familia)
 {
     const QString f = familia.trimmed().toLower();
-    if (f == QLatin1String("courier") || f == QLatin1String("courier new") || f == QLatin1String("fixedsys") ||
-        f == QLatin1String("lucida console") || f == QLatin1String("consolas"))
+    if (f == QLatin1String("courier") || f == QLatin1String("courier new") ||
+        f == QLatin1String("fixedsys") || f == QLatin1String("lucida console") ||
+        f == QLatin1String("consolas"))
         return QStringLiteral("DejaVu Sans Mono");
     if (f == QLatin1String("times new roman") || f == QLatin1String("times") || f == QLatin1String("georgia"))
         return QStringLiteral("DejaVu Serif");
@@ -115,7 +125,7 @@ QFont fonte_real(const Fonte& fonte)
     if (q.family().contains(QLatin1String("Mono"))) {
         q.setStyleHint(QFont::Monospace);
         q.setFixedPitch(true);
-        q.setKerning(false);  // keeps columns of line reports aligned
+        q.setKerning(false); // keeps columns of line reports aligned
     }
     return q;
 }

@@ -11,11 +11,12 @@
 struct CampoMemoria {
     QString nome;
     QMetaType::Type tipo = QMetaType::QString;
-    int tamanho = 0;  // texts are cut to this many characters (0: no limit)
+    int tamanho = 0; // texts are cut to this many characters (0: no limit)
 };
 
 // An in-memory dataset: named fields, rows appended in order.
-class TabelaMemoria {
+class TabelaMemoria
+{
 public:
     TabelaMemoria(const QString& nome, const QList<CampoMemoria>& campos) : nome_(nome), campos_(campos) {}
 
@@ -41,13 +42,14 @@ private:
     QList<QVariantList> linhas_;
 };
 
-class Tdmr {
+class Tdmr
+{
 public:
     Tdmr();
-    TabelaMemoria tblcidades;         // codigo, cidade (30), uf (2)
-    TabelaMemoria tblrelcli;          // descricao (255): lines of client reports
-    TabelaMemoria tbllista;           // descricao (250): lines of printed lists
-    TabelaMemoria tblcartaoprevenda;  // numero, codigo_barras (20), imagem_qrcode
+    TabelaMemoria tblcidades;        // codigo, cidade (30), uf (2)
+    TabelaMemoria tblrelcli;         // descricao (255): lines of client reports
+    TabelaMemoria tbllista;          // descricao (250): lines of printed lists
+    TabelaMemoria tblcartaoprevenda; // numero, codigo_barras (20), imagem_qrcode
 };
 
 // The module of the program, created on first use.

@@ -14,7 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 constexpr double dpi_tela = 96.0;
 constexpr double zoom_minimo = 0.25;
 constexpr double zoom_maximo = 4.0;
@@ -23,7 +24,7 @@ QPushButton* botao(QWidget* pai, QLayout* l, const char* nome, const QString& te
 {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(QString::fromLatin1(nome));
-    b->setFocusPolicy(Qt::NoFocus);  // keys go to the window, which pages and zooms
+    b->setFocusPolicy(Qt::NoFocus); // keys go to the window, which pages and zooms
     l->addWidget(b);
     return b;
 }
@@ -38,7 +39,7 @@ bool imprime_em(const Documento& doc, const QString& nome)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 Tfrmpreview::Tfrmpreview(const Documento& doc, QWidget* parent) : QDialog(parent), doc_(doc)
 {
@@ -73,8 +74,8 @@ Tfrmpreview::Tfrmpreview(const Documento& doc, QWidget* parent) : QDialog(parent
     connect(botao(this, barra, "btinteira", QStringLiteral("Página inteira")), &QPushButton::clicked, this,
             [this] { pagina_inteira(); });
     barra->addStretch();
-    connect(botao(this, barra, "btimprimir", QStringLiteral("Ctrl+P - Imprimir")), &QPushButton::clicked, this,
-            [this] { imprime_documento(); });
+    connect(botao(this, barra, "btimprimir", QStringLiteral("Ctrl+P - Imprimir")), &QPushButton::clicked,
+            this, [this] { imprime_documento(); });
     connect(botao(this, barra, "btfechar", QStringLiteral("ESC - Voltar")), &QPushButton::clicked, this,
             &QDialog::reject);
 
@@ -143,7 +144,7 @@ void Tfrmpreview::imprime_documento()
         impressora_ = QPrinterInfo::defaultPrinterName();
     const QString nome = escolhe_impressora(impressora_);
     if (nome.isEmpty())
-        return;  // ESC in the picker
+        return; // ESC in the picker
     impressora_ = nome;
     imprime_em(doc_, nome);
 }
@@ -151,21 +152,34 @@ void Tfrmpreview::imprime_documento()
 void Tfrmpreview::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_PageDown: vai_para(pagina_ + 1); return;
-    case Qt::Key_PageUp: vai_para(pagina_ - 1); return;
-    case Qt::Key_Home: vai_para(0); return;
-    case Qt::Key_End: vai_para(int(doc_.paginas.size()) - 1); return;
-    case Qt::Key_Plus: ajusta_zoom(zoom_ * 1.25); return;
-    case Qt::Key_Minus: ajusta_zoom(zoom_ / 1.25); return;
+    case Qt::Key_PageDown:
+        vai_para(pagina_ + 1);
+        return;
+    case Qt::Key_PageUp:
+        vai_para(pagina_ - 1);
+        return;
+    case Qt::Key_Home:
+        vai_para(0);
+        return;
+    case Qt::Key_End:
+        vai_para(int(doc_.paginas.size()) - 1);
+        return;
+    case Qt::Key_Plus:
+        ajusta_zoom(zoom_ * 1.25);
+        return;
+    case Qt::Key_Minus:
+        ajusta_zoom(zoom_ / 1.25);
+        return;
     case Qt::Key_P:
         if (e->modifiers() & Qt::ControlModifier) {
             imprime_documento();
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
-    QDialog::keyPressEvent(e);  // ESC closes
+    QDialog::keyPressEvent(e); // ESC closes
 }
 
 bool imprime_direto(const Documento& doc)

@@ -11,13 +11,14 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-class Tfrmpreview : public QDialog {
+class Tfrmpreview : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmpreview(const Documento& doc, QWidget* parent = nullptr);
 
-    int pagina() const { return pagina_; }  // 0-based
-    double zoom() const { return zoom_; }   // 1.0 = real size on a 96 dpi screen
+    int pagina() const { return pagina_; } // 0-based
+    double zoom() const { return zoom_; }  // 1.0 = real size on a 96 dpi screen
 
     void vai_para(int pagina);
     void ajusta_zoom(double zoom);

@@ -53,13 +53,13 @@ inline QString le_ean13(const QImage& img, int y, int x0 = 0, int x1 = -1)
                                   "0110001", "0101111", "0111011", "0110111", "0001011"};
     static const QStringList paridades = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
                                           "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
-    auto G = [](const QString& l) {  // G codes: L codes inverted and reversed
+    auto G = [](const QString& l) { // G codes: L codes inverted and reversed
         QString g;
         for (int i = l.size() - 1; i >= 0; --i)
             g += l[i] == QLatin1Char('1') ? QLatin1Char('0') : QLatin1Char('1');
         return g;
     };
-    auto R = [](const QString& l) {  // R codes: L codes inverted
+    auto R = [](const QString& l) { // R codes: L codes inverted
         QString r;
         for (QChar c : l)
             r += c == QLatin1Char('1') ? QLatin1Char('0') : QLatin1Char('1');
@@ -97,4 +97,3 @@ inline QString le_ean13(const QImage& img, int y, int x0 = 0, int x1 = -1)
         return {};
     return QString::number(primeiro) + digitos;
 }
-

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 struct Resultado {
     int codigo = -1;
     QString saida, erro;
@@ -16,7 +17,7 @@ Resultado roda(const QStringList& args, const QString& pasta = {})
 {
     QProcess p;
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the command must manage without a display by itself
+    amb.remove(QStringLiteral("QT_QPA_PLATFORM")); // the command must manage without a display by itself
     amb.remove(QStringLiteral("DISPLAY"));
     p.setProcessEnvironment(amb);
     if (!pasta.isEmpty())
@@ -38,9 +39,10 @@ QString texto_pdf(const QString& arquivo)
     p.waitForFinished(120000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
-}  // namespace
+} // namespace
 
-class TesteCadastrosPdf : public QObject {
+class TesteCadastrosPdf : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void lista_os_relatorios();
@@ -65,10 +67,11 @@ void TesteCadastrosPdf::cartoes_sem_banco_em_pdf()
     // A relative output name is taken from where the command was started,
     // not from the working folder given.
     QTemporaryDir chamada;
-    const Resultado r = roda({QStringLiteral("cartoes-prevenda"), QStringLiteral("--pasta"), trabalho.path(),
-                              QStringLiteral("--saida"), QStringLiteral("cartoes.pdf"), QStringLiteral("--sem-banco"),
-                              QStringLiteral("--opcao"), QStringLiteral("fantasia=LOJA DO ZÉ")},
-                             chamada.path());
+    const Resultado r =
+        roda({QStringLiteral("cartoes-prevenda"), QStringLiteral("--pasta"), trabalho.path(),
+              QStringLiteral("--saida"), QStringLiteral("cartoes.pdf"), QStringLiteral("--sem-banco"),
+              QStringLiteral("--opcao"), QStringLiteral("fantasia=LOJA DO ZÉ")},
+             chamada.path());
     QCOMPARE(r.codigo, 0);
     const QString arquivo = chamada.filePath(QStringLiteral("cartoes.pdf"));
     QVERIFY2(QFile::exists(arquivo), qPrintable(r.erro));
@@ -88,7 +91,8 @@ void TesteCadastrosPdf::recusa_o_que_nao_pode_data()
     QTest::newRow("relatório desconhecido")
         << QStringList{"nao-existe", "--saida", "x.pdf", "--sem-banco"} << 1 << "relatório desconhecido";
     QTest::newRow("sem saída") << QStringList{"cartoes-prevenda", "--sem-banco"} << 1 << "Uso:";
-    QTest::newRow("opção sem valor") << QStringList{"cartoes-prevenda", "--saida", "x.pdf", "--opcao", "fantasia"}
+    QTest::newRow("opção sem valor") << QStringList{"cartoes-prevenda", "--saida", "x.pdf", "--opcao",
+                                                    "fantasia"}
                                      << 1 << "Uso:";
     QTest::newRow("pasta inexistente")
         << QStringList{"cartoes-prevenda", "--saida", "x.pdf", "--sem-banco", "--pasta", "/nao/existe"} << 2
@@ -107,7 +111,7 @@ void TesteCadastrosPdf::recusa_o_que_nao_pode()
     const Resultado r = roda(args, pasta.path());
     QCOMPARE(r.codigo, codigo);
     QVERIFY2(r.erro.contains(mensagem), qPrintable(r.erro));
-    QVERIFY(QDir(pasta.path()).entryList(QDir::Files).isEmpty());  // nothing half-written
+    QVERIFY(QDir(pasta.path()).entryList(QDir::Files).isEmpty()); // nothing half-written
 }
 
 QTEST_GUILESS_MAIN(TesteCadastrosPdf)

@@ -1,17 +1,18 @@
 // The pre-sale cards: numbering and codes, the page description against a
 // committed reference, the picture "pre.bmp", and the PDF's text.
+#include "leitor_ean.h"
 #include "reports/cartoes_prevenda.h"
 #include "reports/codigo_barras.h"
 #include "reports/renderizador.h"
 #include "reports/udmr.h"
-#include "leitor_ean.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 DadosEmpresa empresa()
 {
     DadosEmpresa e;
@@ -26,9 +27,10 @@ Documento cartoes(const QString& pasta)
     preenche_cartoes_prevenda(tabela, 300);
     return relatorio_cartoes_prevenda(empresa(), tabela, pasta);
 }
-}  // namespace
+} // namespace
 
-class TesteCartoesPrevenda : public QObject {
+class TesteCartoesPrevenda : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void codigo_e_numero_data();
@@ -44,10 +46,14 @@ void TesteCartoesPrevenda::codigo_e_numero_data()
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("impresso");
-    QTest::newRow("primeiro") << 1 << "5200000000016" << "0001";
-    QTest::newRow("dígito zero") << 10 << "5200000000108" << "0010";
-    QTest::newRow("último") << 300 << "5200000003000" << "0300";
-    QTest::newRow("quatro dígitos") << 1234 << "5200000012347" << "1234";
+    QTest::newRow("primeiro") << 1 << "5200000000016"
+                              << "0001";
+    QTest::newRow("dígito zero") << 10 << "5200000000108"
+                                 << "0010";
+    QTest::newRow("último") << 300 << "5200000003000"
+                            << "0300";
+    QTest::newRow("quatro dígitos") << 1234 << "5200000012347"
+                                    << "1234";
 }
 
 void TesteCartoesPrevenda::codigo_e_numero()
@@ -76,10 +82,11 @@ void TesteCartoesPrevenda::descricao_confere_com_referencia()
 {
     QTemporaryDir pasta;
     const Documento d = cartoes(pasta.path());
-    QCOMPARE(d.paginas.size(), 50);  // six cards to an A4 sheet
+    QCOMPARE(d.paginas.size(), 50); // six cards to an A4 sheet
     // The first page (cards 1 to 6) and the last one (295 to 300).
     const QString atual = d.despejo({0, int(d.paginas.size()) - 1});
-    const QString arquivo = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/referencias/cartoes_prevenda.txt");
+    const QString arquivo =
+        QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/referencias/cartoes_prevenda.txt");
     if (qEnvironmentVariableIsSet("CADASTROS_GRAVA_REFERENCIAS")) {
         QFile f(arquivo);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -119,7 +126,7 @@ void TesteCartoesPrevenda::figura_pre_bmp_quando_existe()
     // The bar code, scanned across the right half; bars are at least 2 dots wide here.
     const int y = int((10 + 2 + pixels_mm(70) / 3) * f);
     int primeiro = -1, ultimo = -1;
-    for (int x = int(105 * f); x < int(195 * f); ++x)  // inside the cutting outline
+    for (int x = int(105 * f); x < int(195 * f); ++x) // inside the cutting outline
         if (qGray(img.pixel(x, y)) < 128) {
             if (primeiro < 0)
                 primeiro = x;
@@ -147,7 +154,7 @@ void TesteCartoesPrevenda::pdf_traz_numeros_e_codigos()
                              QStringLiteral("Apresente no caixa para a liberação.")})
         QVERIFY2(texto.contains(t), qPrintable(t));
     QCOMPARE(texto.count(QStringLiteral("52000000")), 300);
-    QCOMPARE(texto.count(QLatin1Char('\f')), 50);  // one form feed per page
+    QCOMPARE(texto.count(QLatin1Char('\f')), 50); // one form feed per page
 }
 
 QTEST_MAIN(TesteCartoesPrevenda)

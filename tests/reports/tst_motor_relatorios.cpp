@@ -1,13 +1,13 @@
 // The report engine on its own: band layout and page breaks, the company
 // heading, line reports, bar codes as they come out on paper, pictures that
 // are missing, and the PDF writer.
+#include "leitor_ean.h"
 #include "reports/bandas.h"
 #include "reports/cabecalho.h"
 #include "reports/codigo_barras.h"
 #include "reports/relatorio_linhas.h"
 #include "reports/renderizador.h"
 #include "reports/udmr.h"
-#include "leitor_ean.h"
 #include "shell/erros.h"
 
 #include <QFontInfo>
@@ -17,7 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 QList<const ItemTexto*> textos_da_pagina(const Pagina& p)
 {
     QList<const ItemTexto*> r;
@@ -58,14 +59,16 @@ QString pdftotext(const QString& pdf)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
-}  // namespace
+} // namespace
 
-class TesteMotorRelatorios : public QObject {
+class TesteMotorRelatorios : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void paginacao_das_bandas_data();
     void paginacao_das_bandas();
     void colunas_lado_a_lado();
+    void linha_maior_que_a_pagina();
     void cabecalho_e_linhas_repetem_por_pagina();
     void figura_ausente_fica_vazia();
     void courier_vira_fonte_mono_instalada();
@@ -104,9 +107,10 @@ void TesteMotorRelatorios::paginacao_das_bandas()
     Relatorio r;
     r.folha = {100, 100};
     r.margens = {10, 10, 10, 10};
-    r.cabecalho_pagina = {20, [](Quadro& q, const ContextoPagina& c) {
-                              q.texto({0, 0, 80, 5}, QStringLiteral("CAB %1/%2").arg(c.numero).arg(c.total), {});
-                          }};
+    r.cabecalho_pagina = {
+        20, [](Quadro& q, const ContextoPagina& c) {
+            q.texto({0, 0, 80, 5}, QStringLiteral("CAB %1/%2").arg(c.numero).arg(c.total), {});
+        }};
     r.detalhe.linhas = linhas;
     r.detalhe.altura = 10;
     r.detalhe.desenha = [](Quadro& q, int i, const ContextoPagina&) {
@@ -125,9 +129,9 @@ void TesteMotorRelatorios::paginacao_das_bandas()
         for (const ItemTexto* x : t) {
             if (!x->texto.startsWith(QLatin1Char('L')))
                 continue;
-            QCOMPARE(x->texto, QStringLiteral("L%1").arg(proxima));  // rows stay in order
+            QCOMPARE(x->texto, QStringLiteral("L%1").arg(proxima)); // rows stay in order
             QVERIFY2(x->caixa.bottom() <= 90 + 1e-9, "row crosses the bottom margin");
-            QVERIFY(x->caixa.top() >= 30 - 1e-9);  // below the heading
+            QVERIFY(x->caixa.top() >= 30 - 1e-9); // below the heading
             ++proxima;
             ++nesta;
         }
@@ -165,6 +169,25 @@ void TesteMotorRelatorios::colunas_lado_a_lado()
     QCOMPARE(p2[0]->caixa, QRectF(10, 10, 35, 5));
 }
 
+void TesteMotorRelatorios::linha_maior_que_a_pagina()
+{
+    // Rows of 15, 200 and 15 mm on a page with 60 mm for rows: the tall one
+    // goes alone on its own page instead of looping for ever or being lost.
+    Relatorio r;
+    r.folha = {100, 100};
+    r.margens = {10, 10, 10, 10};
+    r.cabecalho_pagina = {20, [](Quadro& q, const ContextoPagina&) { q.texto({0, 0, 80, 5}, "CAB", {}); }};
+    r.detalhe.linhas = 3;
+    r.detalhe.altura_de = [](int i) { return i == 1 ? 200.0 : 15.0; };
+    r.detalhe.desenha = [](Quadro& q, int i, const ContextoPagina&) {
+        q.texto({0, 0, 80, 5}, QString::number(i), {});
+    };
+    const Documento d = r.monta();
+    QCOMPARE(d.paginas.size(), 3);
+    for (int p = 0; p < 3; ++p)
+        QCOMPARE(so_textos(d.paginas[p]), (QStringList{QStringLiteral("CAB"), QString::number(p)}));
+}
+
 void TesteMotorRelatorios::cabecalho_e_linhas_repetem_por_pagina()
 {
     QStringList linhas;
@@ -184,8 +207,8 @@ void TesteMotorRelatorios::cabecalho_e_linhas_repetem_por_pagina()
     int proxima = 1;
     for (int p = 0; p < d.paginas.size(); ++p) {
         const QStringList t = so_textos(d.paginas[p]);
-        for (const char* rotulo : {"Endereço", "Bairro", "Cidade", "UF", "Fone(s)", "E-Mail", "Página", "Data:",
-                                   "Hora:", "Página:"})
+        for (const char* rotulo : {"Endereço", "Bairro", "Cidade", "UF", "Fone(s)", "E-Mail", "Página",
+                                   "Data:", "Hora:", "Página:"})
             QVERIFY2(t.contains(QString::fromUtf8(rotulo)), rotulo);
         QVERIFY(t.contains(QStringLiteral("MERCADINHO SÃO JOSÉ")));
         QVERIFY(t.contains(o.titulo));
@@ -229,8 +252,9 @@ void TesteMotorRelatorios::figura_ausente_fica_vazia()
     QVERIFY(lixo.open(QIODevice::WriteOnly));
     lixo.write("isto não é imagem");
     lixo.close();
-    QVERIFY(relatorio_linhas(empresa_exemplo(), {QStringLiteral("x")}, o).despejo().contains(
-        QStringLiteral("\"logo.bmp\" vazia")));
+    QVERIFY(relatorio_linhas(empresa_exemplo(), {QStringLiteral("x")}, o)
+                .despejo()
+                .contains(QStringLiteral("\"logo.bmp\" vazia")));
 
     // A real logo is loaded and painted inside its box, in proportion.
     QImage logo(140, 100, QImage::Format_RGB32);
@@ -238,9 +262,9 @@ void TesteMotorRelatorios::figura_ausente_fica_vazia()
     QVERIFY(logo.save(o.arquivo_logo, "BMP"));
     const Documento com = relatorio_linhas(empresa_exemplo(), {QStringLiteral("x")}, o);
     QVERIFY(com.despejo().contains(QStringLiteral("\"logo.bmp\" 140x100")));
-    const QImage img = imagem_pagina(com, 0, 50.8);  // 2 dots per mm
-    QCOMPARE(qGray(img.pixel(2 * 10 + 30, 2 * 10 + 20)), 0);    // inside the logo
-    QCOMPARE(qGray(img.pixel(2 * 10 + 2, 2 * 38)), 255);        // under its 26 mm box
+    const QImage img = imagem_pagina(com, 0, 50.8);          // 2 dots per mm
+    QCOMPARE(qGray(img.pixel(2 * 10 + 30, 2 * 10 + 20)), 0); // inside the logo
+    QCOMPARE(qGray(img.pixel(2 * 10 + 2, 2 * 38)), 255);     // under its 26 mm box
 }
 
 void TesteMotorRelatorios::courier_vira_fonte_mono_instalada()
@@ -248,9 +272,11 @@ void TesteMotorRelatorios::courier_vira_fonte_mono_instalada()
     const QFont f = fonte_real({QStringLiteral("Courier"), 8});
     QCOMPARE(QFontInfo(f).family(), QStringLiteral("DejaVu Sans Mono"));
     QVERIFY(QFontInfo(f).fixedPitch());
-    QCOMPARE(QFontInfo(fonte_real({QStringLiteral("Courier New"), 8})).family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(QFontInfo(fonte_real({QStringLiteral("Courier New"), 8})).family(),
+             QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(QFontInfo(fonte_real({QStringLiteral("Arial"), 8})).family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(QFontInfo(fonte_real({QStringLiteral("Fonte Que Não Existe"), 8})).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QFontInfo(fonte_real({QStringLiteral("Fonte Que Não Existe"), 8})).family(),
+             QStringLiteral("DejaVu Sans"));
 }
 
 void TesteMotorRelatorios::codigo_barras_valida_dados_data()
@@ -361,7 +387,8 @@ void TesteMotorRelatorios::tabela_memoria_corta_textos()
     m.tblrelcli.adiciona_linha(QString(300, QLatin1Char('y')));
     QCOMPARE(m.tbllista.valor(0, QStringLiteral("descricao")).toString().size(), 250);
     QCOMPARE(m.tblrelcli.valor(0, QStringLiteral("descricao")).toString().size(), 255);
-    m.tblcidades.adiciona({{QStringLiteral("CIDADE"), QStringLiteral("SÃO PAULO")}, {QStringLiteral("uf"), "SPX"}});
+    m.tblcidades.adiciona(
+        {{QStringLiteral("CIDADE"), QStringLiteral("SÃO PAULO")}, {QStringLiteral("uf"), "SPX"}});
     QCOMPARE(m.tblcidades.valor(0, QStringLiteral("uf")).toString(), QStringLiteral("SP"));
     QCOMPARE(m.tblcidades.valor(0, QStringLiteral("cidade")).toString(), QStringLiteral("SÃO PAULO"));
     QVERIFY(m.tblcidades.valor(0, QStringLiteral("codigo")).isNull());

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Three pages, each with a black square in a different place: 20 mm from the
 // left on the first, 80 on the second, 140 on the third.
 Documento tres_paginas()
@@ -21,27 +22,32 @@ Documento tres_paginas()
     for (int i = 0; i < 3; ++i) {
         Pagina p;
         p.itens << ItemCaixa{{20.0 + 60 * i, 20, 40, 40}, 0.2, true};
-        p.itens << ItemTexto{{20, 100, 100, 10}, QStringLiteral("Página %1").arg(i + 1), {}, Alinhamento::Esquerda};
+        p.itens << ItemTexto{
+            {20, 100, 100, 10}, QStringLiteral("Página %1").arg(i + 1), {}, Alinhamento::Esquerda};
         d.paginas << p;
     }
     return d;
 }
 
-QString rotulo(QDialog* j, const char* nome) { return j->findChild<QLabel*>(QString::fromLatin1(nome))->text(); }
+QString rotulo(QDialog* j, const char* nome)
+{
+    return j->findChild<QLabel*>(QString::fromLatin1(nome))->text();
+}
 
 // Which of the three squares the page on screen shows (0, 1, 2), or -1.
 int quadrado_visivel(QDialog* j)
 {
     const QImage img = j->findChild<QLabel*>(QStringLiteral("folha"))->pixmap().toImage();
-    const double f = img.width() / 210.0;  // dots per mm on screen
+    const double f = img.width() / 210.0; // dots per mm on screen
     for (int i = 0; i < 3; ++i)
         if (qGray(img.pixel(int((40 + 60 * i) * f), int(40 * f))) < 250)
             return i;
     return -1;
 }
-}  // namespace
+} // namespace
 
-class TestePreview : public QObject {
+class TestePreview : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void pagina_e_zoom_pelas_teclas();
@@ -62,8 +68,10 @@ void TestePreview::pagina_e_zoom_pelas_teclas()
             Qt::Key tecla;
             const char* pagina;
             int quadrado;
-        } passos[] = {{Qt::Key_PageDown, "Página 2 de 3", 1}, {Qt::Key_End, "Página 3 de 3", 2},
-                      {Qt::Key_PageDown, "Página 3 de 3", 2}, {Qt::Key_Home, "Página 1 de 3", 0},
+        } passos[] = {{Qt::Key_PageDown, "Página 2 de 3", 1},
+                      {Qt::Key_End, "Página 3 de 3", 2},
+                      {Qt::Key_PageDown, "Página 3 de 3", 2},
+                      {Qt::Key_Home, "Página 1 de 3", 0},
                       {Qt::Key_PageUp, "Página 1 de 3", 0}};
         for (const auto& p : passos) {
             QTest::keyClick(j, p.tecla);
@@ -80,7 +88,7 @@ void TestePreview::pagina_e_zoom_pelas_teclas()
         QVERIFY(folha->pixmap().width() > largura);
         for (int i = 0; i < 20; ++i)
             QTest::keyClick(j, Qt::Key_Minus);
-        QCOMPARE(rotulo(j, "lblzoom"), QStringLiteral("25%"));  // never smaller than a quarter
+        QCOMPARE(rotulo(j, "lblzoom"), QStringLiteral("25%")); // never smaller than a quarter
         QCOMPARE(quadrado_visivel(j), 1);
 
         QTest::keyClick(j, Qt::Key_Escape);
@@ -94,7 +102,7 @@ void TestePreview::pagina_e_zoom_pelas_teclas()
 void TestePreview::imprimir_pede_impressora_e_esc_cancela()
 {
     InteracaoTeste seam;
-    seam.impressora(QString());  // ESC in the printer picker
+    seam.impressora(QString()); // ESC in the printer picker
     seam.ao_abrir([&](QDialog* j) {
         QTest::keyClick(j, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(j->isVisible());

@@ -12,7 +12,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // The single `sistema` row with the given company fields.
 void poe_empresa(const QList<QPair<const char*, QString>>& campos)
 {
@@ -24,12 +25,14 @@ void poe_empresa(const QList<QPair<const char*, QString>>& campos)
         valores << c.second;
     }
     dm().dbdados().executa(QStringLiteral("delete from sistema"));
-    dm().dbdados().executa(QStringLiteral("insert into sistema (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
-                           valores);
+    dm().dbdados().executa(
+        QStringLiteral("insert into sistema (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
+        valores);
 }
-}  // namespace
+} // namespace
 
-class TesteRelatoriosBanco : public QObject {
+class TesteRelatoriosBanco : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void empresa_e_cartoes_do_banco_data() { BancoTeste::motores(); }
@@ -57,7 +60,7 @@ void TesteRelatoriosBanco::empresa_e_cartoes_do_banco()
     QCOMPARE(e.cidade, QStringLiteral("SÃO PAULO"));
     QCOMPARE(e.telefone, QStringLiteral("(11) 5555-0101"));
 
-    dmr().tblcartaoprevenda.adiciona({{QStringLiteral("numero"), 77}});  // left over from an earlier run
+    dmr().tblcartaoprevenda.adiciona({{QStringLiteral("numero"), 77}}); // left over from an earlier run
     const Documento d = cartoes_prevenda_da_empresa();
     QCOMPARE(dmr().tblcartaoprevenda.quantidade(), 300);
     QCOMPARE(d.paginas.size(), 50);
@@ -101,8 +104,9 @@ void TesteRelatoriosBanco::comando_le_a_empresa_do_banco()
     poe_empresa({{"fantasia", QStringLiteral("AÇOUGUE DO BAIRRO")}});
 
     QProcess p;
-    p.start(QStringLiteral(CADASTROS_PDF), {QStringLiteral("cartoes-prevenda"), QStringLiteral("--pasta"), pasta.pasta(),
-                                            QStringLiteral("--saida"), pasta.pasta() + QStringLiteral("/c.pdf")});
+    p.start(QStringLiteral(CADASTROS_PDF),
+            {QStringLiteral("cartoes-prevenda"), QStringLiteral("--pasta"), pasta.pasta(),
+             QStringLiteral("--saida"), pasta.pasta() + QStringLiteral("/c.pdf")});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -115,8 +119,9 @@ void TesteRelatoriosBanco::comando_le_a_empresa_do_banco()
     // A folder without a database: a clear message, no file.
     QTemporaryDir vazia;
     QProcess v;
-    v.start(QStringLiteral(CADASTROS_PDF), {QStringLiteral("cartoes-prevenda"), QStringLiteral("--pasta"),
-                                            vazia.path(), QStringLiteral("--saida"), vazia.filePath("c.pdf")});
+    v.start(QStringLiteral(CADASTROS_PDF),
+            {QStringLiteral("cartoes-prevenda"), QStringLiteral("--pasta"), vazia.path(),
+             QStringLiteral("--saida"), vazia.filePath("c.pdf")});
     QVERIFY(v.waitForFinished(120000));
     QCOMPARE(v.exitCode(), 2);
     const QString erro = QString::fromUtf8(v.readAllStandardError());

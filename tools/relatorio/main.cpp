@@ -22,7 +22,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 QTextStream& saida_erro()
 {
     static QTextStream s(stderr);
@@ -53,7 +54,7 @@ DadosEmpresa empresa_das_opcoes(const QMap<QString, QString>& o)
     e.pagina = o.value(QStringLiteral("pagina"));
     return e;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

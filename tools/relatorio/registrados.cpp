@@ -6,5 +6,5 @@
 
 void registra_relatorios_do_programa()
 {
-    registra_relatorios_basicos();  // pre-sale cards
+    registra_relatorios_basicos(); // pre-sale cards
 }
