@@ -163,7 +163,11 @@ bool ClienteArquivos::envia_arquivo(const QString& pasta, const QString& arquivo
         envia_requisicao(envelope(QStringLiteral("UPLOAD"), {{QStringLiteral("pasta"), pasta},
                                                              {QStringLiteral("arquivo"), arquivo},
                                                              {QStringLiteral("origem"), completo}}));
-    return status_ok(resposta);
+    if (status_ok(resposta))
+        return true;
+    // A failed upload will not be called back: the file is no longer offered.
+    servidor_embutido().para();
+    return false;
 }
 
 bool ClienteArquivos::envia_texto(const QString& texto, const QString& pasta, const QString& arquivo)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -326,6 +327,17 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(raiz_.path() + QStringLiteral("/y.jpg")));
     }
 
+    // An upload the file server refuses leaves nothing offered.
+    void upload_recusado()
+    {
+        resposta_fixa(QStringLiteral("UPLOAD"), "<xel><resp><status>ERRO</status></resp></xel>");
+        const QString origem = trabalho_.path() + QStringLiteral("/foto.jpg");
+        grava(origem, "x");
+        ClienteArquivos cli(remoto());
+        QVERIFY(!cli.envia_arquivo(raiz_.path(), QStringLiteral("z.jpg"), origem));
+        QVERIFY(!cli.servidor_embutido().ativo());
+    }
+
     // The spec's 5000 ms time-out turns a silent server into the failure answer.
     void tempo_esgotado()
     {
@@ -499,6 +511,30 @@ private Q_SLOTS:
         muda.write("GET /?<xel>");
         muda.flush();
         QTest::qWait(200);
+        QVERIFY(s.ativo());
+        QVERIFY(
+            pede(s.porta(), get(env(QStringLiteral("DOWNLOAD"), arquivo_))).endsWith("conteúdo oferecido"));
+    }
+
+    // Another computer than the file server: closed unanswered, and the
+    // offer stands for the file server.
+    void outro_computador()
+    {
+        QHostAddress externo;
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                externo = a;
+        if (externo.isNull())
+            QSKIP("Este computador não tem endereço IPv4 fora do loopback.");
+        ServidorEmbutido s;
+        QVERIFY(s.ativa(0, arquivo_, QHostAddress(QStringLiteral("192.0.2.77"))));
+        QTcpSocket de_fora;
+        QVERIFY(de_fora.bind(externo));
+        de_fora.connectToHost(externo, s.porta());
+        QVERIFY(de_fora.waitForConnected(2000));
+        de_fora.write(get(env(QStringLiteral("DOWNLOAD"), arquivo_)));
+        QTRY_VERIFY(de_fora.state() == QAbstractSocket::UnconnectedState);
+        QCOMPARE(de_fora.readAll(), QByteArray());
         QVERIFY(s.ativo());
         QVERIFY(
             pede(s.porta(), get(env(QStringLiteral("DOWNLOAD"), arquivo_))).endsWith("conteúdo oferecido"));

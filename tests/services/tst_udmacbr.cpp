@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstUdmacbr : public QObject
@@ -15,6 +16,37 @@ class TstUdmacbr : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The settings file: every key optional, defaults as documented.
+    void configuracao()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("cadastros.ini"));
+        const ConfigServicos padrao = config_servicos(ini);
+        QCOMPARE(padrao.porta_embutido, 80);
+        QCOMPARE(padrao.porta_arquivos, 12003);
+        QCOMPARE(padrao.porta_consulta, 19007);
+        QCOMPARE(padrao.tempo_conexao_ms, 5000);
+        QCOMPARE(padrao.host_xel_ws, QString());
+        QVERIFY(padrao.endereco_sefaz(QStringLiteral("SP"), true).startsWith(QStringLiteral("https://")));
+        QCOMPARE(padrao.endereco_sefaz(QStringLiteral("AC"), true), QString());
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[servicos]\nhost_xel_ws=10.0.0.5\npalavra_chave=ABCDE\nporta_embutido=8080\n"
+                "[sefaz]\ncertificado=empresa.pfx\nsenha_certificado=segredo\n"
+                "producao/MG=https://mg.exemplo/ws\nhomologacao/sp=http://127.0.0.1:9/ws\n"
+                "[rfb]\nendereco=http://127.0.0.1:8/\n");
+        f.close();
+        const ConfigServicos c = config_servicos(ini);
+        QCOMPARE(c.host_xel_ws, QStringLiteral("10.0.0.5"));
+        QCOMPARE(c.palavra_chave, QStringLiteral("ABCDE"));
+        QCOMPARE(c.porta_embutido, 8080);
+        QCOMPARE(c.certificado, QStringLiteral("empresa.pfx"));
+        QCOMPARE(c.senha_certificado, QStringLiteral("segredo"));
+        QCOMPARE(c.endereco_sefaz(QStringLiteral("MG"), true), QStringLiteral("https://mg.exemplo/ws"));
+        QCOMPARE(c.endereco_sefaz(QStringLiteral("SP"), false), QStringLiteral("http://127.0.0.1:9/ws"));
+        QCOMPARE(c.endereco_rfb, QStringLiteral("http://127.0.0.1:8/"));
+    }
+
     void operacoes_data() { BancoTeste::motores(); }
     void operacoes()
     {
