@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTime>
+#include <cmath>
 
 namespace {
 
@@ -261,12 +262,18 @@ struct Cursor::Impl {
             // How selective is the search? Few matches: take them and sort;
             // many: walk the ordering index and test each row, so the first
             // screen comes without reading every match.
+            // Walking costs about BLOCO * N / M row tests for M matches in N
+            // rows, sorting about M index reads: the walk wins above
+            // M = sqrt(BLOCO * N * cost of a row test).
+            const double n = banco.escalar(QStringLiteral("select max(rowkey) from %1").arg(tabela())).toDouble();
+            const int limiar = qMax(LIMIAR_PALAVRAS, int(std::sqrt(BLOCO * n * d.custo_teste_linha())));
             QVariantList va;
-            const QString amostra = d.amostra_palavras(def, busca_campos, busca_padrao, LIMIAR_PALAVRAS, va);
-            const int achados = int(banco.consulta(amostra, va).size());
+            const QString amostra = d.amostra_palavras(def, busca_campos, busca_padrao, limiar, va);
+            const int achados =
+                banco.escalar(QStringLiteral("select count(*) from (%1) amostra").arg(amostra), va).toInt();
             partes_conta << u'(' + indexada + u')';
             vals_conta << vi;
-            if (achados < LIMIAR_PALAVRAS) {
+            if (achados < limiar) {
                 partes << u'(' + indexada + u')';
                 vals << vi;
             } else {

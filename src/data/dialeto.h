@@ -65,6 +65,9 @@ public:
     // limited to limite rows; used to estimate how selective a search is.
     virtual QString amostra_palavras(const DefTabela& tabela, const QStringList& campos,
                                      const QString& padrao, int limite, QVariantList& valores) const = 0;
+    // Cost of testing one row by condicao_palavras_linha relative to taking
+    // one match of the word index and sorting it (chooses the plan).
+    virtual double custo_teste_linha() const = 0;
     // Sets up a freshly opened connection (pragmas, helper functions).
     virtual void prepara_conexao(QSqlDatabase& db) const = 0;
 };

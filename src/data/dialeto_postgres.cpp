@@ -191,6 +191,10 @@ public:
         return identificador(campo) + QStringLiteral(" is not distinct from ?");
     }
 
+    // Folding and splitting a text in SQL costs far more than reading an
+    // index entry.
+    double custo_teste_linha() const override { return 8.0; }
+
     void prepara_conexao(QSqlDatabase&) const override {}
 };
 

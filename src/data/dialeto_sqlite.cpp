@@ -218,6 +218,8 @@ public:
 
     QString igual_ou_nulo(const QString& campo) const override { return identificador(campo) + QStringLiteral(" is ?"); }
 
+    double custo_teste_linha() const override { return 1.5; }
+
     void prepara_conexao(QSqlDatabase& db) const override
     {
         const QVariant h = db.driver()->handle();

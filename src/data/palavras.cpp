@@ -6,6 +6,15 @@
 
 QString dobra_texto(const QString& texto)
 {
+    // Plain ASCII (most product texts) needs no decomposition.
+    bool ascii = true;
+    for (QChar c : texto)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return texto.toLower();
     const QString decomposto = texto.normalized(QString::NormalizationForm_D);
     QString r;
     r.reserve(decomposto.size());
