@@ -394,6 +394,24 @@ private Q_SLOTS:
         QCOMPARE(modulo.dblocal().escalar("select programa from configs").toString(), QString("CADASTROS"));
     }
 
+    // A large load takes the ordering indexes off and must put every one back.
+    void carga_grande_refaz_indices()
+    {
+        BancoTeste b("sqlite");
+        const auto indices = [&] {
+            QStringList r;
+            for (const QVariantMap& l : b.banco().consulta(
+                     "select name from sqlite_master where type = 'index' and tbl_name = 'produtos' order by name"))
+                r << l["name"].toString();
+            return r;
+        };
+        const QStringList antes = indices();
+        QVERIFY(antes.size() >= 6);
+        QCOMPARE(gera_produtos(b.banco(), 50000, 3), qint64(50000));
+        QCOMPARE(indices(), antes);
+        QCOMPARE(conta(b.banco(), "produtos"), 50000);
+    }
+
     // The generators' statements work on the server too.
     void demo_no_postgres()
     {
