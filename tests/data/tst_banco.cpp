@@ -11,6 +11,8 @@ class TstBanco : public QObject {
 private Q_SLOTS:
     void esquema_completo_data() { BancoTeste::motores(); }
     void esquema_completo();
+    void tipos_das_colunas_data() { BancoTeste::motores(); }
+    void tipos_das_colunas();
     void falha_desfaz_transacao_data() { BancoTeste::motores(); }
     void falha_desfaz_transacao();
     void textos_perigosos_data() { BancoTeste::motores(); }
@@ -33,6 +35,61 @@ void TstBanco::esquema_completo()
         // Selecting every column by name fails if any is missing.
         b.banco().consulta(QStringLiteral("select %1 from %2 where 1=0")
                                .arg(cols.join(u','), b.banco().dialeto().identificador(t.nome)));
+    }
+}
+
+// The engine's own catalogue shows each field with its declared type and
+// size, and every named index exists.
+void TstBanco::tipos_das_colunas()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    Banco& db = b.banco();
+    const bool pg = db.motor() == Banco::Motor::PostgreSQL;
+    auto esperado = [&](const DefCampo& c) -> QString {
+        const int n = c.tamanho > 0 ? c.tamanho : 20;
+        switch (c.tipo) {
+        case TipoCampo::Texto: return pg ? QStringLiteral("character varying(%1)").arg(n) : QStringLiteral("varchar(%1)").arg(n);
+        case TipoCampo::TextoFixo: return pg ? QStringLiteral("character varying(%1)").arg(n) : QStringLiteral("char(%1)").arg(n);
+        case TipoCampo::Inteiro:
+        case TipoCampo::Autoinc: return QStringLiteral("integer");
+        case TipoCampo::Real: return QStringLiteral("double precision");
+        case TipoCampo::Logico: return QStringLiteral("boolean");
+        case TipoCampo::Data: return QStringLiteral("date");
+        case TipoCampo::Hora: return pg ? QStringLiteral("time without time zone") : QStringLiteral("time");
+        case TipoCampo::DataHora: return pg ? QStringLiteral("timestamp without time zone") : QStringLiteral("timestamp");
+        case TipoCampo::Memo: return QStringLiteral("text");
+        case TipoCampo::Grafico: return pg ? QStringLiteral("bytea") : QStringLiteral("blob");
+        }
+        return {};
+    };
+    for (const DefTabela& t : tabelas_dados()) {
+        QHash<QString, QString> tipos;
+        const auto linhas =
+            pg ? db.consulta(QStringLiteral("select column_name as nome, case when character_maximum_length is null "
+                                            "then data_type else data_type || '(' || character_maximum_length || ')' end "
+                                            "as tipo from information_schema.columns where table_name = ?"),
+                             {t.nome.toLower()})
+               : db.consulta(QStringLiteral("select name as nome, lower(type) as tipo from pragma_table_info(?)"),
+                             {t.nome.toLower()});
+        for (const QVariantMap& r : linhas)
+            tipos.insert(r.value(QStringLiteral("nome")).toString().toLower(), r.value(QStringLiteral("tipo")).toString());
+        QCOMPARE(tipos.size(), t.campos.size() + 1);
+        for (const DefCampo& c : t.campos)
+            QCOMPARE(t.nome + u'.' + tipos.value(c.nome.toLower()), t.nome + u'.' + esperado(c));
+        QStringList indices;
+        for (const DefIndice& i : t.indices)
+            indices << (t.nome + u'_' + i.nome).toLower();
+        if (!t.chave.isEmpty())
+            indices << (t.nome + QStringLiteral("_pk")).toLower();
+        for (const QString& i : indices) {
+            const int existe =
+                pg ? db.escalar(QStringLiteral("select count(*) from pg_indexes where indexname = ?"), {i}).toInt()
+                   : db.escalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?"), {i})
+                         .toInt();
+            QVERIFY2(existe == 1, qPrintable(i));
+        }
     }
 }
 
