@@ -52,7 +52,8 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
                      H("hora_alteracao"), M("obs"),
                      // tested by the client filter and printed by the client list
                      T("profissao", 40), T("im", 20)},
-                    {"codigo"}, {X("cnpj"), X("ie"), X("id")},
+                    // the client windows also order by name (index "nome")
+                    {"codigo"}, {X("nome"), X("cnpj"), X("ie"), X("id")},
                     {Calc("endereconro", tT, 20),
                      Lk("servico_descricao", tT, 40, "servicos", "servico_codigo", "codigo", "descricao"),
                      Lk("servico_valor", tR, 0, "servicos", "servico_codigo", "codigo", "valor"),

@@ -534,7 +534,7 @@ private Q_SLOTS:
             QList<QPair<QString, QStringList>> indices;
         };
         const QList<Caso> casos = {
-            {"cliente", {"codigo"}, {{"cnpj", {"cnpj"}}, {"ie", {"ie"}}, {"id", {"id"}}}},
+            {"cliente", {"codigo"}, {{"nome", {"nome"}}, {"cnpj", {"cnpj"}}, {"ie", {"ie"}}, {"id", {"id"}}}},
             {"produtos",
              {"codigo"},
              {{"ref", {"ref"}},
