@@ -28,9 +28,11 @@ add_library(cad_servicos STATIC
 target_link_libraries(cad_servicos PUBLIC Qt6::Core Qt6::Network Qt6::Sql cad_comum cad_protocolo
   $<TARGET_NAME_IF_EXISTS:cad_validacao> $<TARGET_NAME_IF_EXISTS:cad_dados>)
 
-# cad_servicos_ui: the public-registry lookup windows.
+# cad_servicos_ui: the public-registry lookup windows and the CSV export of a
+# grid as shown.
 add_library(cad_servicos_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ubuscacnpjsefaz.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uconsultacnpjcaptcha.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exporta_csv_grade.cpp
 )
 target_link_libraries(cad_servicos_ui PUBLIC cad_servicos Qt6::Widgets $<TARGET_NAME_IF_EXISTS:cad_shell>)

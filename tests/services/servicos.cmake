@@ -9,7 +9,7 @@ cad_teste(tst_consulta_web ${CMAKE_CURRENT_LIST_DIR}/tst_consulta_web.cpp LIBS c
 target_compile_definitions(tst_consulta_web PRIVATE ${PARES_DEF})
 add_dependencies(tst_consulta_web cadastros-pares)
 
-cad_teste(tst_exporta_csv ${CMAKE_CURRENT_LIST_DIR}/tst_exporta_csv.cpp LIBS cad_servicos)
+cad_teste(tst_exporta_csv ${CMAKE_CURRENT_LIST_DIR}/tst_exporta_csv.cpp LIBS cad_servicos_ui)
 
 cad_teste(tst_registros ${CMAKE_CURRENT_LIST_DIR}/tst_registros.cpp LIBS cad_servicos_ui cad_teste_interacao)
 target_compile_definitions(tst_registros PRIVATE ${PARES_DEF})

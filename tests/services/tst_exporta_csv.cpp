@@ -2,12 +2,15 @@
 // always appended, the filters and the current directory restored.
 #include "services/dialogos_arquivo.h"
 #include "services/exporta_csv.h"
+#include "services/exporta_csv_grade.h"
 #include "shell/erros.h"
 #include "shell/interacao.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,6 +153,22 @@ private Q_SLOTS:
                                                                                 "digo;\r\n1.234,00;1;\r\n"));
     }
 
+    // A grid: its visible columns in the order shown on screen.
+    void grade_como_mostrada()
+    {
+        SeamPickers seam;
+        seam.resposta = dir_.path() + QStringLiteral("/grade");
+        ModeloLotes m;
+        m.total = 1;
+        QTableView grade;
+        grade.setModel(&m);
+        grade.horizontalHeader()->moveSection(2, 0); // Preço first
+        grade.setColumnHidden(1, true);
+        exporta_csv(grade);
+        QCOMPARE(le(dir_.path() + QStringLiteral("/grade.csv")), QByteArray("Pre\xe7o;C\xf3"
+                                                                            "digo;\r\n1.234,00;1;\r\n"));
+    }
+
     void grade_vazia()
     {
         SeamPickers seam;
@@ -220,5 +239,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstExportaCsv)
+QTEST_MAIN(TstExportaCsv)
 #include "tst_exporta_csv.moc"
