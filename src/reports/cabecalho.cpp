@@ -44,18 +44,24 @@ Banda cabecalho_empresa(const DadosEmpresa& e, const OpcoesCabecalho& o)
         q.texto({x, 6, direita - x, 5}, e.razao, fonte(9));
 
         // Date, time and page number at the top right.
-        double yd = 0;
-        q.texto({w - 40, yd, 16, 4}, QStringLiteral("Data:"), fonte(8, true));
-        q.texto({w - 24, yd, 24, 4}, texto_data(ctx.data), fonte(8), Alinhamento::Direita);
-        yd += 4;
-        if (o.mostra_hora) {
-            q.texto({w - 40, yd, 16, 4}, QStringLiteral("Hora:"), fonte(8, true));
-            q.texto({w - 24, yd, 24, 4}, texto_hora(ctx.hora), fonte(8), Alinhamento::Direita);
+        if (o.emitido_em) {
+            q.texto({w - 40, 0, 40, 4}, QStringLiteral("Emitido em"), fonte(8, true), Alinhamento::Direita);
+            q.texto({w - 40, 4, 40, 4}, texto_data(ctx.data) + QLatin1Char(' ') + texto_hora(ctx.hora),
+                    fonte(8), Alinhamento::Direita);
+        } else {
+            double yd = 0;
+            q.texto({w - 40, yd, 16, 4}, QStringLiteral("Data:"), fonte(8, true));
+            q.texto({w - 24, yd, 24, 4}, texto_data(ctx.data), fonte(8), Alinhamento::Direita);
             yd += 4;
-        }
-        if (o.mostra_pagina) {
-            q.texto({w - 40, yd, 16, 4}, QStringLiteral("Página:"), fonte(8, true));
-            q.texto({w - 24, yd, 24, 4}, QString::number(ctx.numero), fonte(8), Alinhamento::Direita);
+            if (o.mostra_hora) {
+                q.texto({w - 40, yd, 16, 4}, QStringLiteral("Hora:"), fonte(8, true));
+                q.texto({w - 24, yd, 24, 4}, texto_hora(ctx.hora), fonte(8), Alinhamento::Direita);
+                yd += 4;
+            }
+            if (o.mostra_pagina) {
+                q.texto({w - 40, yd, 16, 4}, QStringLiteral("Página:"), fonte(8, true));
+                q.texto({w - 24, yd, 24, 4}, QString::number(ctx.numero), fonte(8), Alinhamento::Direita);
+            }
         }
 
         // Address lines: two columns of captions and values.

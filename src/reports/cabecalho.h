@@ -16,6 +16,9 @@ struct OpcoesCabecalho {
     QString arquivo_logo; // the picture file; empty or missing: no picture
     bool mostra_hora = true;
     bool mostra_pagina = true;
+    // "Emitido em" with the date and time in place of "Data:", "Hora:" and
+    // "Página:" (relations printed with a title band).
+    bool emitido_em = false;
 };
 
 // Height of the heading band in mm.

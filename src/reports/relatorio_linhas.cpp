@@ -10,7 +10,12 @@ Documento relatorio_linhas(const DadosEmpresa& empresa, const QStringList& linha
     r.folha = o.folha;
     r.data = o.data;
     r.hora = o.hora;
-    r.cabecalho_pagina = cabecalho_empresa(empresa, {o.titulo, o.arquivo_logo, o.mostra_hora, true});
+    const Banda cabecalho =
+        cabecalho_empresa(empresa, {o.titulo, o.arquivo_logo, o.mostra_hora, true, o.emitido_em});
+    if (o.cabecalho_em_toda_pagina)
+        r.cabecalho_pagina = cabecalho;
+    else
+        r.titulo_relatorio = cabecalho;
     r.detalhe.linhas = int(linhas.size());
     r.detalhe.altura = altura_linha(o.fonte.pontos);
     const Fonte fonte = o.fonte;

@@ -14,6 +14,10 @@ struct OpcoesRelatorioLinhas {
     QSizeF folha = Documento::a4();
     Fonte fonte{QStringLiteral("Courier"), 8};
     bool mostra_hora = true;
+    bool emitido_em = false; // see OpcoesCabecalho
+    // FALSE: the company heading is a title printed once, on the first page,
+    // and the following pages carry lines only.
+    bool cabecalho_em_toda_pagina = true;
     QDate data = QDate::currentDate();
     QTime hora = QTime::currentTime();
 };

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void colunas_lado_a_lado();
     void linha_maior_que_a_pagina();
     void cabecalho_e_linhas_repetem_por_pagina();
+    void relacao_com_cabecalho_so_na_primeira();
     void figura_ausente_fica_vazia();
     void courier_vira_fonte_mono_instalada();
     void codigo_barras_valida_dados_data();
@@ -234,6 +235,36 @@ void TesteMotorRelatorios::cabecalho_e_linhas_repetem_por_pagina()
     for (const QString& l : linhas)
         lista.adiciona_linha(l);
     QCOMPARE(relatorio_linhas(empresa_exemplo(), lista, o).despejo(), d.despejo());
+}
+
+void TesteMotorRelatorios::relacao_com_cabecalho_so_na_primeira()
+{
+    QStringList linhas;
+    for (int i = 1; i <= 200; ++i)
+        linhas << QStringLiteral("%1 VENDEDOR").arg(i, 3, 10, QLatin1Char('0'));
+    OpcoesRelatorioLinhas o;
+    o.titulo = QStringLiteral("Relação de clientes por vendedor");
+    o.fonte.familia = QStringLiteral("Courier New");
+    o.emitido_em = true;
+    o.cabecalho_em_toda_pagina = false;
+    o.data = QDate(2026, 3, 9);
+    o.hora = QTime(14, 5, 30);
+    const Documento d = relatorio_linhas(empresa_exemplo(), linhas, o);
+
+    const QStringList p1 = so_textos(d.paginas[0]);
+    QVERIFY(p1.contains(QStringLiteral("Emitido em")));
+    QVERIFY(p1.contains(QStringLiteral("09/03/2026 14:05:30")));
+    QVERIFY(!p1.contains(QStringLiteral("Página:")));
+    QVERIFY(p1.contains(QStringLiteral("Endereço")));
+    // Later pages: lines from the top margin, nothing of the heading.
+    const QList<const ItemTexto*> p2 = textos_da_pagina(d.paginas[1]);
+    QCOMPARE(p2.first()->caixa.top(), 10.0);
+    const int na_primeira = int(p1.filter(QStringLiteral("VENDEDOR")).size());
+    QCOMPARE(na_primeira, int((287 - 10 - altura_cabecalho_empresa) / altura_linha(8)));
+    QCOMPARE(p2.first()->texto, QStringLiteral("%1 VENDEDOR").arg(na_primeira + 1, 3, 10, QLatin1Char('0')));
+    for (const ItemTexto* t : p2)
+        QVERIFY(t->texto.endsWith(QStringLiteral("VENDEDOR")));
+    QCOMPARE(p2.size(), int(277 / altura_linha(8)));
 }
 
 void TesteMotorRelatorios::figura_ausente_fica_vazia()
