@@ -1,5 +1,6 @@
 // Connections, DDL, transactions and bound values on both engines.
 #include "banco_teste.h"
+#include "data/cursor.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
 #include "data/esquema.h"
@@ -147,6 +148,26 @@ void TstBanco::textos_perigosos()
     const auto r = db.consulta(QStringLiteral("select codigo from cliente where ") + c, v);
     QCOMPARE(r.size(), 1);
     QCOMPARE(r.first().value(QStringLiteral("codigo")).toInt(), 3);
+    QCOMPARE(db.escalar(QStringLiteral("select count(*) from cliente")).toInt(), nomes.size());
+
+    // Through a cursor: filters, locate and word search take the text as a value.
+    Cursor cur(db, QStringLiteral("cliente"));
+    cur.abre();
+    codigo = 0;
+    for (const QString& n : nomes) {
+        ++codigo;
+        QVERIFY(cur.localiza(QStringLiteral("nome"), n));
+        QCOMPARE(cur.valor(QStringLiteral("codigo")).toInt(), codigo);
+        cur.setFiltro(Condicao::igual(QStringLiteral("nome"), n));
+        cur.setFiltrado(true);
+        QCOMPARE(cur.quantidade(), 1);
+        cur.setFiltro(Condicao::comeca(QStringLiteral("nome"), n));
+        QCOMPARE(cur.quantidade(), 1);
+        cur.setFiltrado(false);
+        cur.setBuscaPalavras({QStringLiteral("nome")}, n);
+        QVERIFY(cur.quantidade() >= 1);
+        cur.limpaBuscaPalavras();
+    }
     QCOMPARE(db.escalar(QStringLiteral("select count(*) from cliente")).toInt(), nomes.size());
 }
 
