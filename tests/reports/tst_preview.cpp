@@ -8,6 +8,7 @@
 #include "suporte/interacao_teste.h"
 
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QtTest>
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void imprimir_pede_impressora_e_esc_cancela();
     void configuracao_decide_preview();
     void cartoes_sempre_em_preview();
+    void sem_impressora_avisa();
 };
 
 void TestePreview::pagina_e_zoom_pelas_teclas()
@@ -140,6 +142,19 @@ void TestePreview::cartoes_sempre_em_preview()
     QCOMPARE(seam.modais, QStringList{QStringLiteral("frmpreview")});
     QCOMPARE(paginas, QStringLiteral("Página 50 de 50"));
     QVERIFY(seam.mensagens.isEmpty());
+}
+
+void TestePreview::sem_impressora_avisa()
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        QSKIP("há uma impressora instalada: os testes não imprimem");
+    PastaTeste pasta;
+    PRONTO_OU_PULA(pasta);
+    pasta.cria_dm(); // `path` says: print directly
+    InteracaoTeste seam;
+    mostra_relatorio(tres_paginas(), ModoRelatorio::PelaConfiguracao);
+    QVERIFY(seam.modais.isEmpty());
+    QVERIFY(seam.recusou(QStringLiteral("Nenhuma impressora instalada neste computador !")));
 }
 
 QTEST_MAIN(TestePreview)
