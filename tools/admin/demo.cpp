@@ -120,11 +120,12 @@ QString texto_busca_produto(const QStringList& partes)
 // Products
 
 GeradorProdutos::GeradorProdutos(quint32 semente)
-    : rng_(semente), grupos_(int(grupos_demo().size()), 0.8),
-      descritores_(int(descritores_demo().size()), 1.1), marcas_(int(marcas_demo().size()), 1.05)
+    : rng_(semente), grupos_(int(grupos_demo().size()), 0.8), marcas_(int(marcas_demo().size()), 1.05)
 {
-    for (const GrupoDemo& g : grupos_demo())
-        itens_.emplace_back(int(g.itens.size()), 0.9);
+    for (int i = 0; i < int(grupos_demo().size()); ++i) {
+        itens_.emplace_back(int(grupos_demo()[i].itens.size()), 0.9);
+        descritores_.emplace_back(int(descritores_demo(i).size()), 1.1);
+    }
 }
 
 ProdutoDemo GeradorProdutos::proximo()
@@ -135,7 +136,7 @@ ProdutoDemo GeradorProdutos::proximo()
     QStringList palavras{g.itens[itens_[p.grupo].amostra(rng_)]};
     const int n_desc = entre(rng_, 0, 2);
     for (int i = 0; i < n_desc; ++i) {
-        const QString d = descritores_demo()[descritores_.amostra(rng_)];
+        const QString d = descritores_demo(p.grupo)[descritores_[p.grupo].amostra(rng_)];
         if (!palavras.contains(d))
             palavras << d;
     }

@@ -41,8 +41,8 @@ public:
 
 private:
     std::mt19937 rng_;
-    Zipf grupos_, descritores_, marcas_;
-    std::vector<Zipf> itens_;
+    Zipf grupos_, marcas_;
+    std::vector<Zipf> itens_, descritores_;
 };
 
 // Valid documents with random digits, formatted ("000.000.000-00",

@@ -15,8 +15,9 @@ struct GrupoDemo {
 };
 
 const QList<GrupoDemo>& grupos_demo();
-// Descriptors (colours, flavours, materials, kinds), most used first.
-const QStringList& descritores_demo();
+// Descriptors (flavours, kinds, materials, colours) that fit the goods of
+// a group (index into grupos_demo()), most used first.
+const QStringList& descritores_demo(int grupo);
 // Brand names, built from syllables: a couple of thousand.
 const QStringList& marcas_demo();
 
