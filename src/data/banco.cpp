@@ -82,6 +82,18 @@ void Banco::abre_sqlite(const QString& arquivo, bool cria)
 {
     if (motor_ != Motor::SQLite)
         throw ErroCadastros(QStringLiteral("Conexão de PostgreSQL aberta como SQLite."));
+    if (arquivo == QLatin1String(":memory:")) {
+        // A private in-memory database (the report datasets).
+        fecha();
+        QSqlDatabase db = conexao();
+        db.setDatabaseName(arquivo);
+        if (!db.open())
+            throw ErroBanco(QStringLiteral("Não foi possível criar o banco de dados em memória."), QString(),
+                            texto_erro(db.lastError()));
+        dialeto_->prepara_conexao(db);
+        diretorio_.clear();
+        return;
+    }
     const QFileInfo fi(arquivo);
     if (!fi.absoluteDir().exists())
         throw ErroCadastros(QStringLiteral("A pasta do banco de dados não existe: %1").arg(fi.absolutePath()));
