@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 ./scripts/compilar.sh
 if [ ! -f demo/local.db ]; then
   mkdir -p demo
-  ./build/tools/admin/cadastros-admin demo --pasta demo --clientes 200 --produtos 2000
+  ./build/tools/admin/cadastros-admin demo --pasta demo --clientes 200 --produtos 2000 --senha-admin ADMIN
 fi
 cd demo
 exec ../build/src/shell/cadastros
