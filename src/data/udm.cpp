@@ -1,7 +1,6 @@
 // The main data module: the local database of the working folder, the
 // registry data it points to, and the shared cursors by component name.
 #include "data/udm.h"
-#include "data/ddl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -271,87 +270,3 @@ Tdm& dm()
 }
 
 void instala_dm(Tdm* modulo) { modulo_atual = modulo; }
-
-namespace {
-
-Tdmr* relatorios_atual = nullptr;
-
-DefCampo campo_dmr(const char* nome, TipoCampo tipo, int tamanho = 0)
-{
-    DefCampo c;
-    c.nome = QString::fromLatin1(nome);
-    c.tipo = tipo;
-    c.tamanho = tamanho;
-    return c;
-}
-
-DefTabela tabela_dmr(const char* nome, QList<DefCampo> campos)
-{
-    DefTabela t;
-    t.nome = QString::fromLatin1(nome);
-    t.campos = std::move(campos);
-    return t;
-}
-
-} // namespace
-
-struct Tdmr::Impl {
-    Banco memoria{QString(), Banco::Motor::SQLite};
-    QHash<QString, Cursor*> cursores;
-};
-
-Tdmr::Tdmr(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
-{
-    d->memoria.abre_sqlite(QStringLiteral(":memory:"), true);
-    const QList<QPair<QString, DefTabela>> tabelas{
-        {QStringLiteral("tblcidades"),
-         tabela_dmr("cidades", {campo_dmr("codigo", TipoCampo::Inteiro), campo_dmr("cidade", TipoCampo::Texto, 30),
-                                campo_dmr("uf", TipoCampo::Texto, 2)})},
-        {QStringLiteral("tblrelcli"), tabela_dmr("relcli", {campo_dmr("descricao", TipoCampo::Texto, 255)})},
-        {QStringLiteral("tbllista"), tabela_dmr("lista", {campo_dmr("descricao", TipoCampo::Texto, 250)})},
-        {QStringLiteral("tblcartaoprevenda"),
-         tabela_dmr("cartaoprevenda", {campo_dmr("numero", TipoCampo::Inteiro),
-                                       campo_dmr("codigo_barras", TipoCampo::Texto, 20),
-                                       campo_dmr("imagem_qrcode", TipoCampo::Grafico)})},
-    };
-    for (const auto& [nome, def] : tabelas) {
-        for (const QString& s : ddl_tabela(d->memoria.dialeto(), def))
-            d->memoria.executa(s);
-        auto* c = new Cursor(d->memoria, def);
-        c->abre();
-        d->cursores.insert(nome, c);
-    }
-}
-
-Tdmr::~Tdmr()
-{
-    qDeleteAll(d->cursores);
-    if (relatorios_atual == this)
-        relatorios_atual = nullptr;
-}
-
-Cursor& Tdmr::tabela(const QString& componente)
-{
-    Cursor* c = d->cursores.value(componente.toLower());
-    if (!c)
-        throw ErroCadastros(QStringLiteral("Componente de relatório desconhecido: %1").arg(componente));
-    return *c;
-}
-
-void Tdmr::esvazia(const QString& componente)
-{
-    Cursor& c = tabela(componente);
-    d->memoria.executa(QStringLiteral("delete from %1").arg(c.definicao().nome));
-    c.atualiza();
-}
-
-Banco& Tdmr::banco() { return d->memoria; }
-
-Tdmr& dmr()
-{
-    if (!relatorios_atual)
-        throw ErroCadastros(QStringLiteral("O módulo de dados de relatórios não foi criado."));
-    return *relatorios_atual;
-}
-
-void instala_dmr(Tdmr* modulo) { relatorios_atual = modulo; }

@@ -63,24 +63,3 @@ private:
 Tdm& dm();
 void instala_dm(Tdm* modulo);
 
-// The report data module `dmr`: in-memory datasets that reports fill and
-// empty (`tblcidades`, `tblrelcli`, `tbllista`, `tblcartaoprevenda`), as
-// cursors over a private in-memory database. Nothing is stored on disk.
-class Tdmr : public QObject {
-    Q_OBJECT
-public:
-    explicit Tdmr(QObject* parent = nullptr);
-    ~Tdmr() override;
-    // The dataset by component name; open (and empty) from creation.
-    Cursor& tabela(const QString& componente);
-    // Removes every row of the dataset.
-    void esvazia(const QString& componente);
-    Banco& banco();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
-
-Tdmr& dmr();
-void instala_dmr(Tdmr* modulo);

@@ -18,7 +18,6 @@ private Q_SLOTS:
     void servidor();
     void senha_errada();
     void componentes();
-    void relatorios();
     void ajudantes_data() { BancoTeste::motores(); }
     void ajudantes();
 };
@@ -166,25 +165,6 @@ void TstUdm::ajudantes()
     QVERIFY(!preview_relatorios());
     m.dblocal().executa(QStringLiteral("update path set preview = ?"), {true});
     QVERIFY(preview_relatorios());
-}
-
-void TstUdm::relatorios()
-{
-    Tdmr r;
-    instala_dmr(&r);
-    Cursor& cartoes = dmr().tabela(QStringLiteral("tblcartaoprevenda"));
-    QVERIFY(cartoes.aberto());
-    QVERIFY(cartoes.vazio());
-    Cursor& linhas = r.tabela(QStringLiteral("tblrelcli"));
-    for (const QString& t : {QStringLiteral("linha 1"), QStringLiteral("linha 2")}) {
-        linhas.insere();
-        linhas.setValor(QStringLiteral("descricao"), t);
-        linhas.grava();
-    }
-    QCOMPARE(linhas.quantidade(), 2);
-    r.esvazia(QStringLiteral("tblrelcli"));
-    QVERIFY(linhas.vazio());
-    instala_dmr(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TstUdm)
