@@ -16,18 +16,11 @@ const QString ns_wsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/
 
 QSsl::SslProtocol protocolo(ProtocoloTls tls)
 {
-    // SSL 2 and 3 are broken and no longer offered by the TLS library; they
-    // and the SSH code fall back to the secure default.
-    switch (tls) {
-    case ProtocoloTls::TLSv1:
-        return QSsl::TlsV1_0OrLater;
-    case ProtocoloTls::TLSv1_1:
-        return QSsl::TlsV1_1OrLater;
-    case ProtocoloTls::TLSv1_2:
-        return QSsl::TlsV1_2OrLater;
-    default:
-        return QSsl::SecureProtocols;
-    }
+    // SSL 2 and 3 and TLS 1.0 and 1.1 are broken or withdrawn (and the state
+    // services ask for TLS 1.2): every code but TLS 1.2 takes the library's
+    // secure default, which is TLS 1.2 or later too. The SSH code has no
+    // meaning for HTTPS.
+    return tls == ProtocoloTls::TLSv1_2 ? QSsl::TlsV1_2OrLater : QSsl::SecureProtocols;
 }
 
 QString texto_falha_soap(const QByteArray& xml)
