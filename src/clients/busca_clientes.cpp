@@ -14,7 +14,7 @@ const QStringList& campos_busca_picker()
     return c;
 }
 
-QString palavras_busca(const QString& texto)
+QString palavras_da_busca(const QString& texto)
 {
     QString sem_asterisco = texto;
     sem_asterisco.remove(QLatin1Char('*'));
@@ -64,7 +64,7 @@ EfeitoBusca busca_clientes(Cursor& tblcli, const QString& texto, TipoCadastro ti
     // A name that begins with the text, among the rows now shown.
     if (tblcli.localiza(QStringLiteral("nome"), texto, true, false))
         return EfeitoBusca::Moveu;
-    const QString palavras = palavras_busca(texto);
+    const QString palavras = palavras_da_busca(texto);
     if (palavras.isEmpty()) {
         // Only blanks and asterisks: nothing to search for, show the kind.
         filtra(tblcli, condicao_tipo(tipo));

@@ -19,7 +19,7 @@ const QStringList& campos_busca_picker();
 // The words of a search text, as the word search takes them: asterisks
 // dropped, blanks trimmed and collapsed ("JOAO  SILVA*" gives "JOAO SILVA").
 // Empty when the text holds nothing but blanks and asterisks.
-QString palavras_busca(const QString& texto);
+QString palavras_da_busca(const QString& texto);
 
 // The filter of a kind with an empty search: "codigo>0" and the kind, or no
 // filter at all for everything.
