@@ -359,6 +359,30 @@ struct Cursor::Impl {
     // 0-based position of a row in the current order: the rows before it.
     int posicao_de(const QVariantMap& r) const
     {
+        // One ascending field and the row key: a row comparison the engines
+        // answer from the index range, plus the nulls that sort first.
+        if (ordem.size() == 2 && !ordem.first().second) {
+            const QString& c = ordem.first().first;
+            const QVariant v = valor_para_motor(c, r.value(c.toLower()));
+            const qint64 k = r.value(QStringLiteral("rowkey")).toLongLong();
+            QVariantList vals = valores;
+            if (v.isNull()) {
+                vals << k;
+                return banco.escalar(QStringLiteral("select count(*) from %1%2")
+                                         .arg(tabela(), e_onde(QStringLiteral("%1 is null and rowkey < ?").arg(id(c)))),
+                                     vals)
+                    .toInt();
+            }
+            const int nulos =
+                banco.escalar(QStringLiteral("select count(*) from %1%2").arg(tabela(), e_onde(id(c) + QStringLiteral(" is null"))),
+                              valores)
+                    .toInt();
+            vals << v << k;
+            return nulos + banco.escalar(QStringLiteral("select count(*) from %1%2")
+                                             .arg(tabela(), e_onde(QStringLiteral("(%1, rowkey) < (?, ?)").arg(id(c)))),
+                                         vals)
+                               .toInt();
+        }
         const Dialeto& d = banco.dialeto();
         QStringList ous;
         QVariantList vals;
