@@ -81,10 +81,13 @@ private Q_SLOTS:
         // "SILVA" begins no name: the word search over the fields.
         QCOMPARE(busca_clientes(c, QStringLiteral("SILVA"), TipoCadastro::Tudo), EfeitoBusca::Filtrou);
         QCOMPARE(codigos(c), (QList<int>{2, 5}));
-        // Words in any field, accents ignored: "cambui" is in client 2's district.
+        // Every word begins a word of the same field.
+        QCOMPARE(busca_clientes(c, QStringLiteral("SIL JO"), TipoCadastro::Tudo), EfeitoBusca::Filtrou);
+        QCOMPARE(codigos(c), (QList<int>{2, 5}));
         QCOMPARE(busca_clientes(c, QStringLiteral("SILVA CAMBUI"), TipoCadastro::Tudo), EfeitoBusca::Filtrou);
-        QCOMPARE(codigos(c), (QList<int>{2}));
-        // The picker searches the same fields but the document.
+        QCOMPARE(codigos(c), (QList<int>{}));
+        // Accents ignored: "cambui" is client 2's district. The picker
+        // searches the same fields but the document.
         QCOMPARE(busca_clientes_picker(c, QStringLiteral("CAMBUI")), EfeitoBusca::Filtrou);
         QCOMPARE(codigos(c), (QList<int>{2}));
         // Suppliers only: the kind applies to every alternative.
