@@ -3,6 +3,7 @@
 #include "data/udm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace
@@ -46,6 +47,11 @@ ConfigServicos config_servicos(const QString& arquivo)
     ini.beginGroup(QStringLiteral("sefaz"));
     c.certificado = ini.value(QStringLiteral("certificado")).toString();
     c.senha_certificado = ini.value(QStringLiteral("senha_certificado")).toString();
+    // The certificate password must be recoverable to open the certificate,
+    // so it cannot be hashed: a file that holds it is kept readable by its
+    // owner only.
+    if (!c.senha_certificado.isEmpty() && QFile::exists(nome))
+        QFile::setPermissions(nome, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Published addresses of the registration query; any state may be set or
     // overridden in the file.
     c.enderecos_sefaz.insert(QStringLiteral("producao/SP"),

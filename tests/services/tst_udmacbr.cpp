@@ -45,6 +45,9 @@ private Q_SLOTS:
         QCOMPARE(c.endereco_sefaz(QStringLiteral("MG"), true), QStringLiteral("https://mg.exemplo/ws"));
         QCOMPARE(c.endereco_sefaz(QStringLiteral("SP"), false), QStringLiteral("http://127.0.0.1:9/ws"));
         QCOMPARE(c.endereco_rfb, QStringLiteral("http://127.0.0.1:8/"));
+        // A file holding the certificate password ends up readable by its owner only.
+        QCOMPARE(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
     }
 
     void operacoes_data() { BancoTeste::motores(); }
