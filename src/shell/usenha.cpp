@@ -3,6 +3,7 @@
 #include "data/banco.h"
 #include "data/udm.h"
 #include "shell/acesso.h"
+#include "shell/convencoes.h"
 #include "shell/interacao.h"
 
 #include <QGridLayout>
@@ -59,6 +60,11 @@ Tfrmsenha::Tfrmsenha(QWidget* pai, Banco* banco)
     connect(btcancela, &QPushButton::clicked, this, &QDialog::reject);
     edtuser->installEventFilter(this);
     edtsenha->installEventFilter(this);
+    // The focus colours of every window; the keys of both boxes are this
+    // dialog's own (the badge is read on Enter).
+    sem_teclas(edtuser);
+    sem_teclas(edtsenha);
+    aplica_convencoes(this);
     edtuser->setFocus();
 }
 
