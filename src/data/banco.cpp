@@ -185,10 +185,15 @@ QList<QVariantMap> Banco::consulta(const QString& sql, const QVariantList& valor
     QSqlDatabase db = conexao();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        liga_valores(q, valores);
-        ok = q.exec();
+    bool ok;
+    if (valores.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            liga_valores(q, valores);
+            ok = q.exec();
+        }
     }
     if (!ok) {
         if (profundidade_ > 0)
@@ -214,10 +219,15 @@ QVariant Banco::escalar(const QString& sql, const QVariantList& valores)
     QSqlDatabase db = conexao();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        liga_valores(q, valores);
-        ok = q.exec();
+    bool ok;
+    if (valores.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            liga_valores(q, valores);
+            ok = q.exec();
+        }
     }
     if (!ok) {
         if (profundidade_ > 0)

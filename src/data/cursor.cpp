@@ -8,6 +8,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTime>
 #include <cmath>
 
@@ -267,10 +270,28 @@ struct Cursor::Impl {
             // M = sqrt(BLOCO * N * cost of a row test).
             const double n = banco.escalar(QStringLiteral("select max(rowkey) from %1").arg(tabela())).toDouble();
             const int limiar = qMax(LIMIAR_PALAVRAS, int(std::sqrt(BLOCO * n * d.custo_teste_linha())));
-            QVariantList va;
-            const QString amostra = d.amostra_palavras(def, busca_campos, busca_padrao, limiar, va);
-            const int achados =
-                banco.escalar(QStringLiteral("select count(*) from (%1) amostra").arg(amostra), va).toInt();
+            int achados = 0;
+            if (d.estima_pelo_plano()) {
+                // EXPLAIN takes no bound values; the values here are the
+                // word-index queries built from letters and digits only
+                // (palavras_busca), quoted as literals.
+                QVariantList ve;
+                QString c = d.condicao_palavras(def, busca_campos, busca_padrao, ve);
+                for (const QVariant& v : ve) {
+                    QString lit = v.toString();
+                    lit.replace(u'\'', QStringLiteral("''"));
+                    c.replace(c.indexOf(u'?'), 1, u'\'' + lit + u'\'');
+                }
+                const QVariant plano =
+                    banco.escalar(QStringLiteral("explain (format json) select 1 from %1 where %2").arg(tabela(), c));
+                const QJsonDocument j = QJsonDocument::fromJson(plano.toString().toUtf8());
+                achados = int(j.array().at(0).toObject().value(QStringLiteral("Plan")).toObject()
+                                  .value(QStringLiteral("Plan Rows")).toDouble());
+            } else {
+                QVariantList va;
+                const QString amostra = d.amostra_palavras(def, busca_campos, busca_padrao, limiar, va);
+                achados = banco.escalar(QStringLiteral("select count(*) from (%1) amostra").arg(amostra), va).toInt();
+            }
             partes_conta << u'(' + indexada + u')';
             vals_conta << vi;
             if (achados < limiar) {

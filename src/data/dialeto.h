@@ -65,6 +65,10 @@ public:
     // limited to limite rows; used to estimate how selective a search is.
     virtual QString amostra_palavras(const DefTabela& tabela, const QStringList& campos,
                                      const QString& padrao, int limite, QVariantList& valores) const = 0;
+    // True when the engine's planner estimate (EXPLAIN) is the cheaper way to
+    // learn how many rows a word search matches; otherwise amostra_palavras
+    // is counted.
+    virtual bool estima_pelo_plano() const = 0;
     // Cost of testing one row by condicao_palavras_linha relative to taking
     // one match of the word index and sorting it (chooses the plan).
     virtual double custo_teste_linha() const = 0;

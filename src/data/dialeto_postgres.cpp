@@ -194,6 +194,10 @@ public:
     // Folding and splitting a text in SQL costs far more than reading an
     // index entry.
     double custo_teste_linha() const override { return 8.0; }
+    // Reading the matches of a common prefix from the GIN index costs more
+    // than the whole search; the planner's statistics of the word index
+    // answer at once.
+    bool estima_pelo_plano() const override { return true; }
 
     void prepara_conexao(QSqlDatabase&) const override {}
 };

@@ -219,6 +219,7 @@ public:
     QString igual_ou_nulo(const QString& campo) const override { return identificador(campo) + QStringLiteral(" is ?"); }
 
     double custo_teste_linha() const override { return 1.5; }
+    bool estima_pelo_plano() const override { return false; }
 
     void prepara_conexao(QSqlDatabase& db) const override
     {
