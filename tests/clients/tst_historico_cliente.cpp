@@ -6,6 +6,8 @@
 #include "clients/historico_cliente.h"
 #include "clients/relatorios_clientes.h"
 
+#include "shell/erros.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -51,7 +53,7 @@ void movimento(FixtureClientes& f)
     parcela(QStringLiteral("101/1"), QDate(2025, 5, 2), 400, QDate(2025, 6, 2), true, QDate(2025, 6, 1), 400);
     parcela(QStringLiteral("101/2"), QDate(2025, 5, 2), 400, hoje, false, sem_data, 0);              // due today
     parcela(QStringLiteral("101/3"), QDate(2025, 5, 2), 434.5, hoje.addDays(-1), false, sem_data, 0);  // overdue
-    parcela(QStringLiteral("104/1-DOCUMENTO-LONGO"), QDate(2025, 6, 1), 82.5, sem_data, false, sem_data, 0);
+    parcela(QStringLiteral("104/1-ACORDO2"), QDate(2025, 6, 1), 82.5, sem_data, false, sem_data, 0);
     parcela(QStringLiteral("ACORDO"), QDate(2025, 6, 1), 10, QDate(2025, 6, 10), true, QDate(2025, 6, 10), 0);
 }
 
@@ -66,8 +68,13 @@ private Q_SLOTS:
         QFETCH(QString, motor);
         FixtureClientes f(motor);
         FIXTURE_OU_PULA(f);
-        movimento(f);
-        const QStringList linhas = linhas_historico(f.banco(), 2, hoje);
+        QStringList linhas;
+        try {
+            movimento(f);
+            linhas = linhas_historico(f.banco(), 2, hoje);
+        } catch (const ErroCadastros& e) {
+            QFAIL(qPrintable(e.mensagem()));
+        }
         const QString obtido = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
         const QString caminho = QFINDTESTDATA("referencias/historico_cliente.txt");
         if (qEnvironmentVariableIsSet("CADASTROS_GRAVA_REFERENCIAS")) {
