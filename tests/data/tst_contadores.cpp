@@ -98,7 +98,7 @@ void TstContadores::concorrencia()
                                      "values ('LOJA', 100, 0)"));
     const QString aux = QCoreApplication::applicationDirPath() + QStringLiteral("/auxiliar_contadores");
     constexpr int PROCESSOS = 4, CADA = 40;
-    for (const QString tipo : {QStringLiteral("produto"), QStringLiteral("cliente")}) {
+    for (const QString& tipo : {QStringLiteral("produto"), QStringLiteral("cliente")}) {
         QList<QProcess*> ps;
         for (int i = 0; i < PROCESSOS; ++i) {
             auto* p = new QProcess(this);
