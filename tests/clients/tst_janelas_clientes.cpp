@@ -27,6 +27,14 @@ class TstJanelasClientes : public QObject {
     Q_OBJECT
 
     static void digita(QWidget* w, const QString& texto) { QTest::keyClicks(w, texto); }
+    // With CADASTROS_CAPTURAS naming a folder, the window's picture goes there
+    // (the screenshots of the documentation).
+    static void captura(QWidget& janela, const QString& nome)
+    {
+        const QString pasta = qEnvironmentVariable("CADASTROS_CAPTURAS");
+        if (!pasta.isEmpty())
+            janela.grab().save(pasta + QLatin1Char('/') + nome);
+    }
     // Shown and active, so focus moves as a person's keys move it.
     static void mostra(QWidget& janela)
     {
@@ -49,6 +57,7 @@ private Q_SLOTS:
         janela.show();
         Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
         QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
+        captura(janela, QStringLiteral("lista_clientes.png"));
         digita(janela.dbgridcli, QStringLiteral("mar"));
         QCOMPARE(janela.edtbusca->text(), QStringLiteral("MAR"));
         QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 3);
@@ -217,6 +226,7 @@ private Q_SLOTS:
         QCOMPARE(janela.caixa(QStringLiteral("edtlimite"))->text(), QStringLiteral("250,50"));
         QVERIFY(janela.cblimite->isChecked());
         QCOMPARE(janela.edtobs->toPlainText(), QStringLiteral("nota antiga"));
+        captura(janela, QStringLiteral("editor_clientes.png"));
         janela.caixa(QStringLiteral("edtnome"))->setText(QStringLiteral("JOAO SILVA JR"));
         janela.btsalva->click();
         QVERIFY(!janela.isVisible());
