@@ -18,7 +18,7 @@ if(TARGET cad_dados AND TARGET cad_servicos AND TARGET cad_validacao AND TARGET 
   target_link_libraries(cad_clientes PUBLIC cad_dados cad_servicos cad_validacao cad_relatorios cad_comum)
 endif()
 
-if(TARGET cad_clientes AND TARGET cad_shell AND TARGET cad_relatorios_ui)
+if(TARGET cad_clientes AND TARGET cad_shell AND TARGET cad_relatorios_ui AND TARGET cad_servicos_ui)
   add_library(cad_clientes_ui STATIC
     controles.cpp
     ucli.cpp
@@ -33,8 +33,5 @@ if(TARGET cad_clientes AND TARGET cad_shell AND TARGET cad_relatorios_ui)
     relatorios_clientes_ui.cpp
     clientes_menu.cpp
   )
-  target_link_libraries(cad_clientes_ui PUBLIC cad_clientes cad_shell cad_relatorios_ui Qt6::Widgets)
-  if(TARGET cad_servicos_ui)
-    target_link_libraries(cad_clientes_ui PUBLIC cad_servicos_ui)
-  endif()
+  target_link_libraries(cad_clientes_ui PUBLIC cad_clientes cad_shell cad_servicos_ui cad_relatorios_ui Qt6::Widgets)
 endif()
