@@ -4,6 +4,8 @@
 #include "fixture_clientes.h"
 
 #include "clients/controles.h"
+#include "clients/uaniversarios.h"
+#include "clients/ubuscacli.h"
 #include "clients/ucadcli.h"
 #include "clients/ucli.h"
 #include "clients/ufiltrocli.h"
@@ -333,6 +335,61 @@ private Q_SLOTS:
         seam.ao_abrir([](QDialog* d) { qobject_cast<Tfrmfiltro*>(d)->btlimpa->click(); });
         lista.btfiltro->click();
         QCOMPARE(lista.edtqtde->text(), QStringLiteral("5"));
+    }
+
+    // The picker: ENTER leaves the chosen client current; ESC leaves no row.
+    void picker_escolhe_e_desiste()
+    {
+        FixtureClientes f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
+        {
+            Tfrmbuscacli picker;
+            picker.codigo_cliente_selecionado = 4;
+            picker.show();
+            QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 4);
+            digita(picker.dbgridforn, QStringLiteral("jos"));
+            QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 5);
+            QTest::keyClick(picker.dbgridforn, Qt::Key_Return);
+            QCOMPARE(picker.result(), int(QDialog::Accepted));
+            QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 5);
+        }
+        {
+            Tfrmbuscacli picker;
+            picker.show();
+            QTest::keyClick(picker.dbgridforn, Qt::Key_Escape);
+            QCOMPARE(picker.result(), int(QDialog::Rejected));
+            QVERIFY(tblcli.vazio());
+            QVERIFY(tblcli.texto(QStringLiteral("codigo")).isEmpty());
+        }
+    }
+
+    // Birthdays: client 1 is never opened; another opens in the editor.
+    void aniversarios()
+    {
+        FixtureClientes f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        f.banco().executa(QStringLiteral("update cliente set dtnascim = ? where codigo in (1, 4)"), {QDate(1970, 3, 9)});
+        Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
+        tblcli.abre();
+        Tfrmaniver janela;
+        janela.show();
+        janela.mes_filtragem->seleciona(2);  // "Março"
+        QCOMPARE(janela.DB_aniversarios->model()->rowCount(), 2);
+        janela.DB_aniversarios->setCurrentIndex(janela.DB_aniversarios->model()->index(0, 0));
+        const bool primeiro_e_1 = janela.DB_aniversarios->model()->index(0, 0).data().toString().trimmed() == "1";
+        janela.DB_aniversarios->setCurrentIndex(janela.DB_aniversarios->model()->index(primeiro_e_1 ? 0 : 1, 0));
+        janela.btabrir->click();
+        QVERIFY(seam.recusou(QStringLiteral("Não há cadastro para Abrir!")));
+        QVERIFY(seam.modais.isEmpty());
+        janela.DB_aniversarios->setCurrentIndex(janela.DB_aniversarios->model()->index(primeiro_e_1 ? 1 : 0, 0));
+        seam.responde(false);
+        janela.btabrir->click();
+        QCOMPARE(seam.modais, QStringList{QStringLiteral("frmcadcli")});
+        QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 4);
+        QVERIFY(janela.isVisible());
     }
 };
 
