@@ -7,8 +7,9 @@ enum class ModoRelatorio {
     SemprePreview,    // reports that are always previewed (history, posters, cards)
 };
 
-// The local setting: re-reads `path` and answers its `preview` field.
-bool preview_relatorios();
+// The local setting (`preview_relatorios`, re-reading `path`) lives with the
+// other table helpers of the data layer.
+#include "data/acha.h"
 
 // The decision itself, for a given setting.
 inline bool vai_para_preview(ModoRelatorio modo, bool preview_configurado)

@@ -19,7 +19,7 @@ target_link_libraries(cad_relatorios PUBLIC cad_comum Qt6::Gui Qt6::PrintSupport
 # data through `dm`: only when the data layer library exists, so the engine
 # builds and is tested on its own.
 if(TARGET cad_dados)
-  target_sources(cad_relatorios PRIVATE dados_empresa.cpp preview_dm.cpp cartoes_prevenda_dm.cpp)
+  target_sources(cad_relatorios PRIVATE dados_empresa.cpp cartoes_prevenda_dm.cpp)
   target_link_libraries(cad_relatorios PUBLIC cad_dados)
 endif()
 
