@@ -107,8 +107,8 @@ QVariant ModeloGrade::headerData(int secao, Qt::Orientation orientacao, int pape
     }
     if (papel == Qt::TextAlignmentRole)
         return QVariant::fromValue(c.alinhamento);
-    if (papel == Qt::SizeHintRole)
-        return QSize(c.largura, 0);
+    // No size hint: a hint's height would become the header's height; the
+    // windows set the column widths from ColunaGrade::largura themselves.
     return {};
 }
 

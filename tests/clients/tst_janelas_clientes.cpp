@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 
 class TstJanelasClientes : public QObject {
@@ -59,6 +60,12 @@ private Q_SLOTS:
         janela.show();
         Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
         QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
+        // The column titles are on screen: the header has a height and shows the name title.
+        QVERIFY(janela.dbgridcli->horizontalHeader()->height() > 0);
+        bool tem_nome = false;
+        for (int c = 0; c < janela.dbgridcli->model()->columnCount(); ++c)
+            tem_nome |= janela.dbgridcli->model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8("Nome / Razão Social");
+        QVERIFY(tem_nome);
         captura(janela, QStringLiteral("lista_clientes.png"));
         digita(janela.dbgridcli, QStringLiteral("mar"));
         QCOMPARE(janela.edtbusca->text(), QStringLiteral("MAR"));
