@@ -1,5 +1,6 @@
 // Shared controls of the client windows (see controles.h).
 #include "clients/controles.h"
+#include "data/cursor.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -90,4 +91,26 @@ void GrupoOpcoes::seleciona(int item)
     if (auto* b = grupo_->button(item))
         b->setChecked(true);
     Q_EMIT mudou(item);
+}
+
+QGridLayout* caixas_registro(QWidget* janela, std::span<const char* const> campos)
+{
+    auto* grade = new QGridLayout;
+    int i = 0;
+    for (const char* campo : campos) {
+        auto* e = new QLineEdit(janela);
+        e->setObjectName(QStringLiteral("db") + QLatin1String(campo));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        grade->addWidget(e, i / 4, i % 4);
+        ++i;
+    }
+    return grade;
+}
+
+void mostra_registro(QWidget* janela, const Cursor& cursor, std::span<const char* const> campos)
+{
+    for (const char* campo : campos)
+        if (auto* e = janela->findChild<QLineEdit*>(QStringLiteral("db") + QLatin1String(campo)))
+            e->setText(cursor.vazio() ? QString() : cursor.texto(QLatin1String(campo)));
 }

@@ -4,8 +4,11 @@
 // numbered items that the windows switch with function keys.
 #include <QGroupBox>
 #include <QStringList>
+#include <span>
 
+class Cursor;
 class QButtonGroup;
+class QGridLayout;
 class QLineEdit;
 
 // Upper-case (or lower-case) box: what is typed or pasted is converted as it
@@ -17,6 +20,12 @@ void caixa_digitos(QLineEdit* caixa);
 void caixa_valor(QLineEdit* caixa);
 // The double quote is never put into the box (typed or pasted).
 void caixa_sem_aspas(QLineEdit* caixa);
+
+// The read-only boxes under a list that show the current row: one box per
+// field, named "db" + field, four to a line.
+QGridLayout* caixas_registro(QWidget* janela, std::span<const char* const> campos);
+// Fills those boxes with the display texts of the cursor's current row.
+void mostra_registro(QWidget* janela, const Cursor& cursor, std::span<const char* const> campos);
 
 // A radio group with its items one under the other and an item index
 // (-1 = none selected), as the system's radio groups.

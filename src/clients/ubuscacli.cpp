@@ -91,20 +91,13 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget* pai) : QDialog(pai), tblcli(dm().tabela(QStr
     meio->addLayout(lado);
     raiz->addLayout(meio, 1);
 
-    auto* detalhe = new QGridLayout;
-    int i = 0;
-    for (const char* campo : campos_detalhe) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("db") + QLatin1String(campo));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        detalhe->addWidget(e, i / 4, i % 4);
-        ++i;
-    }
+    auto* detalhe = caixas_registro(this, campos_detalhe);
     btnavega = new QPushButton(QStringLiteral("www"), this);
     btnavega->setObjectName(QStringLiteral("btnavega"));
     btnavega->setFocusPolicy(Qt::NoFocus);
-    detalhe->addWidget(btnavega, i / 4, i % 4);
+    // The web-page button takes the place after the last box.
+    const int n = int(std::size(campos_detalhe));
+    detalhe->addWidget(btnavega, n / 4, n % 4);
     raiz->addLayout(detalhe);
     auto* linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("Procurar por (F12 - Limpar )"), this));
@@ -133,9 +126,7 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget* pai) : QDialog(pai), tblcli(dm().tabela(QStr
         const int n = tblcli.numero_registro();
         if (n > 0 && dbgridforn->currentIndex().row() != n - 1)
             dbgridforn->setCurrentIndex(modelo_->index(n - 1, 0));
-        for (const char* campo : campos_detalhe)
-            if (auto* e = findChild<QLineEdit*>(QStringLiteral("db") + QLatin1String(campo)))
-                e->setText(tblcli.vazio() ? QString() : tblcli.texto(QLatin1String(campo)));
+        mostra_registro(this, tblcli, campos_detalhe);
     });
     connect(dbgridforn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {

@@ -244,16 +244,7 @@ void Tfrmcli::monta()
     raiz->addLayout(meio, 3);
 
     // The current client's boxes.
-    auto* detalhe = new QGridLayout;
-    int i = 0;
-    for (const char* campo : campos_detalhe) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("db") + QLatin1String(campo));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        detalhe->addWidget(e, i / 4, i % 4);
-        ++i;
-    }
+    auto* detalhe = caixas_registro(this, campos_detalhe);
     raiz->addLayout(detalhe);
 
     auto* baixo = new QHBoxLayout;
@@ -303,9 +294,7 @@ void Tfrmcli::monta()
         const int n = tblcli.numero_registro();
         if (n > 0 && dbgridcli->currentIndex().row() != n - 1)
             dbgridcli->setCurrentIndex(modelo_->index(n - 1, qMax(0, dbgridcli->currentIndex().column())));
-        for (const char* campo : campos_detalhe)
-            if (auto* e = findChild<QLineEdit*>(QStringLiteral("db") + QLatin1String(campo)))
-                e->setText(tblcli.vazio() ? QString() : tblcli.texto(QLatin1String(campo)));
+        mostra_registro(this, tblcli, campos_detalhe);
     });
     connect(dbgridcli->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {

@@ -158,10 +158,8 @@ void liga_valores(QSqlQuery& q, const QVariantList& valores)
 
 } // namespace
 
-int Banco::executa(const QString& sql, const QVariantList& valores)
+void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
-    QSqlDatabase db = conexao();
-    QSqlQuery q(db);
     bool ok;
     if (valores.isEmpty()) {
         ok = q.exec(sql);
@@ -177,6 +175,13 @@ int Banco::executa(const QString& sql, const QVariantList& valores)
             falhou_ = true;
         throw ErroBanco(mensagem_erro(q.lastError()), sql, texto_erro(q.lastError()));
     }
+}
+
+int Banco::executa(const QString& sql, const QVariantList& valores)
+{
+    QSqlDatabase db = conexao();
+    QSqlQuery q(db);
+    roda(q, sql, valores);
     return q.numRowsAffected();
 }
 
@@ -185,21 +190,7 @@ QList<QVariantMap> Banco::consulta(const QString& sql, const QVariantList& valor
     QSqlDatabase db = conexao();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    bool ok;
-    if (valores.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            liga_valores(q, valores);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        if (profundidade_ > 0)
-            falhou_ = true;
-        throw ErroBanco(mensagem_erro(q.lastError()), sql, texto_erro(q.lastError()));
-    }
+    roda(q, sql, valores);
     QList<QVariantMap> r;
     const QSqlRecord rec = q.record();
     QStringList nomes;
@@ -219,21 +210,7 @@ QVariant Banco::escalar(const QString& sql, const QVariantList& valores)
     QSqlDatabase db = conexao();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    bool ok;
-    if (valores.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            liga_valores(q, valores);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        if (profundidade_ > 0)
-            falhou_ = true;
-        throw ErroBanco(mensagem_erro(q.lastError()), sql, texto_erro(q.lastError()));
-    }
+    roda(q, sql, valores);
     if (q.next())
         return q.value(0);
     return {};

@@ -10,6 +10,7 @@
 #include <memory>
 
 class Dialeto;
+class QSqlQuery;
 
 // A failed statement: the engine's message and the statement (never its
 // bound values, which may hold secrets). mensagem() is Portuguese and can be
@@ -63,6 +64,10 @@ public:
     bool em_transacao() const { return profundidade_ > 0; }
 
 private:
+    // Prepares (when there are values), binds and runs one statement; a
+    // failure marks the open transaction as failed and throws ErroBanco.
+    void roda(QSqlQuery& q, const QString& sql, const QVariantList& valores);
+
     QString nome_;
     Motor motor_;
     std::unique_ptr<Dialeto> dialeto_;

@@ -180,7 +180,7 @@ private Q_SLOTS:
                      .definido);
     }
 
-    // A server that never answers: the failure answer after the spec's 5 s.
+    // A server that never answers: the failure answer after the 5 s read limit.
     void tempo_esgotado()
     {
         QElapsedTimer t;

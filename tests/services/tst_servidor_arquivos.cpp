@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!cli.servidor_embutido().ativo());
     }
 
-    // The spec's 5000 ms time-out turns a silent server into the failure answer.
+    // The 5000 ms read limit turns a silent server into the failure answer.
     void tempo_esgotado()
     {
         resposta_fixa(QStringLiteral("ATIVO"), "SILENCIO");
