@@ -6,7 +6,7 @@ add_library(cad_demo STATIC
   admin/demo.cpp
   admin/demo_movimento.cpp
 )
-target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SODIUM)
+target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql)
 target_include_directories(cad_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/admin)
 
 add_executable(cadastros-admin admin/main.cpp)

@@ -4,7 +4,6 @@ add_library(cad_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/convencoes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout_grade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/senhas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/acesso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/usenha.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ualerta.cpp

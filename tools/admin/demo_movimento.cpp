@@ -8,11 +8,11 @@
 #include "data/dialeto.h"
 #include "data/sementes.h"
 #include "shell/funcoes.h"
+#include "shell/senhas.h"
 
 #include <QDate>
 #include <QTime>
 #include <cmath>
-#include <sodium.h>
 
 namespace
 {
@@ -47,19 +47,6 @@ bool vazia(Banco& banco, const QString& tabela)
 {
     return banco.escalar(QString("select count(*) from %1").arg(banco.dialeto().identificador(tabela)))
                .toInt() == 0;
-}
-
-// An Argon2id hash string, as the login checks it.
-QString hash_senha_admin(const QString& senha)
-{
-    if (sodium_init() < 0)
-        throw ErroCadastros("Não foi possível iniciar a biblioteca de senhas.");
-    const QByteArray s = senha.toUpper().toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, s.constData(), s.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw ErroCadastros("Memória insuficiente para guardar a senha.");
-    return QString::fromLatin1(hash);
 }
 
 QString cracha(int filial, int codigo)
@@ -185,7 +172,8 @@ void gera_apoio(Banco& banco, quint32 semente, const QString& senha_admin)
 
     if (vazia(banco, "funcion")) {
         const int filial = 1;
-        const QString hash = senha_admin.isEmpty() ? QString() : hash_senha_admin(senha_admin);
+        // The login boxes type upper case, so the demo password is hashed as typed there.
+        const QString hash = senha_admin.isEmpty() ? QString() : hash_senha(senha_admin.toUpper());
         insere(banco, "funcion",
                {"codigo", "nome", "codenome", "senha", "telefone", "codigo_cc", "salario", "email", "cpf",
                 "comissao", "id"},
