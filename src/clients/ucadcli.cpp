@@ -307,6 +307,13 @@ void Tfrmcadcli::monta()
     });
 
     aplica_convencoes(this);
+    // The conventions' filter, installed last, would run first and turn ENTER
+    // into "next box"; in the boxes whose ENTER runs a lookup the window's own
+    // filter must see the key first (the last filter installed runs first).
+    for (const char* nome : {"edtbuscacnpj", "edtcep", "edtcidade", "edtservico", "edtcod_representante"}) {
+        caixa(QLatin1String(nome))->removeEventFilter(this);
+        caixa(QLatin1String(nome))->installEventFilter(this);
+    }
     sem_teclas(dbgridcli);
     dbgridcli->installEventFilter(this);
     connect(dbgridcli, &QTableView::doubleClicked, this, &Tfrmcadcli::altera_contato);
