@@ -1,6 +1,7 @@
 // The client editor's postal-code lookup, with the lookup service replaced:
 // what it asks, which boxes an answer fills, and that a CEP that is empty,
-// malformed or not found leaves the boxes as they were.
+// malformed or not found leaves the boxes as they were. Also ENTER in the
+// city box, the other lookup run from a box's ENTER.
 #include "fixture_clientes.h"
 
 #include "clients/ucadcli.h"
@@ -105,6 +106,28 @@ private Q_SLOTS:
         QCOMPARE(janela.caixa(QStringLiteral("edtendereco"))->text(), QStringLiteral("AV. PAULISTA"));
         QCOMPARE(janela.caixa(QStringLiteral("edtcidade"))->text(), QStringLiteral("SAO PAULO"));
         QCOMPARE(QApplication::focusWidget(), janela.caixa(QStringLiteral("edtendereco")));
+    }
+
+    // ENTER in the city box looks the name up in the local city table: a
+    // single match brings its UF and moves on to the document box.
+    void enter_na_cidade()
+    {
+        FixtureClientes f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        f.banco().executa(QStringLiteral("insert into cidades (cidade, uf) values ('VALINHOS', 'SP')"));
+        Tfrmcadcli janela;
+        janela.novo = true;
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QLineEdit* cidade = janela.caixa(QStringLiteral("edtcidade"));
+        cidade->setFocus();
+        QTest::keyClicks(cidade, QStringLiteral("valinhos"));
+        QTest::keyClick(cidade, Qt::Key_Return);
+        QCOMPARE(janela.caixa(QStringLiteral("edtuf"))->text(), QStringLiteral("SP"));
+        QCOMPARE(QApplication::focusWidget(), janela.caixa(QStringLiteral("edtcnpj")));
+        QVERIFY(seam.modais.isEmpty());
     }
 
     // No lookup for an empty or malformed CEP, and an answer that found
