@@ -1,7 +1,7 @@
 // The client editor's postal-code lookup, with the lookup service replaced:
 // what it asks, which boxes an answer fills, and that a CEP that is empty,
 // malformed or not found leaves the boxes as they were. Also ENTER in the
-// city box, the other lookup run from a box's ENTER.
+// city box and in the document search box, the other lookups run from ENTER.
 #include "fixture_clientes.h"
 
 #include "clients/ucadcli.h"
@@ -128,6 +128,27 @@ private Q_SLOTS:
         QCOMPARE(janela.caixa(QStringLiteral("edtuf"))->text(), QStringLiteral("SP"));
         QCOMPARE(QApplication::focusWidget(), janela.caixa(QStringLiteral("edtcnpj")));
         QVERIFY(seam.modais.isEmpty());
+    }
+
+    // ENTER in the document search box finds the client with that CPF typed
+    // without punctuation, and the window goes on editing that client.
+    void enter_na_busca_documento()
+    {
+        FixtureClientes f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        Tfrmcadcli janela;
+        janela.novo = true;
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QLineEdit* busca = janela.caixa(QStringLiteral("edtbuscacnpj"));
+        busca->setFocus();
+        QTest::keyClicks(busca, QStringLiteral("11144477735"));
+        QTest::keyClick(busca, Qt::Key_Return);
+        QCOMPARE(janela.caixa(QStringLiteral("edtnome"))->text(), QStringLiteral("JOAO SILVA"));
+        QCOMPARE(janela.caixa(QStringLiteral("edtcodigo"))->text(), QStringLiteral("2"));
+        QVERIFY(!janela.novo);
     }
 
     // No lookup for an empty or malformed CEP, and an answer that found
