@@ -64,6 +64,9 @@ int main(int argc, char** argv)
                 for (int c = 0; c < colunas.size(); ++c)
                     modelo.data(modelo.index(r, c));
             tempos << t.nsecsElapsed() / 1e6;
+            // CADASTROS_DETALHE=1 prints every keystroke, to see which searches are slow.
+            if (qEnvironmentVariableIsSet("CADASTROS_DETALHE"))
+                out << texto.left(i) << ": " << tempos.last() << " ms\n";
         }
         busca_clientes(tblcli, QString(), TipoCadastro::Tudo);
     }
