@@ -5,11 +5,7 @@
 
 namespace {
 
-QString id(const QString& nome)
-{
-    const QString n = nome.toLower();
-    return palavra_reservada(n) ? u'"' + n + u'"' : n;
-}
+QString id(const QString& nome) { return nome_sql(nome); }
 
 } // namespace
 

@@ -19,7 +19,7 @@ public:
     virtual QString tipo_sql(TipoCampo tipo, int tamanho) const = 0;
     virtual QString coluna_chave_linha() const = 0;  // the hidden surrogate row key column
     // An identifier as written in statements (quoted when the engine needs it).
-    virtual QString identificador(const QString& nome) const = 0;
+    virtual QString identificador(const QString& nome) const;
     // Statements that create the word index of a table over its fields and
     // keep it in step with the table.
     virtual QStringList ddl_busca_palavras(const DefTabela& tabela) const = 0;
@@ -90,6 +90,9 @@ QString escapa_like(const QString& texto);
 // True for a word that one of the engines reserves, which must be quoted
 // when used as a table or column name.
 bool palavra_reservada(const QString& nome);
+// A table or column name as statements write it on both engines: lower case,
+// double-quoted when an engine reserves it.
+QString nome_sql(const QString& nome);
 
 std::unique_ptr<Dialeto> cria_dialeto_sqlite();
 std::unique_ptr<Dialeto> cria_dialeto_postgres();

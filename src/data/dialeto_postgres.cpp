@@ -44,12 +44,6 @@ public:
 
     QString coluna_chave_linha() const override { return QStringLiteral("rowkey bigserial primary key"); }
 
-    QString identificador(const QString& nome) const override
-    {
-        const QString n = nome.toLower();
-        return palavra_reservada(n) ? u'"' + n + u'"' : n;
-    }
-
     QStringList ddl_busca_palavras(const DefTabela& t) const override
     {
         QStringList r;

@@ -102,3 +102,11 @@ bool palavra_reservada(const QString& nome)
     }();
     return reservadas.contains(nome.toLower());
 }
+
+QString nome_sql(const QString& nome)
+{
+    const QString n = nome.toLower();
+    return palavra_reservada(n) ? u'"' + n + u'"' : n;
+}
+
+QString Dialeto::identificador(const QString& nome) const { return nome_sql(nome); }
