@@ -4,6 +4,7 @@
 #include "clients/servicos_clientes.h"
 #include "data/banco.h"
 #include "data/cursor.h"
+#include "shell/erros.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,39 +20,58 @@ QString documento_pontuado(const QString& cnpj)
     return t;
 }
 
+// Both actions first read the rows the filter shows and then write them by
+// code: a row rewritten while walking the cursor can move in its order (by
+// document) or leave its filter (one on the notes), and the walk would then
+// skip or repeat rows.
 int reformata_documentos(Cursor& tblcli)
 {
+    const Cursor::Visao visao = tblcli.salva_visao();
+    QList<QPair<QVariant, QString>> mudar;
     int n = 0;
     for (tblcli.primeiro(); !tblcli.fim(); tblcli.proximo()) {
         const QString atual = tblcli.valor(QStringLiteral("cnpj")).toString();
         const QString novo = documento_pontuado(atual);
-        if (novo != atual) {
-            Transacao t(tblcli.banco());
-            tblcli.edita();
-            tblcli.setValor(QStringLiteral("cnpj"), novo);
-            tblcli.grava();
-            t.confirma();
-        }
+        if (novo != atual)
+            mudar << qMakePair(tblcli.valor(QStringLiteral("codigo")), novo);
         ++n;
     }
+    Banco& banco = tblcli.banco();
+    for (const auto& [codigo, novo] : mudar) {
+        Transacao t(banco);
+        banco.executa(QStringLiteral("update cliente set cnpj = ? where codigo = ?"), {novo, codigo});
+        t.confirma();
+    }
+    tblcli.restaura_visao(visao);
     return n;
 }
 
 int move_obs_para_arquivos(Cursor& tblcli, const QString& pasta_documentos, int* falhas)
 {
+    const Cursor::Visao visao = tblcli.salva_visao();
+    QList<QPair<QVariant, QString>> memos;
+    for (tblcli.primeiro(); !tblcli.fim(); tblcli.proximo()) {
+        const QString obs = tblcli.valor(QStringLiteral("obs")).toString();
+        if (!obs.isEmpty())
+            memos << qMakePair(tblcli.valor(QStringLiteral("codigo")), obs);
+    }
     int escritos = 0;
     if (falhas)
         *falhas = 0;
-    for (tblcli.primeiro(); !tblcli.fim(); tblcli.proximo()) {
-        const QString obs = tblcli.valor(QStringLiteral("obs")).toString();
-        if (obs.isEmpty())
-            continue;
+    Banco& banco = tblcli.banco();
+    for (const auto& [codigo, obs] : memos) {
         if (obs.size() >= 3) {
-            const QString codigo = tblcli.valor(QStringLiteral("codigo")).toString();
-            QString nome = QStringLiteral("obscli_") + codigo + QStringLiteral(".txt");
+            const QString cod = codigo.toString();
+            QString nome = QStringLiteral("obscli_") + cod + QStringLiteral(".txt");
             if (QFile::exists(QDir(pasta_documentos).filePath(nome)))
-                nome = QStringLiteral("obscli_") + codigo + QStringLiteral("(2).txt");
-            if (!servicos_clientes().grava_obs(obs, nome)) {
+                nome = QStringLiteral("obscli_") + cod + QStringLiteral("(2).txt");
+            bool gravou = false;
+            try {
+                gravou = servicos_clientes().grava_obs(obs, nome);
+            } catch (const ErroCadastros&) {
+                gravou = false;
+            }
+            if (!gravou) {
                 // The memo is the only copy of these notes: keep it.
                 if (falhas)
                     ++*falhas;
@@ -59,11 +79,10 @@ int move_obs_para_arquivos(Cursor& tblcli, const QString& pasta_documentos, int*
             }
             ++escritos;
         }
-        Transacao t(tblcli.banco());
-        tblcli.edita();
-        tblcli.setValor(QStringLiteral("obs"), QVariant());
-        tblcli.grava();
+        Transacao t(banco);
+        banco.executa(QStringLiteral("update cliente set obs = null where codigo = ?"), {codigo});
         t.confirma();
     }
+    tblcli.restaura_visao(visao);
     return escritos;
 }

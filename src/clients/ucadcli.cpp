@@ -163,6 +163,9 @@ void Tfrmcadcli::monta()
     caixa_valor(caixa(QStringLiteral("edtlimite")));
     caixa(QStringLiteral("edtlimite"))->setAlignment(Qt::AlignRight);
     caixa(QStringLiteral("edtvalor"))->setAlignment(Qt::AlignRight);
+    // The price box only shows the service's price: its nine characters
+    // limit typing, not a price of a hundred thousand or more.
+    caixa(QStringLiteral("edtvalor"))->setMaxLength(20);
     // Father, mother and spouse are kept but not shown.
     for (const char* oculta : {"edtpai", "edtmae", "edtconjuge"}) {
         caixa(QLatin1String(oculta))->hide();

@@ -340,6 +340,22 @@ void Tfrmcli::ativa()
     Q_EMIT tblcli.registro_mudou();
 }
 
+// Back from a window opened over the list: the count and the current
+// client's contacts and pictures are read again. The filter, order and row
+// stay as the operation that opened the window left them (the first
+// activation's reset would lose the row the editor just saved).
+void Tfrmcli::volta_de_modal()
+{
+    tblcli1.fecha();
+    tblcli1.abre();
+    tblcli2.fecha();
+    tblcli2.abre();
+    atualiza_quantidade();
+    if (!tblcli.vazio())
+        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.numero_registro() - 1), 0));
+    Q_EMIT tblcli.registro_mudou();
+}
+
 void Tfrmcli::atualiza_quantidade()
 {
     edtqtde->setText(QString::number(tblcli.quantidade()));
@@ -463,16 +479,21 @@ void Tfrmcli::muda_ordem(int item)
 
 void Tfrmcli::abre_editor(bool novo)
 {
-    const QString indice = tblcli.indice();
-    const int registro = tblcli.numero_registro();
+    // The save reopens the client cursor without filter or order; the list
+    // puts back its own and then shows the client just saved, when the
+    // filter lets it through, or else the row it was on.
+    const Cursor::Visao visao = tblcli.salva_visao();
+    QString salvo;
     {
         Tfrmcadcli editor(this);
         editor.novo = novo;
         interacao().abre_modal(&editor);
+        salvo = editor.caixa(QStringLiteral("edtcodigo"))->text().trimmed();
     }
-    tblcli.setIndice(indice);
-    if (registro > 0)
-        tblcli.vai_para(registro);
+    tblcli.restaura_visao(visao);
+    if (!salvo.isEmpty())
+        tblcli.localiza(QStringLiteral("codigo"), salvo.toLongLong());
+    volta_de_modal();
     dbgridcli->setFocus();
 }
 
@@ -526,6 +547,7 @@ void Tfrmcli::observacoes()
     Tfrmobsprod obs(this);
     obs.tipo_de_registro = 1;
     interacao().abre_modal(&obs);
+    volta_de_modal();
 }
 
 void Tfrmcli::exporta()
@@ -542,6 +564,7 @@ void Tfrmcli::filtragem()
 {
     Tfrmfiltro filtro(this);
     interacao().abre_modal(&filtro);
+    volta_de_modal();
 }
 
 void Tfrmcli::utilitarios()
@@ -555,12 +578,14 @@ void Tfrmcli::utilitarios()
     tblcli.setIndice(indice);
     if (registro > 0)
         tblcli.vai_para(registro);
+    volta_de_modal();
 }
 
 void Tfrmcli::aniversarios()
 {
     Tfrmaniver aniver(this);
     interacao().abre_modal(&aniver);
+    volta_de_modal();
 }
 
 void Tfrmcli::navega()

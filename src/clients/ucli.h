@@ -56,6 +56,7 @@ protected:
 
 private:
     void ativa();
+    void volta_de_modal();
     void monta();
     void muda_tipo(int item);
     void muda_ordem(int item);

@@ -63,7 +63,12 @@ void Tfrmobsprod::showEvent(QShowEvent* evento)
     edtobs->clear();
     titulo->setText(tipo_de_registro == 1 ? QStringLiteral("Observações - Cliente / Fornecedor")
                                           : QStringLiteral("Informações complementares - Produto"));
-    edtobs->setPlainText(le_obs_registro(tabela_do_tipo(tipo_de_registro), tipo_de_registro));
+    // A notes file that cannot be read shows an empty memo.
+    try {
+        edtobs->setPlainText(le_obs_registro(tabela_do_tipo(tipo_de_registro), tipo_de_registro));
+    } catch (const ErroCadastros&) {
+        edtobs->clear();
+    }
     edtobs->setFocus();
 }
 
