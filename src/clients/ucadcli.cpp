@@ -371,7 +371,12 @@ void Tfrmcadcli::preenche_do_cadastro()
     cbfornece->setChecked(tblcli.valor(QStringLiteral("fornecedor")).toBool());
     cbalerta->setChecked(tblcli.valor(QStringLiteral("alerta")).toBool());
     const qint64 codigo = tblcli.valor(QStringLiteral("codigo")).toLongLong();
-    edtobs->setPlainText(servicos_clientes().le_obs(arquivo_obs_cliente(codigo)));
+    // A notes file that cannot be read shows an empty memo.
+    try {
+        edtobs->setPlainText(servicos_clientes().le_obs(arquivo_obs_cliente(codigo)));
+    } catch (const ErroCadastros&) {
+        edtobs->clear();
+    }
 }
 
 FichaCliente Tfrmcadcli::ficha() const

@@ -19,11 +19,12 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // The boxes both registry lookups fill, then the ones only one of them fills.
-const char* const caixas_comuns[] = {"edtnome",   "edtfantasia", "edtcep", "edtendereco", "edtnumero",
-                                     "edtcomplemento", "edtbairro", "edtcidade", "edtuf", "edtcnpj"};
+const char* const caixas_comuns[] = {"edtnome",        "edtfantasia", "edtcep",    "edtendereco", "edtnumero",
+                                     "edtcomplemento", "edtbairro",   "edtcidade", "edtuf",       "edtcnpj"};
 const char* const caixas_proprias[] = {"edtie", "edtfone", "edtemail"};
 
 TCadastro_cliente empresa_registrada()
@@ -57,8 +58,8 @@ void mostra(QWidget& janela)
 void cidades(Banco& b)
 {
     const QList<QPair<const char*, const char*>> linhas = {
-        {"CAMPINAS", "SP"},  {"BOM JESUS", "GO"}, {"BOM JESUS", "PI"},           {"BOM JESUS", "RS"},
-        {"SANTOS", "SP"},    {"SAO PAULO", "SP"}, {"SAO JOSE DOS CAMPOS", "SP"},
+        {"CAMPINAS", "SP"}, {"BOM JESUS", "GO"}, {"BOM JESUS", "PI"},           {"BOM JESUS", "RS"},
+        {"SANTOS", "SP"},   {"SAO PAULO", "SP"}, {"SAO JOSE DOS CAMPOS", "SP"},
     };
     int id = 1;
     for (const auto& [cidade, uf] : linhas)
@@ -80,7 +81,8 @@ void vai_para_uf(Tfrmbuscacidades* w, const QString& uf)
 
 } // namespace
 
-class TstConsultasEditor : public QObject {
+class TstConsultasEditor : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(texto("edtfantasia"), QStringLiteral("PÃO DE OURO"));
         QCOMPARE(texto("edtcep"), QStringLiteral("13010-100"));
         QCOMPARE(texto("edtendereco"), QStringLiteral("RUA XV DE NOVEMBRO"));
-        QCOMPARE(texto("edtnumero"), QStringLiteral("1250"));  // the box takes digits only
+        QCOMPARE(texto("edtnumero"), QStringLiteral("1250")); // the box takes digits only
         QCOMPARE(texto("edtcomplemento"), QStringLiteral("LOJA 2"));
         QCOMPARE(texto("edtbairro"), QStringLiteral("CENTRO"));
         QCOMPARE(texto("edtcidade"), QStringLiteral("CAMPINAS"));
@@ -172,38 +174,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("motor");
         QTest::addColumn<bool>("servico");
         QTest::addColumn<QString>("digitado");
-        QTest::addColumn<int>("escolha");      // what the picker answers
-        QTest::addColumn<QString>("codigo");   // code box afterwards
+        QTest::addColumn<int>("escolha");       // what the picker answers
+        QTest::addColumn<QString>("codigo");    // code box afterwards
         QTest::addColumn<QString>("descricao"); // description / name box afterwards
-        QTest::addColumn<QString>("valor");    // price box afterwards (service)
+        QTest::addColumn<QString>("valor");     // price box afterwards (service)
         QTest::addColumn<bool>("recusa");
         QTest::addColumn<int>("pickers");
         QTest::addColumn<QString>("foco");
         for (const char* motor : {"sqlite", "postgres"}) {
             auto linha = [motor](const char* caso) {
-                return &(QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(motor), QLatin1String(caso))))
+                return &(QTest::newRow(qPrintable(
+                             QStringLiteral("%1 %2").arg(QLatin1String(motor), QLatin1String(caso))))
                          << QString::fromLatin1(motor));
             };
             const QString vazio;
             // Services: 7 is cheap, 8 costs more than the box's nine characters.
-            *linha("servico encontrado") << true << "7" << 0 << "7" << "FRETE" << "12,50" << false << 0 << vazio;
-            *linha("servico caro") << true << "8" << 0 << "8" << "MONTAGEM" << "123.456,78" << false << 0 << vazio;
-            *linha("servico inexistente") << true << "99" << 0 << vazio << vazio << "0,00" << true << 0
-                                          << "cbcliente";
-            *linha("servico pela janela") << true << "0" << 7 << "7" << "FRETE" << "12,50" << false << 1 << vazio;
-            *linha("servico janela sem escolha") << true << "0" << 0 << vazio << vazio << "0,00" << true << 1
-                                                 << "cbcliente";
-            *linha("servico vazio") << true << vazio << 7 << vazio << vazio << vazio << false << 0 << "cbcliente";
-            *linha("representante encontrado") << false << "3" << 0 << "3" << "CARLOS D'ALVA" << vazio << false
-                                                << 0 << "edtdtnascim";
-            *linha("representante inexistente") << false << "99" << 0 << vazio << vazio << vazio << true << 0
-                                                 << "cbcliente";
-            *linha("representante pela janela") << false << "0" << 3 << "3" << "CARLOS D'ALVA" << vazio << false
-                                                 << 1 << "edtdtnascim";
-            *linha("representante janela sem escolha") << false << "0" << 0 << vazio << vazio << vazio << true << 1
-                                                        << "cbcliente";
-            *linha("representante vazio") << false << vazio << 3 << vazio << vazio << vazio << false << 0
-                                           << "edtdtnascim";
+            *linha("servico encontrado") << true << "7" << 0 << "7"
+                                         << "FRETE"
+                                         << "12,50" << false << 0 << vazio;
+            *linha("servico caro") << true << "8" << 0 << "8"
+                                   << "MONTAGEM"
+                                   << "123.456,78" << false << 0 << vazio;
+            *linha("servico inexistente")
+                << true << "99" << 0 << vazio << vazio << "0,00" << true << 0 << "cbcliente";
+            *linha("servico pela janela") << true << "0" << 7 << "7"
+                                          << "FRETE"
+                                          << "12,50" << false << 1 << vazio;
+            *linha("servico janela sem escolha")
+                << true << "0" << 0 << vazio << vazio << "0,00" << true << 1 << "cbcliente";
+            *linha("servico vazio") << true << vazio << 7 << vazio << vazio << vazio << false << 0
+                                    << "cbcliente";
+            *linha("representante encontrado") << false << "3" << 0 << "3"
+                                               << "CARLOS D'ALVA" << vazio << false << 0 << "edtdtnascim";
+            *linha("representante inexistente")
+                << false << "99" << 0 << vazio << vazio << vazio << true << 0 << "cbcliente";
+            *linha("representante pela janela") << false << "0" << 3 << "3"
+                                                << "CARLOS D'ALVA" << vazio << false << 1 << "edtdtnascim";
+            *linha("representante janela sem escolha")
+                << false << "0" << 0 << vazio << vazio << vazio << true << 1 << "cbcliente";
+            *linha("representante vazio")
+                << false << vazio << 3 << vazio << vazio << vazio << false << 0 << "edtdtnascim";
         }
     }
     void servico_e_representante()
@@ -221,9 +231,10 @@ private Q_SLOTS:
         FixtureClientes f(motor);
         FIXTURE_OU_PULA(f);
         InteracaoTeste seam;
-        f.banco().executa(QStringLiteral("insert into servicos (codigo, descricao, valor) values (7, 'FRETE', 12.5)"));
         f.banco().executa(
-            QStringLiteral("insert into servicos (codigo, descricao, valor) values (8, 'MONTAGEM', 123456.78)"));
+            QStringLiteral("insert into servicos (codigo, descricao, valor) values (7, 'FRETE', 12.5)"));
+        f.banco().executa(QStringLiteral(
+            "insert into servicos (codigo, descricao, valor) values (8, 'MONTAGEM', 123456.78)"));
         f.banco().executa(QStringLiteral("insert into funcion (codigo, nome) values (3, ?)"),
                           {QStringLiteral("CARLOS D'ALVA")});
         int chamadas = 0;
@@ -271,7 +282,8 @@ private Q_SLOTS:
         FixtureClientes f(QStringLiteral("sqlite"));
         FIXTURE_OU_PULA(f);
         InteracaoTeste seam;
-        f.banco().executa(QStringLiteral("insert into servicos (codigo, descricao, valor) values (7, 'FRETE', 12.5)"));
+        f.banco().executa(
+            QStringLiteral("insert into servicos (codigo, descricao, valor) values (7, 'FRETE', 12.5)"));
         f.banco().executa(QStringLiteral("insert into funcion (codigo, nome) values (3, 'CARLOS')"));
         int servico = 0, funcionario = 0;
         servicos_clientes().busca_servico = [&servico] { return servico; };

@@ -23,14 +23,16 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Notes nobody should lose a character of: quotes, accents, emoji, line
 // breaks, tabs and a length far beyond any box. (The memo holds line breaks
 // as "\n", so that is what a person's notes contain.)
 QString texto_hostil()
 {
-    QString t = QStringLiteral("Cliente d'Ávila disse: \"não entregar às 6ª\"; 50% \\ / , 😀\nlinha 2\n\ttab ");
+    QString t =
+        QStringLiteral("Cliente d'Ávila disse: \"não entregar às 6ª\"; 50% \\ / , 😀\nlinha 2\n\ttab ");
     while (t.size() < 10000)
         t += QStringLiteral("ção😀'\"");
     return t;
@@ -38,14 +40,16 @@ QString texto_hostil()
 
 void produto(Banco& b)
 {
-    b.executa(QStringLiteral("insert into produtos (codigo, ref, descricao, barra, marca, linha, ref1, ref2, ref3, "
-                             "ref4) values (7, 'R/7', 'COPO, VIDRO', '789', 'MARCA \"X\"', 'CASA\\MESA', 'A', "
-                             "'B', NULL, 'D')"));
+    b.executa(
+        QStringLiteral("insert into produtos (codigo, ref, descricao, barra, marca, linha, ref1, ref2, ref3, "
+                       "ref4) values (7, 'R/7', 'COPO, VIDRO', '789', 'MARCA \"X\"', 'CASA\\MESA', 'A', "
+                       "'B', NULL, 'D')"));
 }
 
 } // namespace
 
-class TstManutencaoObs : public QObject {
+class TstManutencaoObs : public QObject
+{
     Q_OBJECT
 
     // The current row of the client cursor at this code.
@@ -95,8 +99,8 @@ private Q_SLOTS:
 
         Tfrmcli janela;
         janela.show();
-        QTest::keyClick(janela.dbgridcli, Qt::Key_F6);  // suppliers
-        QTest::keyClick(janela.dbgridcli, Qt::Key_F9);  // by document
+        QTest::keyClick(janela.dbgridcli, Qt::Key_F6); // suppliers
+        QTest::keyClick(janela.dbgridcli, Qt::Key_F9); // by document
         janela.SpeedButton1->click();
         QVERIFY(seam.mensagens.isEmpty());
         for (const Caso& c : casos)
@@ -119,7 +123,7 @@ private Q_SLOTS:
         InteracaoTeste seam;
         const QString hostil = texto_hostil();
         const QList<QPair<int, QString>> memos = {
-            {10, QStringLiteral("ab")},  {11, QStringLiteral("abc")}, {12, hostil},
+            {10, QStringLiteral("ab")},          {11, QStringLiteral("abc")},         {12, hostil},
             {13, QStringLiteral("tem arquivo")}, {14, QStringLiteral("disco cheio")}, {15, QString()},
         };
         for (const auto& [codigo, obs] : memos) {
@@ -152,8 +156,9 @@ private Q_SLOTS:
         QTest::keyClick(janela.dbgridcli, Qt::Key_F6);
         janela.SpeedButton2->click();
 
-        QCOMPARE(f.arquivos_obs.keys(), (QStringList{QStringLiteral("obscli_11.txt"), QStringLiteral("obscli_12.txt"),
-                                                    QStringLiteral("obscli_13(2).txt")}));
+        QCOMPARE(f.arquivos_obs.keys(),
+                 (QStringList{QStringLiteral("obscli_11.txt"), QStringLiteral("obscli_12.txt"),
+                              QStringLiteral("obscli_13(2).txt")}));
         QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_11.txt")), QStringLiteral("abc"));
         QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_12.txt")), hostil);
         QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_13(2).txt")), QStringLiteral("tem arquivo"));
@@ -188,9 +193,11 @@ private Q_SLOTS:
         QCOMPARE(tblcli.quantidade(), 6);
         janela.SpeedButton2->click();
         QCOMPARE(f.arquivos_obs.size(), 6);
-        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cliente where obs is not null and obs <> ''"))
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            f.banco()
+                .escalar(QStringLiteral("select count(*) from cliente where obs is not null and obs <> ''"))
+                .toInt(),
+            0);
         QVERIFY(seam.mensagens.isEmpty());
     }
 
@@ -237,8 +244,9 @@ private Q_SLOTS:
                      QStringLiteral("Vai \"bem\", com gelo/limão 😀"));
             // The fields joined by blanks (an empty ref3 leaves two), in the
             // 8-bit code page, "/", "\", "," and the double quote blanked.
-            QCOMPARE(f.banco().escalar(QStringLiteral("select produto from produtos where codigo = 7")).toString(),
-                     QStringLiteral("R 7 COPO  VIDRO 789 MARCA  X  CASA MESA A B  D Vai  bem   com gelo limão ?"));
+            QCOMPARE(
+                f.banco().escalar(QStringLiteral("select produto from produtos where codigo = 7")).toString(),
+                QStringLiteral("R 7 COPO  VIDRO 789 MARCA  X  CASA MESA A B  D Vai  bem   com gelo limão ?"));
         }
         {
             // ESC in the memo leaves without saving.
@@ -250,7 +258,8 @@ private Q_SLOTS:
             QCOMPARE(janela.result(), int(QDialog::Rejected));
             QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_3.txt")), hostil);
         }
-        QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_7.txt")), QStringLiteral("cliente 7, não o produto"));
+        QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_7.txt")),
+                 QStringLiteral("cliente 7, não o produto"));
         QVERIFY(seam.mensagens.isEmpty());
     }
 
@@ -299,6 +308,13 @@ private Q_SLOTS:
         QVERIFY(janela.isVisible());
         QCOMPARE(janela.edtobs->toPlainText(), QStringLiteral("perderia isto"));
         QVERIFY(janela.result() != int(QDialog::Accepted));
+
+        // The editor opens that client all the same, with an empty memo.
+        Tfrmcadcli editor;
+        editor.novo = false;
+        editor.show();
+        QCOMPARE(editor.caixa(QStringLiteral("edtnome"))->text(), QStringLiteral("MARIA SOUZA"));
+        QVERIFY(editor.edtobs->toPlainText().isEmpty());
     }
 
     // Coming back from the editor: after a new client is saved "Quantidade"
@@ -315,7 +331,7 @@ private Q_SLOTS:
         Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
         Tfrmcli janela;
         janela.show();
-        QTest::keyClick(janela.dbgridcli, Qt::Key_F6);  // suppliers: 3 and 4
+        QTest::keyClick(janela.dbgridcli, Qt::Key_F6); // suppliers: 3 and 4
         QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
         QVERIFY(tblcli.localiza(QStringLiteral("codigo"), 4));
 
@@ -323,7 +339,7 @@ private Q_SLOTS:
             auto* editor = qobject_cast<Tfrmcadcli*>(d);
             QVERIFY(editor && editor->novo);
             editor->caixa(QStringLiteral("edtnome"))->setText(QStringLiteral("NOVO FORNECEDOR"));
-            editor->btsalva->click();  // the first save keeps the window open on the contacts
+            editor->btsalva->click(); // the first save keeps the window open on the contacts
             editor->btnovocontato->click();
             editor->caixa(QStringLiteral("edtnomecontato"))->setText(QStringLiteral("PEDRO"));
             editor->btsalvacontato->click();
@@ -338,7 +354,8 @@ private Q_SLOTS:
         QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 6);
         QCOMPARE(janela.dbgridcli->currentIndex().row(), tblcli.numero_registro() - 1);
         QCOMPARE(janela.dbgridcontatos->model()->rowCount(), 1);
-        QCOMPARE(janela.dbgridcontatos->model()->index(0, 0).data().toString().trimmed(), QStringLiteral("PEDRO"));
+        QCOMPARE(janela.dbgridcontatos->model()->index(0, 0).data().toString().trimmed(),
+                 QStringLiteral("PEDRO"));
 
         // Left without saving: the list is where it was.
         QVERIFY(tblcli.localiza(QStringLiteral("codigo"), 4));
