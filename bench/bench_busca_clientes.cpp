@@ -4,75 +4,92 @@
 // read as the grid paints them. Typed letter by letter for a fixed mix of
 // texts; p50 and p95 over every keystroke.
 //
-//   bench_busca_clientes [clientes] [arquivo.db]
-// The database is generated once (demo clients) and kept for later runs.
+//   bench_busca_clientes [--motor sqlite|postgres] [--clientes N] [--pasta DIR]
+//
+// The register is generated once and kept (SQLite: DIR/clientes_N.db;
+// PostgreSQL: database cad_bench_clientes_N from CADASTROS_PG).
+// CADASTROS_DETALHE=1 prints every keystroke, to see which searches are slow.
+#include "banco_bench.h"
 #include "clients/busca_clientes.h"
-#include "data/banco.h"
 #include "data/cursor.h"
-#include "data/ddl.h"
+#include "data/dialeto.h"
 #include "data/modelo_grade.h"
 #include "demo.h"
+#include "shell/erros.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTextStream>
-#include <algorithm>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500000;
-    const QString arquivo =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("bench_clientes_%1.db").arg(n);
-    QTextStream out(stdout);
-    const bool existe = QFile::exists(arquivo);
-    Banco banco(QStringLiteral("bench"), Banco::Motor::SQLite);
-    banco.abre_sqlite(arquivo, true);
-    if (!existe) {
-        QElapsedTimer t;
-        t.start();
-        cria_esquema(banco, tabelas_dados());
-        gera_clientes(banco, n, 7);
-        out << "gerados " << n << " clientes em " << t.elapsed() / 1000.0 << " s\n";
-        out.flush();
+    QString motor = QStringLiteral("sqlite");
+    int n = 500000;
+    QString pasta = QDir::tempPath() + QStringLiteral("/cad_bench");
+    const QStringList a = app.arguments();
+    for (int i = 1; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--motor"))
+            motor = a[i + 1];
+        else if (a[i] == QLatin1String("--clientes"))
+            n = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--pasta"))
+            pasta = a[i + 1];
     }
-    Cursor tblcli(banco, QStringLiteral("cliente"));
-    tblcli.setIndice(QStringLiteral("nome"));
-    tblcli.abre();
-    QList<ColunaGrade> colunas;
-    for (const char* c : {"codigo", "nome", "endereco", "bairro", "cidade", "uf", "fone", "cnpj", "limite"}) {
-        ColunaGrade col;
-        col.campo = QLatin1String(c);
-        colunas << col;
-    }
-    ModeloGrade modelo(&tblcli, colunas);
-
-    // Names that begin a name (locate), common words, rare words, two words.
-    const QStringList textos = {QStringLiteral("MARIA"),        QStringLiteral("SILVA"),
-                                QStringLiteral("JOSE SANTOS"),  QStringLiteral("CAMPINAS"),
-                                QStringLiteral("RUA DAS"),      QStringLiteral("XAVANTINA"),
-                                QStringLiteral("OLIVEIRA COM"), QStringLiteral("ANA")};
-    QList<double> tempos;
-    for (const QString& texto : textos) {
-        for (int i = 1; i <= texto.size(); ++i) {
+    try {
+        bool novo = false;
+        std::unique_ptr<Banco> b = abre_banco_bench(motor, QStringLiteral("clientes_%1").arg(n), pasta, novo);
+        Banco& banco = *b;
+        if (novo) {
             QElapsedTimer t;
             t.start();
-            busca_clientes(tblcli, texto.left(i), TipoCadastro::Tudo);
-            const int linhas = std::min(30, modelo.rowCount());
-            for (int r = 0; r < linhas; ++r)
-                for (int c = 0; c < colunas.size(); ++c)
-                    modelo.data(modelo.index(r, c));
-            tempos << t.nsecsElapsed() / 1e6;
-            // CADASTROS_DETALHE=1 prints every keystroke, to see which searches are slow.
-            if (qEnvironmentVariableIsSet("CADASTROS_DETALHE"))
-                out << texto.left(i) << ": " << tempos.last() << " ms\n";
+            prepara_banco_bench(banco, QStringLiteral("cliente"), [n](Banco& bb) { gera_clientes(bb, n, 7); });
+            std::printf("gerados %d clientes em %.1f s\n", n, t.elapsed() / 1000.0);
         }
-        busca_clientes(tblcli, QString(), TipoCadastro::Tudo);
+        std::printf("motor %s, %d clientes\n", qPrintable(banco.dialeto().nome()),
+                    banco.escalar("select count(*) from cliente").toInt());
+        std::fflush(stdout);
+        Cursor tblcli(banco, QStringLiteral("cliente"));
+        tblcli.setIndice(QStringLiteral("nome"));
+        tblcli.abre();
+        QList<ColunaGrade> colunas;
+        for (const char* c :
+             {"codigo", "nome", "endereco", "bairro", "cidade", "uf", "fone", "cnpj", "limite"}) {
+            ColunaGrade col;
+            col.campo = QLatin1String(c);
+            colunas << col;
+        }
+        ModeloGrade modelo(&tblcli, colunas);
+
+        // Names that begin a name (locate), common words, rare words, two words.
+        const QStringList textos = {QStringLiteral("MARIA"),        QStringLiteral("SILVA"),
+                                    QStringLiteral("JOSE SANTOS"),  QStringLiteral("CAMPINAS"),
+                                    QStringLiteral("RUA DAS"),      QStringLiteral("XAVANTINA"),
+                                    QStringLiteral("OLIVEIRA COM"), QStringLiteral("ANA")};
+        Medidas tempos;
+        for (const QString& texto : textos) {
+            for (int i = 1; i <= texto.size(); ++i) {
+                QElapsedTimer t;
+                t.start();
+                busca_clientes(tblcli, texto.left(i), TipoCadastro::Tudo);
+                const int linhas = std::min(30, modelo.rowCount());
+                for (int r = 0; r < linhas; ++r)
+                    for (int c = 0; c < colunas.size(); ++c)
+                        modelo.data(modelo.index(r, c));
+                tempos.add(t.nsecsElapsed() / 1e6);
+                if (qEnvironmentVariableIsSet("CADASTROS_DETALHE")) {
+                    std::printf("%s: %.1f ms\n", qPrintable(texto.left(i)), tempos.ms.back());
+                    std::fflush(stdout);
+                }
+            }
+            busca_clientes(tblcli, QString(), TipoCadastro::Tudo);
+        }
+        std::printf("teclas: %zu  p50: %.1f ms  p95: %.1f ms  máx: %.1f ms  memória de pico: %ld MB\n",
+                    tempos.ms.size(), tempos.pct(0.50), tempos.pct(0.95), tempos.pct(1.0), memoria_pico_mb());
+    } catch (const ErroCadastros& e) {
+        std::fprintf(stderr, "erro: %s\n", qPrintable(e.mensagem()));
+        return 1;
     }
-    std::sort(tempos.begin(), tempos.end());
-    auto p = [&tempos](double q) { return tempos.at(std::min<int>(tempos.size() - 1, int(q * tempos.size()))); };
-    out << "teclas: " << tempos.size() << "  p50: " << p(0.50) << " ms  p95: " << p(0.95)
-        << " ms  máx: " << tempos.last() << " ms\n";
     return 0;
 }

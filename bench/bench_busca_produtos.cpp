@@ -8,6 +8,7 @@
 //
 // The catalogue is generated once and kept (SQLite: DIR/produtos_N.db;
 // PostgreSQL: database cad_bench_produtos_N from CADASTROS_PG).
+#include "banco_bench.h"
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "data/ddl.h"
@@ -24,40 +25,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 constexpr int LINHAS_TELA = 25;
-
-QHash<QString, QString> config_pg()
-{
-    QHash<QString, QString> r;
-    for (const QString& par : qEnvironmentVariable("CADASTROS_PG").split(u' ', Qt::SkipEmptyParts))
-        r.insert(par.section(u'=', 0, 0), par.section(u'=', 1));
-    return r;
-}
-
-long memoria_pico_mb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
-struct Medidas {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double pct(double p) const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-        return v[i];
-    }
-};
 
 // The first screen of the grid: every cell of the visible rows.
 void primeira_tela(ModeloGrade& m)
@@ -114,47 +86,16 @@ int main(int argc, char** argv)
             pasta = a[i + 1];
     }
     try {
-        std::unique_ptr<Banco> b;
         bool novo = false;
-        if (motor == QLatin1String("sqlite")) {
-            QDir().mkpath(pasta);
-            const QString arq = pasta + QStringLiteral("/produtos_%1.db").arg(n);
-            novo = !QFileInfo::exists(arq);
-            b = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
-            b->abre_sqlite(arq, true);
-        } else {
-            const auto c = config_pg();
-            if (c.isEmpty()) {
-                std::fprintf(stderr, "defina CADASTROS_PG\n");
-                return 2;
-            }
-            const QString nome = QStringLiteral("cad_bench_produtos_%1").arg(n);
-            Banco adm(QString(), Banco::Motor::PostgreSQL);
-            adm.abre_postgres(c.value("host"), c.value("port").toInt(), c.value("dbname"), c.value("user"),
-                              c.value("password"));
-            if (adm.escalar("select count(*) from pg_database where datname = ?", {nome}).toInt() == 0) {
-                adm.executa(QStringLiteral("create database %1 template template0 encoding 'UTF8' "
-                                           "lc_collate 'C' lc_ctype 'C.UTF-8'")
-                                .arg(nome));
-                novo = true;
-            }
-            b = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
-            b->abre_postgres(c.value("host"), c.value("port").toInt(), nome, c.value("user"), c.value("password"));
-        }
+        std::unique_ptr<Banco> b = abre_banco_bench(motor, QStringLiteral("produtos_%1").arg(n), pasta, novo);
         if (novo) {
             QElapsedTimer t;
             t.start();
-            cria_esquema(*b, tabelas_dados());
-            gera_produtos(*b, n, 2026, [](const QString& s) {
-                std::fprintf(stderr, "\r%s", qPrintable(s));
+            prepara_banco_bench(*b, QStringLiteral("produtos"), [n](Banco& banco) {
+                gera_produtos(banco, n, 2026,
+                              [](const QString& s) { std::fprintf(stderr, "\r%s", qPrintable(s)); });
+                std::fprintf(stderr, "\n");
             });
-            std::fprintf(stderr, "\n");
-            if (b->motor() == Banco::Motor::SQLite) {
-                b->executa("analyze");
-                b->executa("pragma wal_checkpoint(truncate)");
-            } else {
-                b->executa("vacuum analyze produtos");
-            }
             std::printf("catálogo gerado: %d produtos em %.1f s\n", n, t.elapsed() / 1000.0);
         }
         const int total = b->escalar("select count(*) from produtos").toInt();
@@ -209,8 +150,8 @@ int main(int argc, char** argv)
             tela_em_volta(m, c.numero_registro() - 1);
             fim.add(t.nsecsElapsed() / 1e6);
         }
-        std::printf("abrir a lista: p50 %.1f ms; ir ao fim: p50 %.1f ms (máx %.1f)\n", abrir.pct(0.5), fim.pct(0.5),
-                    fim.pct(1.0));
+        std::printf("abrir a lista: p50 %.1f ms; ir ao fim: p50 %.1f ms (máx %.1f)\n", abrir.pct(0.5),
+                    fim.pct(0.5), fim.pct(1.0));
 
         // Keystrokes through the cursor, as the product list does them.
         std::map<QString, Medidas> por_tipo;
@@ -233,8 +174,8 @@ int main(int argc, char** argv)
             }
         }
         for (const auto& [tipo, md] : por_tipo)
-            std::printf("tecla (%s): p50 %.1f ms, p95 %.1f ms, n=%zu\n", qPrintable(tipo), md.pct(0.5), md.pct(0.95),
-                        md.ms.size());
+            std::printf("tecla (%s): p50 %.1f ms, p95 %.1f ms, n=%zu\n", qPrintable(tipo), md.pct(0.5),
+                        md.pct(0.95), md.ms.size());
         std::printf("tecla (todas): p50 %.1f ms, p95 %.1f ms\n", todas.pct(0.5), todas.pct(0.95));
 
         // The same word searches straight on the engine: the indexed search
@@ -251,11 +192,12 @@ int main(int argc, char** argv)
                     continue;
                 QElapsedTimer t;
                 t.start();
-                b->consulta(QStringLiteral("select codigo, descricao, marca, venda, qtde from produtos where %1 "
-                                           "order by descricao limit %2")
-                                .arg(cond)
-                                .arg(LINHAS_TELA),
-                            v);
+                b->consulta(
+                    QStringLiteral("select codigo, descricao, marca, venda, qtde from produtos where %1 "
+                                   "order by descricao limit %2")
+                        .arg(cond)
+                        .arg(LINHAS_TELA),
+                    v);
                 motor_idx.add(t.nsecsElapsed() / 1e6);
                 QStringList likes;
                 QVariantList vl;
@@ -264,15 +206,17 @@ int main(int argc, char** argv)
                     vl << u'%' + w + u'%';
                 }
                 t.restart();
-                b->consulta(QStringLiteral("select codigo, descricao, marca, venda, qtde from produtos where %1 "
-                                           "order by descricao limit %2")
-                                .arg(likes.join(" and "))
-                                .arg(LINHAS_TELA),
-                            vl);
+                b->consulta(
+                    QStringLiteral("select codigo, descricao, marca, venda, qtde from produtos where %1 "
+                                   "order by descricao limit %2")
+                        .arg(likes.join(" and "))
+                        .arg(LINHAS_TELA),
+                    vl);
                 ingenua.add(t.nsecsElapsed() / 1e6);
             }
         }
-        std::printf("consulta direta indexada: p50 %.1f ms, p95 %.1f ms\n", motor_idx.pct(0.5), motor_idx.pct(0.95));
+        std::printf("consulta direta indexada: p50 %.1f ms, p95 %.1f ms\n", motor_idx.pct(0.5),
+                    motor_idx.pct(0.95));
         std::printf("varredura like: p50 %.1f ms, p95 %.1f ms\n", ingenua.pct(0.5), ingenua.pct(0.95));
         std::printf("memória de pico: %ld MB\n", memoria_pico_mb());
         std::printf("buscas: ");

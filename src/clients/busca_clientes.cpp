@@ -50,9 +50,7 @@ static Condicao so_tipo(TipoCadastro tipo)
 
 static void filtra(Cursor& c, const Condicao& filtro)
 {
-    c.limpaBuscaPalavras();
-    c.setFiltro(filtro);
-    c.setFiltrado(!filtro.vazia());
+    c.setFiltros(filtro, !filtro.vazia());
 }
 
 EfeitoBusca busca_clientes(Cursor& tblcli, const QString& texto, TipoCadastro tipo, const QStringList& campos)
@@ -70,10 +68,7 @@ EfeitoBusca busca_clientes(Cursor& tblcli, const QString& texto, TipoCadastro ti
         filtra(tblcli, condicao_tipo(tipo));
         return EfeitoBusca::Limpou;
     }
-    const Condicao tipo_filtro = so_tipo(tipo);
-    tblcli.setFiltro(tipo_filtro);
-    tblcli.setBuscaPalavras(campos, palavras);
-    tblcli.setFiltrado(true);
+    tblcli.setFiltros(so_tipo(tipo), true, campos, palavras);
     return EfeitoBusca::Filtrou;
 }
 

@@ -3,12 +3,14 @@
 #include "data/dialeto.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <cstdio>
 
 ErroBanco::ErroBanco(const QString& mensagem, const QString& comando, const QString& do_motor)
     : ErroCadastros(mensagem), comando_(comando), do_motor_(do_motor)
@@ -150,6 +152,29 @@ void Banco::abre_postgres(const QString& host, int porta, const QString& banco, 
 
 namespace {
 
+// CADASTROS_TRACO_SQL=1 prints every statement with the time it took to run
+// (not to fetch) on stderr, to find slow ones. Only the statement text: the
+// bound values (which may hold personal data or passwords) never show.
+struct TracoSql {
+    const QString& sql;
+    QElapsedTimer relogio;
+    explicit TracoSql(const QString& s) : sql(s)
+    {
+        if (ligado())
+            relogio.start();
+    }
+    ~TracoSql()
+    {
+        if (relogio.isValid())
+            std::fprintf(stderr, "[%.1f ms] %s\n", relogio.nsecsElapsed() / 1e6, qPrintable(sql));
+    }
+    static bool ligado()
+    {
+        static const bool l = qEnvironmentVariableIsSet("CADASTROS_TRACO_SQL");
+        return l;
+    }
+};
+
 void liga_valores(QSqlQuery& q, const QVariantList& valores)
 {
     for (int i = 0; i < valores.size(); ++i)
@@ -160,6 +185,7 @@ void liga_valores(QSqlQuery& q, const QVariantList& valores)
 
 void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
+    const TracoSql traco(sql);
     bool ok;
     if (valores.isEmpty()) {
         ok = q.exec(sql);

@@ -299,7 +299,7 @@ struct Cursor::Impl {
                 vals << vi;
             } else {
                 QVariantList vl;
-                partes << u'(' + d.condicao_palavras_linha(busca_campos, busca_padrao, vl) + u')';
+                partes << u'(' + d.condicao_palavras_linha(def, busca_campos, busca_padrao, vl) + u')';
                 vals << vl;
             }
         }
@@ -620,6 +620,18 @@ void Cursor::setBuscaPalavras(const QStringList& campos, const QString& padrao)
 }
 
 void Cursor::limpaBuscaPalavras() { setBuscaPalavras({}, {}); }
+
+void Cursor::setFiltros(const Condicao& filtro, bool filtrado, const QStringList& campos, const QString& padrao)
+{
+    const bool igual = d->filtrado == filtrado && d->busca_campos == campos && d->busca_padrao == padrao &&
+                       (!filtrado || (d->filtro.sql == filtro.sql && d->filtro.valores == filtro.valores));
+    d->filtro = filtro;
+    d->filtrado = filtrado;
+    d->busca_campos = campos;
+    d->busca_padrao = padrao;
+    if (d->aberto && !igual)
+        refiltra();
+}
 
 void Cursor::setIndice(const QString& nome)
 {

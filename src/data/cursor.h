@@ -55,6 +55,11 @@ public:
     // Several fields: a row passes when any of them matches (or).
     void setBuscaPalavras(const QStringList& campos, const QString& padrao);
     void limpaBuscaPalavras();
+    // Filter, switch and word search set together, the rows read once (a
+    // search keystroke changes all three; one at a time would plan and read
+    // the rows up to three times).
+    void setFiltros(const Condicao& filtro, bool filtrado, const QStringList& campos = {},
+                    const QString& padrao = {});
 
     // Named index (an ORDER BY); "" is the primary index.
     void setIndice(const QString& nome);

@@ -23,6 +23,10 @@ public:
     // Statements that create the word index of a table over its fields and
     // keep it in step with the table.
     virtual QStringList ddl_busca_palavras(const DefTabela& tabela) const = 0;
+    // Statements that remove an older form of the word index of a table
+    // (the schema upgrade then creates the current one); empty when the
+    // engine's word index never changed form.
+    virtual QStringList ddl_remove_busca_antiga(const DefTabela& tabela) const = 0;
 
     // Word search: a row passes when every word of padrao begins some word
     // of one of campos, ignoring case and accents. Returns SQL with '?'
@@ -59,8 +63,8 @@ public:
     virtual QString igual_ou_nulo(const QString& campo) const = 0;
     // The same test as condicao_palavras, made row by row without the word
     // index: the plan for a common word, walking the ordering index.
-    virtual QString condicao_palavras_linha(const QStringList& campos, const QString& padrao,
-                                            QVariantList& valores) const = 0;
+    virtual QString condicao_palavras_linha(const DefTabela& tabela, const QStringList& campos,
+                                            const QString& padrao, QVariantList& valores) const = 0;
     // Rows that the word index matches for the pattern (rowkey list query),
     // limited to limite rows; used to estimate how selective a search is.
     virtual QString amostra_palavras(const DefTabela& tabela, const QStringList& campos,

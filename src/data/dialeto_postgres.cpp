@@ -6,15 +6,32 @@
 
 namespace {
 
-// tsquery text for the words: every word as a prefix. Words hold only
+// The table's word column: one stored tsvector over every word-searched
+// field, each word marked with the field's number ("3.campinas"), so one GIN
+// index serves a search on any set of the fields and a row is tested without
+// splitting its texts again.
+const QString COLUNA_PALAVRAS = QStringLiteral("cad_busca");
+
+// tsquery text for the words on the fields: for each field, every word as a
+// prefix of a word of that field; any field may match. Words hold only
 // letters and digits and are quoted, so the pattern cannot reach the query
 // syntax; the text itself is a bound value.
-QString consulta_ts(const QStringList& palavras)
+QString consulta_ts(const DefTabela& t, const QStringList& campos, const QStringList& palavras)
 {
-    QStringList termos;
-    for (const QString& w : palavras)
-        termos << u'\'' + w + QStringLiteral("':*");
-    return termos.join(QStringLiteral(" & "));
+    QStringList partes;
+    for (int i = 0; i < t.busca_palavras.size(); ++i) {
+        bool usado = false;
+        for (const QString& c : campos)
+            usado = usado || c.compare(t.busca_palavras.at(i), Qt::CaseInsensitive) == 0;
+        if (!usado)
+            continue;
+        QStringList termos;
+        for (const QString& w : palavras)
+            termos << QStringLiteral("'%1.%2':*").arg(i + 1).arg(w);
+        partes << u'(' + termos.join(QStringLiteral(" & ")) + u')';
+    }
+    // No searched field has a word index: a query nothing matches.
+    return partes.isEmpty() ? QStringLiteral("'0.'") : partes.join(QStringLiteral(" | "));
 }
 
 class DialetoPostgres : public Dialeto {
@@ -46,28 +63,45 @@ public:
 
     QStringList ddl_busca_palavras(const DefTabela& t) const override
     {
+        if (t.busca_palavras.isEmpty())
+            return {};
+        QStringList campos;
+        for (const QString& c : t.busca_palavras)
+            campos << QStringLiteral("cast(%1 as text)").arg(identificador(c));
+        return {
+            QStringLiteral("alter table %1 add column if not exists %2 tsvector generated always as "
+                           "(public.cad_palavras_campos(%3)) stored")
+                .arg(identificador(t.nome), COLUNA_PALAVRAS, campos.join(QStringLiteral(", "))),
+            QStringLiteral("create index if not exists %1_%2 on %3 using gin (%2)")
+                .arg(t.nome.toLower(), COLUNA_PALAVRAS, identificador(t.nome)),
+        };
+    }
+
+    QStringList ddl_remove_busca_antiga(const DefTabela& t) const override
+    {
+        // The first databases had one GIN index per field over an expression.
         QStringList r;
         for (const QString& c : t.busca_palavras)
-            r << QStringLiteral("create index %1_%2_palavras on %3 using gin (public.cad_palavras(%4))")
-                     .arg(t.nome.toLower(), c.toLower(), identificador(t.nome), identificador(c));
+            r << QStringLiteral("drop index if exists %1_%2_palavras").arg(t.nome.toLower(), c.toLower());
         return r;
     }
 
-    QString condicao_palavras(const DefTabela&, const QStringList& campos, const QString& padrao,
+    QString condicao_palavras(const DefTabela& t, const QStringList& campos, const QString& padrao,
                               QVariantList& valores) const override
     {
         const QStringList palavras = palavras_busca(padrao);
         if (palavras.isEmpty() || campos.isEmpty())
             return {};
-        QStringList partes;
-        for (const QString& c : campos) {
-            partes << QStringLiteral("public.cad_palavras(%1) @@ cast(? as tsquery)").arg(identificador(c));
-            valores << consulta_ts(palavras);
-        }
-        return u'(' + partes.join(QStringLiteral(" or ")) + u')';
+        // The matches taken from the GIN index and then sorted: "offset 0"
+        // keeps the planner from turning this back into a walk of the
+        // ordering index testing every row, which it prefers under a LIMIT
+        // even when no row matches.
+        valores << consulta_ts(t, campos, palavras);
+        return QStringLiteral("rowkey in (select rowkey from %1 where %2 @@ cast(? as tsquery) offset 0)")
+            .arg(identificador(t.nome), COLUNA_PALAVRAS);
     }
 
-    QString condicao_palavras_linha(const QStringList& campos, const QString& padrao,
+    QString condicao_palavras_linha(const DefTabela& t, const QStringList& campos, const QString& padrao,
                                     QVariantList& valores) const override
     {
         const QStringList palavras = palavras_busca(padrao);
@@ -75,20 +109,16 @@ public:
             return {};
         // The expression differs from the indexed one on purpose, so the
         // planner tests each row while it walks the ordering index.
-        QStringList partes;
-        for (const QString& c : campos) {
-            partes << QStringLiteral("public.cad_palavras(%1 || '') @@ cast(? as tsquery)").arg(identificador(c));
-            valores << consulta_ts(palavras);
-        }
-        return u'(' + partes.join(QStringLiteral(" or ")) + u')';
+        valores << consulta_ts(t, campos, palavras);
+        return QStringLiteral("(%1 || ''::tsvector) @@ cast(? as tsquery)").arg(COLUNA_PALAVRAS);
     }
 
     QString amostra_palavras(const DefTabela& t, const QStringList& campos, const QString& padrao, int limite,
                              QVariantList& valores) const override
     {
-        const QString c = condicao_palavras(t, campos, padrao, valores);
-        valores << limite;
-        return QStringLiteral("select rowkey from %1 where %2 limit ?").arg(identificador(t.nome), c);
+        valores << consulta_ts(t, campos, palavras_busca(padrao)) << limite;
+        return QStringLiteral("select rowkey from %1 where %2 @@ cast(? as tsquery) limit ?")
+            .arg(identificador(t.nome), COLUNA_PALAVRAS);
     }
 
     QString condicao_comeca(const QString& campo, const QString& texto, QVariantList& valores) const override
@@ -137,6 +167,12 @@ public:
             QStringLiteral("create or replace function public.cad_palavras(text) returns tsvector language sql "
                            "immutable parallel safe as $$ select array_to_tsvector(array_remove("
                            "regexp_split_to_array(coalesce(public.cad_dobra($1), ''), '[^[:alnum:]]+'), '')) $$"),
+            // The folded words of each text, marked with the text's number.
+            QStringLiteral("create or replace function public.cad_palavras_campos(variadic text[]) returns tsvector "
+                           "language sql immutable parallel safe as $$ select array_to_tsvector(coalesce("
+                           "array_agg(c.i || '.' || w), '{}')) from unnest($1) with ordinality as c(t, i), "
+                           "unnest(regexp_split_to_array(coalesce(public.cad_dobra(c.t), ''), '[^[:alnum:]]+')) "
+                           "as w where w <> '' $$"),
         };
     }
 
@@ -185,9 +221,9 @@ public:
         return identificador(campo) + QStringLiteral(" is not distinct from ?");
     }
 
-    // Folding and splitting a text in SQL costs far more than reading an
-    // index entry.
-    double custo_teste_linha() const override { return 8.0; }
+    // Testing the stored word column of a row reached through the ordering
+    // index costs about two matches read from the GIN index and sorted.
+    double custo_teste_linha() const override { return 2.0; }
     // Reading the matches of a common prefix from the GIN index costs more
     // than the whole search; the planner's statistics of the word index
     // answer at once.

@@ -46,19 +46,70 @@ void fn_casa_palavras(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, casa_palavras(texto_sqlite(argv[0]), *palavras) ? 1 : 0);
 }
 
-// FTS5 query text for the words on the fields: per field, every word as a
-// prefix; any field may match. Words hold only letters and digits and are
-// quoted, so no character of the pattern reaches the query syntax.
+// FTS5 query text for the words on the fields: every word as a prefix, in
+// any of the fields (the column filter). Whether all words sit in one and the
+// same field is left to cad_mesma_coluna: written as one OR branch per field,
+// FTS5 would read the words' lists once per field. Words hold only letters
+// and digits and are quoted, so no character of the pattern reaches the
+// query syntax.
 QString consulta_fts(const QStringList& campos, const QStringList& palavras)
 {
     QStringList termos;
     for (const QString& w : palavras)
         termos << QStringLiteral("\"") + w + QStringLiteral("\"*");
-    const QString e = termos.join(QStringLiteral(" AND "));
-    QStringList partes;
+    QStringList cols;
     for (const QString& c : campos)
-        partes << QStringLiteral("{%1} : (%2)").arg(c.toLower(), e);
-    return partes.join(QStringLiteral(" OR "));
+        cols << c.toLower();
+    return QStringLiteral("{%1} : (%2)").arg(cols.join(u' '), termos.join(QStringLiteral(" AND ")));
+}
+
+// The fields searched, as a bit per column of the table's word index.
+qint64 mascara_colunas(const DefTabela& t, const QStringList& campos)
+{
+    qint64 m = 0;
+    for (int i = 0; i < t.busca_palavras.size() && i < 63; ++i)
+        for (const QString& c : campos)
+            if (c.compare(t.busca_palavras.at(i), Qt::CaseInsensitive) == 0)
+                m |= qint64(1) << i;
+    return m;
+}
+
+// FTS5 auxiliary function cad_mesma_coluna(tabela_busca, mascara): true when
+// one column of the mask holds every phrase of the query, that is every
+// typed word begins a word of the same field.
+void fn_mesma_coluna(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int nval,
+                     sqlite3_value** val)
+{
+    qint64 comum = nval > 0 ? sqlite3_value_int64(val[0]) : -1;
+    const int frases = api->xPhraseCount(fts);
+    for (int p = 0; p < frases && comum != 0; ++p) {
+        qint64 cols = 0;
+        Fts5PhraseIter it;
+        int col = -1;
+        const int rc = api->xPhraseFirstColumn(fts, p, &it, &col);
+        if (rc != SQLITE_OK) {
+            sqlite3_result_error_code(ctx, rc);
+            return;
+        }
+        for (; col >= 0; api->xPhraseNextColumn(fts, &it, &col))
+            if (col < 63)
+                cols |= qint64(1) << col;
+        comum &= cols;
+    }
+    sqlite3_result_int(ctx, comum != 0 ? 1 : 0);
+}
+
+// The connection's FTS5 interface, through the documented "select fts5(?)".
+fts5_api* api_fts5(sqlite3* s)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s, "select fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    return api;
 }
 
 class DialetoSqlite : public Dialeto {
@@ -85,6 +136,8 @@ public:
     }
 
     QString coluna_chave_linha() const override { return QStringLiteral("rowkey integer primary key"); }
+
+    QStringList ddl_remove_busca_antiga(const DefTabela&) const override { return {}; }
 
     QStringList ddl_busca_palavras(const DefTabela& t) const override
     {
@@ -122,11 +175,10 @@ public:
         const QStringList palavras = palavras_busca(padrao);
         if (palavras.isEmpty() || campos.isEmpty())
             return {};
-        valores << consulta_fts(campos, palavras);
-        return QStringLiteral("rowkey in (select rowid from %1_busca where %1_busca match ?)").arg(t.nome.toLower());
+        return QStringLiteral("rowkey in (%1)").arg(busca_fts(t, campos, palavras, valores));
     }
 
-    QString condicao_palavras_linha(const QStringList& campos, const QString& padrao,
+    QString condicao_palavras_linha(const DefTabela&, const QStringList& campos, const QString& padrao,
                                     QVariantList& valores) const override
     {
         const QStringList palavras = palavras_busca(padrao);
@@ -143,9 +195,21 @@ public:
     QString amostra_palavras(const DefTabela& t, const QStringList& campos, const QString& padrao, int limite,
                              QVariantList& valores) const override
     {
-        const QStringList palavras = palavras_busca(padrao);
-        valores << consulta_fts(campos, palavras) << limite;
-        return QStringLiteral("select rowid from %1_busca where %1_busca match ? limit ?").arg(t.nome.toLower());
+        const QString q = busca_fts(t, campos, palavras_busca(padrao), valores);
+        valores << limite;
+        return q + QStringLiteral(" limit ?");
+    }
+
+    // The row keys of the word index that match: every word in one field.
+    static QString busca_fts(const DefTabela& t, const QStringList& campos, const QStringList& palavras,
+                             QVariantList& valores)
+    {
+        const QString fts = t.nome.toLower() + QStringLiteral("_busca");
+        valores << consulta_fts(campos, palavras);
+        if (palavras.size() < 2)
+            return QStringLiteral("select rowid from %1 where %1 match ?").arg(fts);
+        valores << mascara_colunas(t, campos);
+        return QStringLiteral("select rowid from %1 where %1 match ? and cad_mesma_coluna(%1, ?)").arg(fts);
     }
 
     QString condicao_comeca(const QString& campo, const QString& texto, QVariantList& valores) const override
@@ -225,6 +289,8 @@ public:
                                            nullptr, nullptr, nullptr);
                 sqlite3_create_function_v2(s, "cad_casa_palavras", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                            fn_casa_palavras, nullptr, nullptr, nullptr);
+                if (fts5_api* api = api_fts5(s))
+                    api->xCreateFunction(api, "cad_mesma_coluna", nullptr, fn_mesma_coluna, nullptr);
             }
         }
         QSqlQuery q(db);

@@ -4,6 +4,7 @@
 #include "demo.h"
 #include "operacoes.h"
 
+#include "data/cursor.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
 #include "data/sementes.h"
@@ -95,6 +96,55 @@ private Q_SLOTS:
         QCOMPARE(r.depois, versao_esquema());
     }
 
+    // A database of the first version (PostgreSQL: one word index per field,
+    // no word column) is brought to the current form; its rows are found by
+    // words afterwards, also rows written before the upgrade.
+    void atualiza_busca_da_versao_1_data() { BancoTeste::motores(); }
+    void atualiza_busca_da_versao_1()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        if (motor == "postgres") {
+            banco.executa("alter table cliente drop column cad_busca");
+            for (const QString& c : def_tabela("cliente")->busca_palavras)
+                banco.executa(QString("create index cliente_%1_palavras on cliente using gin "
+                                      "(public.cad_palavras(%1))")
+                                  .arg(c.toLower()));
+        }
+        banco.executa("delete from esquema_versao");
+        banco.executa("insert into esquema_versao (versao) values (1)");
+        banco.executa("insert into cliente (codigo, nome, cidade) values (?, ?, ?)",
+                      {70, "JOSÉ DAS COUVES", "SÃO JOSÉ DOS CAMPOS"});
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, 1);
+        QCOMPARE(r.depois, versao_esquema());
+        QCOMPARE(versao_gravada(banco), versao_esquema());
+        if (motor == "postgres")
+            QCOMPARE(banco.escalar("select count(*) from pg_indexes where indexname like 'cliente_%_palavras'")
+                         .toInt(),
+                     0);
+        banco.executa("insert into cliente (codigo, nome, cidade) values (?, ?, ?)",
+                      {71, "MARIA COUVES", "CAMPINAS"});
+        Cursor c(banco, QStringLiteral("cliente"));
+        c.abre();
+        const struct {
+            const char* padrao;
+            QList<int> codigos;
+        } casos[] = {{"couves", {70, 71}}, {"jose campos", {70}}, {"couves campinas", {}}, {"mar cou", {71}}};
+        for (const auto& k : casos) {
+            c.setBuscaPalavras({"nome", "cidade"}, k.padrao);
+            QList<int> achados;
+            for (c.primeiro(); !c.fim(); c.proximo())
+                achados << c.valor("codigo").toInt();
+            std::sort(achados.begin(), achados.end());
+            QCOMPARE(achados, k.codigos);
+        }
+    }
+
     void atualiza_sem_esquema_recusa()
     {
         BancoTeste b("sqlite", false);
@@ -142,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(s.erro.contains("já existe"));
         s = admin({"atualiza", "--sqlite", arquivo});
         QCOMPARE(s.codigo, 0);
-        QVERIFY(s.texto.contains("já está na versão 1"));
+        QVERIFY(s.texto.contains(QString("já está na versão %1").arg(versao_esquema())));
         s = admin({"semeia", "--sqlite", arquivo});
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.texto.startsWith("0 linha"));

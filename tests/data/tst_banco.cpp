@@ -76,7 +76,12 @@ void TstBanco::tipos_das_colunas()
                              {t.nome.toLower()});
         for (const QVariantMap& r : linhas)
             tipos.insert(r.value(QStringLiteral("nome")).toString().toLower(), r.value(QStringLiteral("tipo")).toString());
-        QCOMPARE(tipos.size(), t.campos.size() + 1);
+        // The row key, and on PostgreSQL the stored word column of a table
+        // searched by words.
+        const bool coluna_palavras = pg && !t.busca_palavras.isEmpty();
+        QCOMPARE(tipos.size(), t.campos.size() + 1 + (coluna_palavras ? 1 : 0));
+        if (coluna_palavras)
+            QCOMPARE(tipos.value(QStringLiteral("cad_busca")), QStringLiteral("tsvector"));
         for (const DefCampo& c : t.campos)
             QCOMPARE(t.nome + u'.' + tipos.value(c.nome.toLower()), t.nome + u'.' + esperado(c));
         QStringList indices;

@@ -114,7 +114,23 @@ namespace
 using Atualizacao = std::function<void(Banco&)>;
 const QList<QPair<int, Atualizacao>>& atualizacoes()
 {
-    static const QList<QPair<int, Atualizacao>> lista = {};
+    static const QList<QPair<int, Atualizacao>> lista = {
+        // 2: the word index of each table in its current form (PostgreSQL:
+        // one stored, indexed word column instead of an index per field).
+        {2,
+         [](Banco& banco) {
+             const Dialeto& d = banco.dialeto();
+             for (const QString& s : d.ddl_preparo())
+                 banco.executa(s);
+             for (const DefTabela& t : tabelas_dados()) {
+                 const QStringList antigas = d.ddl_remove_busca_antiga(t);
+                 if (antigas.isEmpty())
+                     continue;
+                 for (const QString& s : antigas + d.ddl_busca_palavras(t))
+                     banco.executa(s);
+             }
+         }},
+    };
     return lista;
 }
 

@@ -1,0 +1,86 @@
+// What the benchmarks share (see banco_bench.h).
+#include "banco_bench.h"
+
+#include "data/ddl.h"
+#include "data/esquema.h"
+#include "shell/erros.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <sys/resource.h>
+
+namespace
+{
+
+QHash<QString, QString> config_pg()
+{
+    QHash<QString, QString> r;
+    for (const QString& par : qEnvironmentVariable("CADASTROS_PG").split(u' ', Qt::SkipEmptyParts))
+        r.insert(par.section(u'=', 0, 0), par.section(u'=', 1));
+    return r;
+}
+
+} // namespace
+
+std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nome, const QString& pasta,
+                                        bool& novo)
+{
+    novo = false;
+    if (motor == QLatin1String("sqlite")) {
+        QDir().mkpath(pasta);
+        const QString arq = pasta + u'/' + nome + QStringLiteral(".db");
+        novo = !QFileInfo::exists(arq);
+        auto b = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
+        b->abre_sqlite(arq, true);
+        return b;
+    }
+    const auto c = config_pg();
+    if (c.isEmpty())
+        throw ErroCadastros(QStringLiteral("Defina CADASTROS_PG para medir no PostgreSQL."));
+    // The name comes from the benchmark itself (letters, digits, "_").
+    const QString banco = QStringLiteral("cad_bench_") + nome;
+    Banco adm(QString(), Banco::Motor::PostgreSQL);
+    adm.abre_postgres(c.value("host"), c.value("port").toInt(), c.value("dbname"), c.value("user"),
+                      c.value("password"));
+    if (adm.escalar("select count(*) from pg_database where datname = ?", {banco}).toInt() == 0) {
+        adm.executa(QStringLiteral("create database %1 template template0 encoding 'UTF8' "
+                                   "lc_collate 'C' lc_ctype 'C.UTF-8'")
+                        .arg(banco));
+        novo = true;
+    }
+    auto b = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
+    b->abre_postgres(c.value("host"), c.value("port").toInt(), banco, c.value("user"), c.value("password"));
+    return b;
+}
+
+void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<void(Banco&)>& gera)
+{
+    cria_esquema(b, tabelas_dados());
+    gera(b);
+    if (b.motor() == Banco::Motor::SQLite) {
+        b.executa("analyze");
+        b.executa("pragma wal_checkpoint(truncate)");
+    } else {
+        // The table name comes from the benchmark, never from input.
+        b.executa(QStringLiteral("vacuum analyze %1").arg(tabela));
+    }
+}
+
+long memoria_pico_mb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+double Medidas::pct(double p) const
+{
+    if (ms.empty())
+        return 0;
+    std::vector<double> v = ms;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}

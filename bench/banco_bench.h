@@ -1,0 +1,29 @@
+#pragma once
+// What the benchmarks share: the database they measure (generated once and
+// kept between runs), percentiles and the process's peak memory.
+#include "data/banco.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Opens the benchmark database "nome" on the engine ("sqlite": the file
+// pasta/nome.db; "postgres": database cad_bench_<nome> on the server of
+// CADASTROS_PG). novo says it was just created and still needs its rows.
+// Throws ErroBanco, or ErroCadastros when CADASTROS_PG is missing.
+std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nome, const QString& pasta,
+                                        bool& novo);
+
+// Creates the schema and runs gera (the rows of tabela), then refreshes the
+// engine's statistics of tabela so the planner sees the real sizes.
+void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<void(Banco&)>& gera);
+
+long memoria_pico_mb();
+
+struct Medidas {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    // Percentile p (0..1), nearest rank.
+    double pct(double p) const;
+};
