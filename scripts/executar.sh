@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # From a fresh Debian 12 machine to the running program: installs what is
 # missing, builds, creates a demo database (embedded SQLite) in demo/ the
-# first time, and starts the program there.
+# first time (later: brings its tables up to date), and starts the program
+# there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/dependencias.sh
@@ -9,6 +10,9 @@ cd "$(dirname "$0")/.."
 if [ ! -f demo/local.db ]; then
   mkdir -p demo
   ./build/tools/admin/cadastros-admin demo --pasta demo --clientes 200 --produtos 2000 --senha-admin ADMIN
+else
+  # A demo made by an older build: bring its tables up to this version.
+  ./build/tools/admin/cadastros-admin atualiza --sqlite demo/dados/cadastros.db
 fi
 cd demo
 exec ../build/src/shell/cadastros

@@ -1,6 +1,7 @@
 // The main data module: the local database of the working folder, the
 // registry data it points to, and the shared cursors by component name.
 #include "data/udm.h"
+#include "data/ddl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,6 +177,22 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
         d->dados = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
         d->dados->abre_postgres(host, porta, p.banco.trimmed(), p.user.trimmed(), p.pw);
     }
+    // Tables of another version would fail later, in the middle of some
+    // window; say so now, with what to do.
+    const int versao = versao_gravada(*d->dados);
+    if (versao == 0)
+        throw ErroCadastros(QStringLiteral("O banco de dados não tem as tabelas do sistema. Crie-o com "
+                                           "\"cadastros-admin cria\"."));
+    if (versao < versao_esquema())
+        throw ErroCadastros(QStringLiteral("O banco de dados está na versão %1 das tabelas e este programa usa a "
+                                           "versão %2. Atualize-o com \"cadastros-admin atualiza\".")
+                                .arg(versao)
+                                .arg(versao_esquema()));
+    if (versao > versao_esquema())
+        throw ErroCadastros(QStringLiteral("O banco de dados está na versão %1 das tabelas, mais nova que a deste "
+                                           "programa (%2). Instale a versão atual do programa.")
+                                .arg(versao)
+                                .arg(versao_esquema()));
     d->qru = std::make_unique<Consulta>(*d->dados);
     aparece_infos = false;
 }

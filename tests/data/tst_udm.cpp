@@ -14,6 +14,8 @@ private Q_SLOTS:
     void sessao_local();
     void erros_de_partida_data();
     void erros_de_partida();
+    void versao_das_tabelas_data();
+    void versao_das_tabelas();
     void servidor_data() { BancoTeste::motores(); }
     void servidor();
     void senha_errada();
@@ -75,6 +77,32 @@ void TstUdm::erros_de_partida()
     // A remote session creates no folder beside the data.
     if (ajuste.contains(QLatin1String("local")))
         QVERIFY(!QDir(p.pasta_dados()).exists(QStringLiteral("documentos")));
+}
+
+// Tables of another version stop the start-up with what to do, before any
+// window fails on a missing column.
+void TstUdm::versao_das_tabelas_data()
+{
+    QTest::addColumn<QString>("ajuste"); // statement on the data database
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow("mais antiga") << "update esquema_versao set versao = 1" << "cadastros-admin atualiza";
+    QTest::newRow("mais nova") << "update esquema_versao set versao = 99" << "mais nova";
+    QTest::newRow("sem tabelas do sistema") << "drop table esquema_versao" << "cadastros-admin cria";
+}
+
+void TstUdm::versao_das_tabelas()
+{
+    QFETCH(QString, ajuste);
+    QFETCH(QString, trecho);
+    PastaTeste p;
+    PRONTO_OU_PULA(p);
+    p.dados().banco().executa(ajuste);
+    try {
+        p.cria_dm();
+        QFAIL("a partida deveria falhar");
+    } catch (const ErroCadastros& e) {
+        QVERIFY2(e.mensagem().contains(trecho), qPrintable(e.mensagem()));
+    }
 }
 
 void TstUdm::servidor()
