@@ -583,8 +583,14 @@ void Tfrmcli::utilitarios()
 
 void Tfrmcli::aniversarios()
 {
-    Tfrmaniver aniver(this);
-    interacao().abre_modal(&aniver);
+    // The birthdays window may open the editor, whose save reopens the
+    // client table without the list's filter: the list puts its view back.
+    const Cursor::Visao visao = tblcli.salva_visao();
+    {
+        Tfrmaniver aniver(this);
+        interacao().abre_modal(&aniver);
+    }
+    tblcli.restaura_visao(visao);
     volta_de_modal();
 }
 

@@ -398,6 +398,42 @@ private Q_SLOTS:
         QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 4);
         QVERIFY(janela.isVisible());
     }
+
+    // From the list showing suppliers, a client saved in the editor opened
+    // by the birthdays window: the list comes back still showing suppliers.
+    void aniversarios_pela_lista()
+    {
+        FixtureClientes f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        f.banco().executa(QStringLiteral("update cliente set dtnascim = ? where codigo = 4"),
+                          {QDate(1970, QDate::currentDate().month(), 9)});
+        Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
+        Tfrmcli lista;
+        lista.show();
+        QTest::keyClick(lista.dbgridcli, Qt::Key_F6); // suppliers: 3 and 4
+        QCOMPARE(tblcli.quantidade(), 2);
+        seam.ao_abrir([&seam](QDialog* d) {
+            auto* aniver = qobject_cast<Tfrmaniver*>(d);
+            aniver->mes_filtragem->seleciona(QDate::currentDate().month() - 1);
+            QCOMPARE(aniver->DB_aniversarios->model()->rowCount(), 1);
+            aniver->DB_aniversarios->setCurrentIndex(aniver->DB_aniversarios->model()->index(0, 0));
+            seam.responde(true); // close the birthdays after the editor
+            aniver->btabrir->click();
+        });
+        seam.ao_abrir([](QDialog* d) {
+            auto* editor = qobject_cast<Tfrmcadcli*>(d);
+            editor->caixa(QStringLiteral("edtfantasia"))->setText(QStringLiteral("PARABENS"));
+            editor->btsalva->click();
+        });
+        lista.btn_aniver->click();
+        QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmaniver"), QStringLiteral("frmcadcli")}));
+        QCOMPARE(seam.textos(), QStringList{QStringLiteral("Deseja fechar a tela de Aniversários?")});
+        QCOMPARE(f.campo(4, "fantasia").toString(), QStringLiteral("PARABENS"));
+        QCOMPARE(lista.rgtipo->item(), 1);
+        QCOMPARE(tblcli.quantidade(), 2);
+        QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 4);
+    }
 };
 
 QTEST_MAIN(TstJanelasClientes)
