@@ -5,8 +5,10 @@
 #include "data/esquema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -55,6 +57,29 @@ void apaga_modelo()
     modelo_pg = nullptr;
 }
 
+// Databases left by test processes that died without cleaning up (a crash,
+// a kill) are dropped by the next process that makes its template, when the
+// server is on this computer and the process named in the database is gone.
+void apaga_sobras(Banco& adm, const QString& host)
+{
+    if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost") && !host.startsWith(u'/'))
+        return;
+    static const QRegularExpression nome(QStringLiteral("^cad_teste_(?:modelo_)?(\\d+)(?:_\\d+)+$"));
+    const auto linhas = adm.consulta(QStringLiteral("select datname from pg_database where datname like ?"),
+                                     {QStringLiteral("cad\\_teste\\_%")});
+    for (const QVariantMap& l : linhas) {
+        const QString banco = l.value(QStringLiteral("datname")).toString();
+        const QRegularExpressionMatch m = nome.match(banco);
+        if (!m.hasMatch() || QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1)))
+            continue;
+        try {
+            adm.executa(QStringLiteral("drop database if exists %1 with (force)").arg(banco));
+        } catch (const ErroCadastros&) {
+            // Another process may be dropping it at the same moment.
+        }
+    }
+}
+
 const Modelo& modelo(const QHash<QString, QString>& c)
 {
     if (modelo_pg)
@@ -70,6 +95,7 @@ const Modelo& modelo(const QHash<QString, QString>& c)
                   .arg(QRandomGenerator::global()->bounded(1000000));
     {
         std::unique_ptr<Banco> adm(conecta_admin(*m));
+        apaga_sobras(*adm, m->host);
         adm->executa(QStringLiteral("create database %1 template template0 encoding 'UTF8' "
                                     "lc_collate 'C' lc_ctype 'C.UTF-8'")
                          .arg(m->nome));
