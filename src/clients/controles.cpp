@@ -8,10 +8,36 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+namespace {
+// A box cuts a pasted or filled-in text at its maximum, which may fall
+// between the two halves of a character such as an emoji. The half left
+// behind is no character: written to the database it would come back as a
+// replacement mark, not as what the box showed. Halves that are not paired
+// are dropped.
+QString sem_meio_caractere(QString texto)
+{
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        const QChar c = texto.at(i);
+        bool sozinho = false;
+        if (c.isHighSurrogate())
+            sozinho = i + 1 == texto.size() || !texto.at(i + 1).isLowSurrogate();
+        else if (c.isLowSurrogate())
+            sozinho = i == 0 || !texto.at(i - 1).isHighSurrogate();
+        if (sozinho)
+            texto.remove(i, 1);
+    }
+    return texto;
+}
+} // namespace
+
 void caixa_maiuscula(QLineEdit* caixa, bool minusculas)
 {
-    QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa, minusculas](const QString& texto) {
-        const QString certo = minusculas ? texto.toLower() : texto.toUpper();
+    // Each rule works on what the box holds now, not on the signal's text: a
+    // paste emits textEdited and then textChanged with the same text, and a
+    // rule that rewrote the box in between (the quotes) would be undone.
+    QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa, minusculas] {
+        const QString texto = caixa->text();
+        const QString certo = sem_meio_caractere(minusculas ? texto.toLower() : texto.toUpper());
         if (certo == texto)
             return;
         const int pos = caixa->cursorPosition();
@@ -29,7 +55,8 @@ void caixa_digitos(QLineEdit* caixa)
 void caixa_valor(QLineEdit* caixa)
 {
     // "." is taken as ","; anything but digits and "," is dropped as it arrives.
-    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa] {
+        const QString texto = caixa->text();
         QString certo;
         for (QChar c : texto) {
             if (c == QLatin1Char('.'))
@@ -49,7 +76,8 @@ void caixa_valor(QLineEdit* caixa)
 
 void caixa_sem_aspas(QLineEdit* caixa)
 {
-    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& texto) {
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa] {
+        const QString texto = caixa->text();
         if (!texto.contains(QLatin1Char('"')))
             return;
         const int pos = caixa->cursorPosition();
