@@ -55,10 +55,18 @@ void caixa_digitos(QLineEdit* caixa)
 void caixa_valor(QLineEdit* caixa)
 {
     // "." is taken as ","; anything but digits and "," is dropped as it arrives.
+    // In an amount that already has its decimal comma ("1.500,50", as the box
+    // shows a value) the points are thousands and stay, so correcting a digit
+    // does not turn it into "1,500,5", which is no number.
     QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa] {
         const QString texto = caixa->text();
+        const bool tem_virgula = texto.contains(QLatin1Char(','));
         QString certo;
         for (QChar c : texto) {
+            if (c == QLatin1Char('.') && tem_virgula) {
+                certo += c;
+                continue;
+            }
             if (c == QLatin1Char('.'))
                 c = QLatin1Char(',');
             if (c.isDigit() && c.unicode() < 128)

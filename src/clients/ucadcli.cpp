@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QString nao_encontrado = QStringLiteral("O cadastro solicitado não foi encontrado !");
@@ -70,6 +72,23 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     b->setToolTip(dica);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// Limits what is typed into a box without cutting what the window itself
+// puts there: typing or pasting may not make the text longer than `maximo`,
+// but a longer text set by the window stays whole and can be edited down.
+void limita_digitacao(QLineEdit* caixa, int maximo)
+{
+    auto anterior = std::make_shared<QString>(caixa->text());
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa, maximo, anterior] {
+        const QString texto = caixa->text();
+        if (texto.size() > maximo && texto.size() > anterior->size()) {
+            const int pos = caixa->cursorPosition() - int(texto.size() - anterior->size());
+            caixa->setText(*anterior);
+            caixa->setCursorPosition(qBound(0, pos, int(anterior->size())));
+        }
+    });
+    QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa, anterior] { *anterior = caixa->text(); });
 }
 
 bool e_enter(const QKeyEvent* k)
@@ -135,7 +154,15 @@ void Tfrmcadcli::monta()
         const CaixaCliente* def = caixa_cliente(QLatin1String(p.nome));
         auto* e = new QLineEdit(area_principal_);
         e->setObjectName(QLatin1String(p.nome));
-        e->setMaxLength(def->maximo);
+        if (e->objectName() == QLatin1String("edtlimite")) {
+            // Nine characters are typed into the limit, but the amount
+            // rewritten on leaving ("999.999.999,00") is longer; cut to nine
+            // it would be read back as another number on the next exit.
+            limita_digitacao(e, def->maximo);
+            e->setMaxLength(20);
+        } else {
+            e->setMaxLength(def->maximo);
+        }
         if (so_digitos_caixa(e->objectName()))
             caixa_digitos(e);
         else

@@ -166,6 +166,7 @@ class TstHostilJanelas : public QObject
             {"injecao", QStringLiteral("'); DELETE FROM cliente; --")},
             {"acentos_emoji", QString::fromUtf8("AÇÃO ÜBER ñ 😀")},
             {"longo", texto_longo()},
+            {"algarismos", QStringLiteral("999999999")},
         };
         for (const char* motor : {"sqlite", "postgres"})
             for (const auto& [nome, texto] : textos)
@@ -231,6 +232,11 @@ private Q_SLOTS:
                     qPrintable(
                         QStringLiteral("%1: [%2] [%3]").arg(QLatin1String(def.nome), e->text(), *esperado)));
         }
+        // The limit shows the amount typed, rewritten as money.
+        const QString limite_digitado = *esperado_digitado(*caixa_cliente(QStringLiteral("edtlimite")), texto);
+        janela.caixa(QStringLiteral("edtnome"))->setFocus();
+        QCOMPARE(valor_do_texto(janela.caixa(QStringLiteral("edtlimite"))->text()),
+                 limite_digitado.isEmpty() ? 0.0 : valor_do_texto(limite_digitado));
         // Leaving the last box runs its exit processing too.
         janela.caixa(QStringLiteral("edtnome"))->setFocus();
         janela.edtobs->setFocus();
@@ -285,6 +291,45 @@ private Q_SLOTS:
                 QCOMPARE(v.toInt(), t.toInt());
         }
         QCOMPARE(f.arquivos_obs.value(QStringLiteral("obscli_%1.txt").arg(codigo)), obs);
+    }
+
+    void limite_grande_data() { BancoTeste::motores(); }
+    // A limit of nine digits is shown whole once rewritten as money, and a
+    // stored limit that long survives opening and saving the client.
+    void limite_grande()
+    {
+        QFETCH(QString, motor);
+        FixtureClientes f(motor);
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        f.banco().executa(QStringLiteral("update cliente set limite = ? where codigo = 2"), {123456789.5});
+        Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
+        tblcli.abre();
+        QVERIFY(tblcli.localiza(QStringLiteral("codigo"), 2));
+        Tfrmcadcli janela;
+        janela.novo = false;
+        mostra(janela);
+        QLineEdit* limite = janela.caixa(QStringLiteral("edtlimite"));
+        QCOMPARE(limite->text(), QStringLiteral("123.456.789,50"));
+        janela.caixa(QStringLiteral("edtnome"))->setFocus();
+        limite->setFocus();
+        janela.caixa(QStringLiteral("edtnome"))->setFocus();
+        QCOMPARE(limite->text(), QStringLiteral("123.456.789,50"));
+        // Typing cannot make it longer; it can be shortened and typed anew.
+        limite->setFocus();
+        limite->end(false);
+        digita(limite, QStringLiteral("7"));
+        QCOMPARE(limite->text(), QStringLiteral("123.456.789,50"));
+        limite->selectAll();
+        digita(limite, QStringLiteral("9999999999"));
+        QCOMPARE(limite->text(), QStringLiteral("999999999"));
+        janela.caixa(QStringLiteral("edtnome"))->setFocus();
+        QCOMPARE(limite->text(), QStringLiteral("999.999.999,00"));
+        QTest::keyClick(limite, Qt::Key_Backspace);
+        QCOMPARE(limite->text(), QStringLiteral("999.999.999,0"));
+        janela.btsalva->click();
+        QVERIFY(seam.mensagens.isEmpty());
+        QCOMPARE(f.campo(2, QStringLiteral("limite")).toDouble(), 999999999.0);
     }
 
     void contatos_data() { hostis(true); }
