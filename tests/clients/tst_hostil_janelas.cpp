@@ -233,7 +233,8 @@ private Q_SLOTS:
                         QStringLiteral("%1: [%2] [%3]").arg(QLatin1String(def.nome), e->text(), *esperado)));
         }
         // The limit shows the amount typed, rewritten as money.
-        const QString limite_digitado = *esperado_digitado(*caixa_cliente(QStringLiteral("edtlimite")), texto);
+        const QString limite_digitado =
+            *esperado_digitado(*caixa_cliente(QStringLiteral("edtlimite")), texto);
         janela.caixa(QStringLiteral("edtnome"))->setFocus();
         QCOMPARE(valor_do_texto(janela.caixa(QStringLiteral("edtlimite"))->text()),
                  limite_digitado.isEmpty() ? 0.0 : valor_do_texto(limite_digitado));
@@ -427,6 +428,7 @@ private Q_SLOTS:
         const QList<int> tamanhos = {80, 60, 30, 30, 2, 60, 50, 40, 40, 100000, 60};
         QString isca = texto;
         isca.replace(QLatin1Char('%'), QLatin1Char('X')).replace(QLatin1Char('_'), QLatin1Char('Y'));
+        // The hostile row's representative is the code "100% _OFF_" types.
         for (const auto& [codigo, valor] : {std::pair{10, texto}, std::pair{11, isca}}) {
             QVariantList valores{codigo};
             for (int i = 0; i < colunas.size(); ++i)
@@ -435,6 +437,7 @@ private Q_SLOTS:
                           .arg(colunas.join(QLatin1Char(',')), QStringLiteral(",?").repeated(colunas.size())),
                       valores);
         }
+        b.executa(QStringLiteral("update cliente set codigo_representante = 100 where codigo = 10"));
         const QList<QVariantMap> antes = linhas(b, QStringLiteral("cliente"));
         const QStringList expressao = {"nome",     "fantasia", "contato", "pagina",      "profissao",
                                        "endereco", "bairro",   "cidade",  "fone",        "email",
@@ -444,20 +447,15 @@ private Q_SLOTS:
         struct Caixa {
             const char* nome;
             const char* coluna; // "" = the expression over every column
-            bool do_inicio;
+            char modo;          // 'i' begins with, 'c' contains, '=' the same code
         };
         const Caixa caixas[] = {
-            {"edtnome", "nome", true},
-            {"edtfantasia", "fantasia", true},
-            {"edtbairro", "bairro", true},
-            {"edtcidade", "cidade", true},
-            {"edtuf", "uf", true},
-            {"edtemail", "email", false},
-            {"edtfone", "fone", false},
-            {"edtprofissao", "naturalidade", true},
-            {"edtcontato", "contato", false},
-            {"edtobs", "obs", false},
-            {"edtbusca", "", false},
+            {"edtnome", "nome", 'i'},       {"edtfantasia", "fantasia", 'i'},
+            {"edtbairro", "bairro", 'i'},   {"edtcidade", "cidade", 'i'},
+            {"edtuf", "uf", 'i'},           {"edtemail", "email", 'c'},
+            {"edtfone", "fone", 'c'},       {"edtprofissao", "naturalidade", 'i'},
+            {"edtcontato", "contato", 'c'}, {"edtobs", "obs", 'c'},
+            {"edtbusca", "", 'c'},          {"edtcod_representante", "codigo_representante", '='},
         };
         Tfrmcli lista;
         lista.show();
@@ -474,7 +472,8 @@ private Q_SLOTS:
             });
             lista.btfiltro->click();
             QVERIFY2(seam.mensagens.isEmpty(), qPrintable(seam.ultima_mensagem()));
-            QVERIFY2(!mostrado.isEmpty(), c.nome);
+            // Only the code box may end up empty (no digit typed): no condition.
+            QVERIFY2(!mostrado.isEmpty() || c.modo == '=', c.nome);
 
             QSet<int> esperado;
             for (const QVariantMap& l : antes) {
@@ -484,8 +483,14 @@ private Q_SLOTS:
                 else
                     for (const QString& col : expressao)
                         valor += l.value(col).toString();
-                const bool passa = c.do_inicio ? dobra(valor).startsWith(dobra(mostrado))
-                                               : dobra(valor).contains(dobra(mostrado));
+                bool passa = false;
+                if (c.modo == '=')
+                    passa = mostrado.isEmpty() ||
+                            (!valor.isEmpty() && valor.toLongLong() == mostrado.toLongLong());
+                else if (c.modo == 'i')
+                    passa = dobra(valor).startsWith(dobra(mostrado));
+                else
+                    passa = dobra(valor).contains(dobra(mostrado));
                 if (passa)
                     esperado << l.value(QStringLiteral("codigo")).toInt();
             }
