@@ -164,9 +164,6 @@ public:
             QStringLiteral("create or replace function public.cad_dobra(text) returns text language sql immutable "
                            "strict parallel safe as "
                            "$$ select lower(public.unaccent('public.unaccent'::regdictionary, $1)) $$"),
-            QStringLiteral("create or replace function public.cad_palavras(text) returns tsvector language sql "
-                           "immutable parallel safe as $$ select array_to_tsvector(array_remove("
-                           "regexp_split_to_array(coalesce(public.cad_dobra($1), ''), '[^[:alnum:]]+'), '')) $$"),
             // The folded words of each text, marked with the text's number.
             QStringLiteral("create or replace function public.cad_palavras_campos(variadic text[]) returns tsvector "
                            "language sql immutable parallel safe as $$ select array_to_tsvector(coalesce("

@@ -108,6 +108,11 @@ private Q_SLOTS:
         Banco& banco = b.banco();
         cria_banco(banco);
         if (motor == "postgres") {
+            // The first version's word index: a function over one text and
+            // an expression index per field.
+            banco.executa("create function public.cad_palavras(text) returns tsvector language sql immutable as "
+                          "$$ select array_to_tsvector(array_remove(regexp_split_to_array("
+                          "coalesce(public.cad_dobra($1), ''), '[^[:alnum:]]+'), '')) $$");
             banco.executa("alter table cliente drop column cad_busca");
             for (const QString& c : def_tabela("cliente")->busca_palavras)
                 banco.executa(QString("create index cliente_%1_palavras on cliente using gin "
