@@ -35,10 +35,11 @@ public:
                                       const QString& padrao, QVariantList& valores) const = 0;
     // campo begins with / contains the text, ignoring case and accents, with
     // "%" and "_" matched literally.
-    virtual QString condicao_comeca(const QString& campo, const QString& texto,
-                                    QVariantList& valores) const = 0;
-    virtual QString condicao_contem(const QString& campo, const QString& texto,
-                                    QVariantList& valores) const = 0;
+    QString condicao_comeca(const QString& campo, const QString& texto, QVariantList& valores) const;
+    QString condicao_contem(const QString& campo, const QString& texto, QVariantList& valores) const;
+    // The folding function as statements call it (cad_dobra, which every
+    // database has: registered on SQLite, created on PostgreSQL).
+    virtual QString funcao_dobra() const = 0;
     // The month of a date column as an integer expression (birthdays).
     virtual QString mes_de(const QString& campo) const = 0;
     // INSERT ... that leaves an existing row (by key) as it is.
@@ -88,6 +89,9 @@ QString dobra_texto(const QString& texto);
 QStringList palavras_busca(const QString& texto);
 // True when every word of padrao begins some word of texto (both raw).
 bool casa_palavras(const QString& texto, const QStringList& palavras_padrao);
+// The positions (0-based) of campos among the table's word-searched fields,
+// in the table's order; fields without a word index are left out.
+QList<int> posicoes_busca(const DefTabela& tabela, const QStringList& campos);
 // A text for LIKE with "%", "_" and the escape character taken literally
 // (escape character '\').
 QString escapa_like(const QString& texto);

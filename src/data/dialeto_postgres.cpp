@@ -19,12 +19,7 @@ const QString COLUNA_PALAVRAS = QStringLiteral("cad_busca");
 QString consulta_ts(const DefTabela& t, const QStringList& campos, const QStringList& palavras)
 {
     QStringList partes;
-    for (int i = 0; i < t.busca_palavras.size(); ++i) {
-        bool usado = false;
-        for (const QString& c : campos)
-            usado = usado || c.compare(t.busca_palavras.at(i), Qt::CaseInsensitive) == 0;
-        if (!usado)
-            continue;
+    for (int i : posicoes_busca(t, campos)) {
         QStringList termos;
         for (const QString& w : palavras)
             termos << QStringLiteral("'%1.%2':*").arg(i + 1).arg(w);
@@ -121,17 +116,7 @@ public:
             .arg(identificador(t.nome), COLUNA_PALAVRAS);
     }
 
-    QString condicao_comeca(const QString& campo, const QString& texto, QVariantList& valores) const override
-    {
-        valores << escapa_like(dobra_texto(texto)) + u'%';
-        return QStringLiteral("public.cad_dobra(%1) like ? escape '\\'").arg(identificador(campo));
-    }
-
-    QString condicao_contem(const QString& campo, const QString& texto, QVariantList& valores) const override
-    {
-        valores << u'%' + escapa_like(dobra_texto(texto)) + u'%';
-        return QStringLiteral("public.cad_dobra(%1) like ? escape '\\'").arg(identificador(campo));
-    }
+    QString funcao_dobra() const override { return QStringLiteral("public.cad_dobra"); }
 
     QString mes_de(const QString& campo) const override
     {

@@ -67,10 +67,9 @@ QString consulta_fts(const QStringList& campos, const QStringList& palavras)
 qint64 mascara_colunas(const DefTabela& t, const QStringList& campos)
 {
     qint64 m = 0;
-    for (int i = 0; i < t.busca_palavras.size() && i < 63; ++i)
-        for (const QString& c : campos)
-            if (c.compare(t.busca_palavras.at(i), Qt::CaseInsensitive) == 0)
-                m |= qint64(1) << i;
+    for (int i : posicoes_busca(t, campos))
+        if (i < 63)
+            m |= qint64(1) << i;
     return m;
 }
 
@@ -212,17 +211,7 @@ public:
         return QStringLiteral("select rowid from %1 where %1 match ? and cad_mesma_coluna(%1, ?)").arg(fts);
     }
 
-    QString condicao_comeca(const QString& campo, const QString& texto, QVariantList& valores) const override
-    {
-        valores << escapa_like(dobra_texto(texto)) + u'%';
-        return QStringLiteral("cad_dobra(%1) like ? escape '\\'").arg(identificador(campo));
-    }
-
-    QString condicao_contem(const QString& campo, const QString& texto, QVariantList& valores) const override
-    {
-        valores << u'%' + escapa_like(dobra_texto(texto)) + u'%';
-        return QStringLiteral("cad_dobra(%1) like ? escape '\\'").arg(identificador(campo));
-    }
+    QString funcao_dobra() const override { return QStringLiteral("cad_dobra"); }
 
     QString mes_de(const QString& campo) const override
     {

@@ -110,3 +110,27 @@ QString nome_sql(const QString& nome)
 }
 
 QString Dialeto::identificador(const QString& nome) const { return nome_sql(nome); }
+
+QString Dialeto::condicao_comeca(const QString& campo, const QString& texto, QVariantList& valores) const
+{
+    valores << escapa_like(dobra_texto(texto)) + u'%';
+    return QStringLiteral("%1(%2) like ? escape '\\'").arg(funcao_dobra(), identificador(campo));
+}
+
+QString Dialeto::condicao_contem(const QString& campo, const QString& texto, QVariantList& valores) const
+{
+    valores << u'%' + escapa_like(dobra_texto(texto)) + u'%';
+    return QStringLiteral("%1(%2) like ? escape '\\'").arg(funcao_dobra(), identificador(campo));
+}
+
+QList<int> posicoes_busca(const DefTabela& tabela, const QStringList& campos)
+{
+    QList<int> r;
+    for (int i = 0; i < tabela.busca_palavras.size(); ++i)
+        for (const QString& c : campos)
+            if (c.compare(tabela.busca_palavras.at(i), Qt::CaseInsensitive) == 0) {
+                r << i;
+                break;
+            }
+    return r;
+}
