@@ -68,6 +68,22 @@ void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<vo
     }
 }
 
+OpcoesBench le_opcoes(const QStringList& a, const QString& opcao_linhas, int linhas_padrao)
+{
+    OpcoesBench o;
+    o.linhas = linhas_padrao;
+    o.pasta = QDir::tempPath() + QStringLiteral("/cad_bench");
+    for (int i = 1; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--motor"))
+            o.motor = a[i + 1];
+        else if (a[i] == opcao_linhas)
+            o.linhas = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--pasta"))
+            o.pasta = a[i + 1];
+    }
+    return o;
+}
+
 long memoria_pico_mb()
 {
     rusage u{};

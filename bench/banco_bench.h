@@ -19,6 +19,15 @@ std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nom
 // engine's statistics of tabela so the planner sees the real sizes.
 void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<void(Banco&)>& gera);
 
+// The command line every benchmark takes: --motor sqlite|postgres, the
+// number of rows (opcao_linhas, e.g. "--clientes") and --pasta for SQLite.
+struct OpcoesBench {
+    QString motor = QStringLiteral("sqlite");
+    int linhas = 0;
+    QString pasta;
+};
+OpcoesBench le_opcoes(const QStringList& argumentos, const QString& opcao_linhas, int linhas_padrao);
+
 long memoria_pico_mb();
 
 struct Medidas {

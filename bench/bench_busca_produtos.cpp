@@ -73,18 +73,10 @@ struct Busca {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString motor = QStringLiteral("sqlite");
-    int n = 1000000;
-    QString pasta = QDir::tempPath() + QStringLiteral("/cad_bench");
-    const QStringList a = app.arguments();
-    for (int i = 1; i + 1 < a.size(); i += 2) {
-        if (a[i] == QLatin1String("--motor"))
-            motor = a[i + 1];
-        else if (a[i] == QLatin1String("--produtos"))
-            n = a[i + 1].toInt();
-        else if (a[i] == QLatin1String("--pasta"))
-            pasta = a[i + 1];
-    }
+    const OpcoesBench o = le_opcoes(app.arguments(), QStringLiteral("--produtos"), 1000000);
+    const QString& motor = o.motor;
+    const int n = o.linhas;
+    const QString& pasta = o.pasta;
     try {
         bool novo = false;
         std::unique_ptr<Banco> b = abre_banco_bench(motor, QStringLiteral("produtos_%1").arg(n), pasta, novo);
