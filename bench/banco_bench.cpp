@@ -3,7 +3,7 @@
 
 #include "data/ddl.h"
 #include "data/esquema.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,7 +15,7 @@
 #include "data/dialeto.h"
 #include "data/modelo_grade.h"
 #include "demo.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "clients/ucli.h"
 #include "services/ubuscacnpjsefaz.h"
 #include "services/uconsultacnpjcaptcha.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 #include "shell/menu.h"
 
 void registra_clientes()

@@ -2,7 +2,7 @@
 #include "clients/exporta_clientes.h"
 
 #include "services/texto_1252.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QFile>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // Client filter conditions (see filtro_clientes.h).
 #include "clients/filtro_clientes.h"
 
-#include "shell/erros.h"
-#include "shell/funcoes.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
 
 // The columns the expression box searches, joined so that a text running
 // across two of them is found too (a missing value counts as empty).

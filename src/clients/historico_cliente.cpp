@@ -3,7 +3,7 @@
 
 #include "data/banco.h"
 #include "data/cursor.h"
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
 namespace {
 

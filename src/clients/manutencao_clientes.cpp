@@ -4,7 +4,7 @@
 #include "clients/servicos_clientes.h"
 #include "data/banco.h"
 #include "data/cursor.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QDir>
 #include <QFile>

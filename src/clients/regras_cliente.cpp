@@ -2,8 +2,8 @@
 #include "clients/regras_cliente.h"
 
 #include "services/validacao.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
 
 const QList<CaixaCliente>& caixas_cliente()
 {

@@ -5,7 +5,7 @@
 #include "data/cursor.h"
 #include "reports/relatorio_linhas.h"
 #include "services/validacao.h"
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
 namespace {
 

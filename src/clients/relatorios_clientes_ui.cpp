@@ -7,8 +7,8 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "reports/preview.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 
 #include <QSignalBlocker>
 

@@ -7,9 +7,9 @@
 #include "data/contadores.h"
 #include "data/cursor.h"
 #include "data/udm.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "comum/interacao.h"
 
 #include <cmath>
 

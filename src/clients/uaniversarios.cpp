@@ -8,7 +8,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

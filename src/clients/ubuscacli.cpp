@@ -12,7 +12,7 @@
 #include "data/udm.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 #include "shell/layout_grade.h"
 
 #include <QGridLayout>

@@ -12,9 +12,9 @@
 #include "services/validacao.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "comum/interacao.h"
 #include "shell/layout_grade.h"
 
 #include <QCheckBox>

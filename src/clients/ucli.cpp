@@ -18,8 +18,8 @@
 #include "data/udm.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 #include "shell/layout_grade.h"
 
 #include <QDir>

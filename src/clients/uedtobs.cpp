@@ -5,8 +5,8 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

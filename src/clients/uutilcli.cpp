@@ -4,7 +4,7 @@
 #include "clients/relatorios_clientes_ui.h"
 #include "clients/ufiltrocli.h"
 #include "shell/convencoes.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // A database connection (the registry data `dbdados` or the local `dblocal`),
 // its dialect, transactions, the shared statement runner (`qru`/`qrul`) and
 // the one database error type.
-#include "shell/erros.h"
+#include "comum/erros.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>

@@ -2,8 +2,8 @@
 // calculated fields are worked out, and the texts of the coded values.
 #include "data/regras_exibicao.h"
 #include "data/tabelas_decl.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "reports/codigo_barras.h"
 #include "reports/udmr.h"
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
 const char* const frase_cartao_prevenda =
     "Apresente no caixa para a liberação. Na perda avise imediatamente.";

@@ -1,7 +1,7 @@
 #include "reports/renderizador.h"
 
 #include "reports/codigo_barras.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QFile>
 #include <QFileInfo>

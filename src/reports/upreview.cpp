@@ -2,7 +2,7 @@
 
 #include "reports/preview.h"
 #include "reports/renderizador.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

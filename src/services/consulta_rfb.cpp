@@ -1,6 +1,6 @@
 #include "services/consulta_rfb.h"
 
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
 #include "services/consulta_sefaz.h"
 
 #include "services/http.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QFile>
 #include <QSslCertificate>

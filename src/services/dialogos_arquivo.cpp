@@ -1,6 +1,6 @@
 #include "services/dialogos_arquivo.h"
 
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -2,8 +2,8 @@
 
 #include "services/dialogos_arquivo.h"
 #include "services/texto_1252.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

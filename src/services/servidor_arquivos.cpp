@@ -3,9 +3,9 @@
 #include "services/extrai_tag.h"
 #include "services/servidor_embutido.h"
 #include "services/texto_1252.h"
-#include "shell/arquivos.h"
-#include "shell/erros.h"
-#include "shell/rede.h"
+#include "comum/arquivos.h"
+#include "comum/erros.h"
+#include "comum/rede.h"
 
 #include <QDateTime>
 #include <QDir>

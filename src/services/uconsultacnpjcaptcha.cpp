@@ -4,9 +4,9 @@
 #include "services/udmacbr.h"
 #include "services/validacao.h"
 #include "shell/convencoes.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "comum/interacao.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "services/validacao.h"
 
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // Amounts in words, in Reais and Centavos, for receipts and cheques.
 #include "services/validacao.h"
 
-#include "shell/erros.h"
-#include "shell/funcoes.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
 
 #include <QStringList>
 #include <cmath>

@@ -4,7 +4,7 @@
 // state abbreviation.
 #include "services/validacao.h"
 
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
 #include <QHash>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "data/banco.h"
 #include "data/udm.h"
-#include "shell/funcoes.h"
-#include "shell/interacao.h"
-#include "shell/senhas.h"
+#include "comum/funcoes.h"
+#include "comum/interacao.h"
+#include "comum/senhas.h"
 #include "shell/usenha.h"
 
 EstadoOperador& operador()

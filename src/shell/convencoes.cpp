@@ -1,8 +1,8 @@
 #include "shell/convencoes.h"
 
-#include "shell/erros.h"
-#include "shell/funcoes.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "comum/interacao.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -6,9 +6,9 @@
 #include "data/udm.h"
 #include "services/udmacbr.h"
 #include "shell/acesso.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "comum/interacao.h"
 
 #include <QDir>
 #include <QFile>

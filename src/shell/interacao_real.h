@@ -1,7 +1,7 @@
 #pragma once
 // The seam the program installs: real dialogs, the system beep, the file
 // pickers and modal windows shown with exec.
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QPointer>
 

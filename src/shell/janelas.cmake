@@ -21,9 +21,3 @@ add_library(cad_shell STATIC
 target_link_libraries(cad_shell PUBLIC
   cad_comum Qt6::Widgets Qt6::PrintSupport PkgConfig::SODIUM
   $<TARGET_NAME_IF_EXISTS:cad_dados> $<TARGET_NAME_IF_EXISTS:cad_servicos>)
-
-# The program. Subsystem window libraries are declared after this folder:
-# each is linked, and its registration compiled in, once it exists.
-add_executable(cadastros ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(cadastros PRIVATE cad_shell $<TARGET_NAME_IF_EXISTS:cad_clientes_ui>)
-target_compile_definitions(cadastros PRIVATE $<$<TARGET_EXISTS:cad_clientes_ui>:CAD_TEM_CLIENTES>)

@@ -1,8 +1,8 @@
 #include "shell/menu.h"
 
 #include "data/udm.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 #include "shell/uconfigs.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "data/udm.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "clients/historico_cliente.h"
 #include "clients/relatorios_clientes.h"
 
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QFile>
 #include <QTest>

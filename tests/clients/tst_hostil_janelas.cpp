@@ -12,8 +12,8 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "shell/acesso.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>

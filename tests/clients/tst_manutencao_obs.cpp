@@ -11,7 +11,7 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "shell/acesso.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 #include "suporte/interacao_teste.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "clients/relatorios_clientes.h"
 #include "data/cursor.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QTest>
 

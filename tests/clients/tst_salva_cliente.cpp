@@ -6,7 +6,7 @@
 #include "clients/salva_cliente.h"
 #include "data/cursor.h"
 #include "data/udm.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 #include "suporte/interacao_teste.h"
 
 #include <QTest>

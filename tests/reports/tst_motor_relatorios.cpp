@@ -8,7 +8,7 @@
 #include "reports/relatorio_linhas.h"
 #include "reports/renderizador.h"
 #include "reports/udmr.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QFontInfo>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "services/dialogos_arquivo.h"
 #include "services/exporta_csv.h"
 #include "services/exporta_csv_grade.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 
 #include <QAbstractTableModel>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "services/ubuscacnpjsefaz.h"
 #include "services/uconsultacnpjcaptcha.h"
 #include "services/udmacbr.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "services/extrai_tag.h"
 #include "services/servidor_arquivos.h"
 #include "services/servidor_embutido.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Document checks and formats, and amounts in words.
 #include "services/validacao.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QtTest>
 

@@ -6,8 +6,8 @@
 //   4 VELHO  password "ABC" stored as typed (not a hash), codes 1, 100
 // and the access catalogue codes 1, 5, 6, 20, 100, 304.
 #include "data/banco.h"
-#include "shell/funcoes.h"
-#include "shell/senhas.h"
+#include "comum/funcoes.h"
+#include "comum/senhas.h"
 
 inline QString cracha_joao()
 {

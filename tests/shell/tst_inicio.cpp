@@ -5,7 +5,7 @@
 #include "data/sementes.h"
 #include "operadores_teste.h"
 #include "shell/acesso.h"
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 #include "shell/inicio.h"
 #include "shell/usenha.h"
 #include "shell/uprinc.h"

@@ -10,7 +10,7 @@
 //   });
 //   ... run the code under test ...
 //   QVERIFY(seam.recusou("Não autorizado !"));   // beep, then that notice
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 #include <QList>
 #include <QQueue>

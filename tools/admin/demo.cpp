@@ -7,7 +7,7 @@
 #include "data/dialeto.h"
 #include "data/esquema.h"
 #include "services/validacao.h"
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
 #include <QDate>
 #include <QHash>

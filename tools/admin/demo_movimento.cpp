@@ -7,8 +7,8 @@
 #include "data/banco.h"
 #include "data/dialeto.h"
 #include "data/sementes.h"
-#include "shell/funcoes.h"
-#include "shell/senhas.h"
+#include "comum/funcoes.h"
+#include "comum/senhas.h"
 
 #include <QDate>
 #include <QTime>

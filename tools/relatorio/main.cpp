@@ -9,7 +9,7 @@
 
 #include "reports/registro.h"
 #include "reports/renderizador.h"
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #ifdef CADASTROS_COM_DADOS
 #include "data/udm.h"

@@ -1,4 +1,4 @@
-#include "shell/interacao.h"
+#include "comum/interacao.h"
 
 namespace {
 // Used when nothing is installed: a run without a person never blocks.

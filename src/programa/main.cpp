@@ -1,8 +1,8 @@
 // The program: the main window first, then the data module, then the message
 // loop; the start-up sequence runs once the main window shows.
 #include "data/udm.h"
-#include "shell/erros.h"
-#include "shell/interacao.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
 #include "shell/interacao_real.h"
 #include "shell/menu.h"
 #include "shell/uprinc.h"
@@ -25,7 +25,8 @@ void registra_subsistemas()
 #ifdef CAD_TEM_CLIENTES
     registra_clientes();
 #endif
-    // Products, staff, fiscal tables, company data: register them here when built.
+    // Products, staff, fiscal tables, company data: register them here when
+    // built, then join each subsystem's hooks to the windows of the others.
 }
 
 // A graphical session is needed; say so plainly instead of letting the

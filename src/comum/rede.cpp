@@ -1,4 +1,4 @@
-#include "shell/rede.h"
+#include "comum/rede.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
 // Number, text, date, file and network helpers.
-#include "shell/arquivos.h"
-#include "shell/erros.h"
-#include "shell/funcoes.h"
-#include "shell/rede.h"
+#include "comum/arquivos.h"
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "comum/rede.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "shell/funcoes.h"
+#include "comum/funcoes.h"
 
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QTime>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "shell/arquivos.h"
+#include "comum/arquivos.h"
 
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "shell/senhas.h"
+#include "comum/senhas.h"
 
-#include "shell/erros.h"
+#include "comum/erros.h"
 
 #include <sodium.h>
 
