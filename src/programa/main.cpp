@@ -17,6 +17,9 @@
 #ifdef CAD_TEM_CLIENTES
 #include "clients/clientes_menu.h"
 #endif
+#ifdef CAD_TEM_PESSOAL
+#include "staff/pessoal_menu.h"
+#endif
 
 namespace {
 void registra_subsistemas()
@@ -24,6 +27,10 @@ void registra_subsistemas()
     registra_janelas_shell();
 #ifdef CAD_TEM_CLIENTES
     registra_clientes();
+#endif
+#ifdef CAD_TEM_PESSOAL
+    // Also gives the client editor and filter the service and employee pickers.
+    registra_pessoal();
 #endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.
