@@ -56,7 +56,7 @@ Tfrmclassemo::Tfrmclassemo(QWidget* pai) : QDialog(pai), tblclassemo(dm().tabela
     connect(btvolta, &QPushButton::clicked, this, &Tfrmclassemo::desiste);
     connect(dbgridclasse, &QTableView::doubleClicked, this, &Tfrmclassemo::escolhe);
     connect(rgordem, &GrupoOpcoes::mudou, this, [this](int item) {
-        tblclassemo.setIndice(item == 1 ? QStringLiteral("descricao") : QString());
+        tblclassemo.setIndice(item == 1 ? QStringLiteral("descricao") : QStringLiteral("codigo"));
     });
     connect(edtbusca, &QLineEdit::textChanged, this, [this](const QString& t) {
         try {
@@ -78,7 +78,7 @@ void Tfrmclassemo::showEvent(QShowEvent* evento)
     ativada_ = true;
     tblclassemo.fecha();
     tblclassemo.setFiltros(Condicao(), false);
-    tblclassemo.setIndice(rgordem->item() == 1 ? QStringLiteral("descricao") : QString());
+    tblclassemo.setIndice(rgordem->item() == 1 ? QStringLiteral("descricao") : QStringLiteral("codigo"));
     tblclassemo.abre();
     dbgridclasse->setFocus();
     mostra_linha_atual(dbgridclasse, modelo_, tblclassemo);
