@@ -72,7 +72,9 @@ Tfrmcadfunc::Tfrmcadfunc(QWidget* pai) : QDialog(pai)
     for (QLineEdit* e : {edtnome, edttelefone, edtemail, edtcpf, edtcodigo_cli, edtuser, edtsenha})
         caixa_sem(e, proibidos);
     caixa_digitos(edtcc);
+    caixa_valor(edtcomissao);  // what is typed or pasted
     marca_valor(edtcomissao);
+    caixa_valor(edtsalario);  // what is typed or pasted
     marca_valor(edtsalario);
     QWidget* ordem[] = {edtnome, edttelefone, edtemail, edtcpf, edtcomissao, edtcc,
                         edtsalario, edtcodigo_cli, edtuser, edtsenha};

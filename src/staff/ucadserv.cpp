@@ -58,6 +58,7 @@ Tfrmcadserv::Tfrmcadserv(QWidget* pai) : QDialog(pai)
     caixa_maiuscula(edtcodigo_servico);
     for (QLineEdit* e : {edtdescricao, edtgrupo, edtsubgrupo})
         caixa_sem(e, proibidos);
+    caixa_valor(edtvalor);  // what is typed or pasted
     marca_valor(edtvalor);
     setTabOrder(edtdescricao, edtvalor);
     setTabOrder(edtvalor, edtcodigo_servico);

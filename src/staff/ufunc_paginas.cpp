@@ -128,6 +128,7 @@ QWidget* Tfrmfunc::monta_pagamentos()
     caixa_maiuscula(edtdoc);
     for (QLineEdit* e : {edtdescricao, edtdoc})
         caixa_sem(e, QStringLiteral("\""));
+    caixa_valor(edtvalor);  // what is typed or pasted
     marca_valor(edtvalor);
     setTabOrder(edtdata, edtdescricao);
     setTabOrder(edtdescricao, edtdoc);
@@ -218,6 +219,7 @@ QWidget* Tfrmfunc::monta_comissoes()
             edtref->setCursorPosition(qMin(pos, int(certo.size())));
         }
     });
+    caixa_valor(edtcomissao);  // what is typed or pasted
     marca_valor(edtcomissao);
     setTabOrder(edtref, edtcomissao);
 
