@@ -73,7 +73,7 @@ private Q_SLOTS:
         mostra(janela);
         Cursor& c = dm().tabela(QStringLiteral("tblservicos"));
         QCOMPARE(c.quantidade(), 4);
-        captura(janela, QStringLiteral("servicos.png"));
+        captura(janela, QStringLiteral("lista_servicos.png"));
         QTest::keyClicks(janela.dbgridprod, QStringLiteral("ent"));
         QCOMPARE(janela.edtbusca->text(), QStringLiteral("ENT"));
         QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 3);
