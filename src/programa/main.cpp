@@ -17,6 +17,19 @@
 #ifdef CAD_TEM_CLIENTES
 #include "clients/clientes_menu.h"
 #endif
+#ifdef CAD_TEM_IMAGENS
+#include "data/udm.h"
+#include "images/pagina_imagens.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#ifdef CAD_TEM_CLIENTES
+#include "clients/servicos_clientes.h"
+#endif
+#ifdef CAD_TEM_PRODUTOS
+#include "products/ganchos_produtos.h"
+#endif
+#endif
 
 namespace {
 void registra_subsistemas()
@@ -27,6 +40,33 @@ void registra_subsistemas()
 #endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.
+#if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_CLIENTES)
+    // The "Imagens" pages of the client list and editor.
+    servicos_clientes().cria_pagina_imagens = [](QWidget* pai, bool editor) -> QWidget* {
+        if (!editor)
+            return new PaginaImagens(LugarImagem::lista_clientes, dm().tabela(QStringLiteral("tblcli2")),
+                                     [] { return dm().tabela(QStringLiteral("tblcli")).valor(QStringLiteral("codigo")); },
+                                     pai);
+        // In the editor the client is the one in its code box (empty while a
+        // new client has not been saved yet).
+        QPointer<QWidget> janela = pai->window();
+        return new PaginaImagens(LugarImagem::editor_cliente, dm().tabela(QStringLiteral("tblcli2")),
+                                 [janela]() -> QVariant {
+                                     auto* caixa = janela ? janela->findChild<QLineEdit*>(QStringLiteral("edtcodigo"))
+                                                          : nullptr;
+                                     return caixa ? QVariant(caixa->text().trimmed()) : QVariant();
+                                 },
+                                 pai);
+    };
+#endif
+#if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_PRODUTOS)
+    // The page "Fotos e imagens" of the product list.
+    ganchos_produtos().cria_pagina_imagens = [](QWidget* pai) -> QWidget* {
+        return new PaginaImagens(LugarImagem::lista_produtos, dm().tabela(QStringLiteral("tblprod4")),
+                                 [] { return dm().tabela(QStringLiteral("tblprod")).valor(QStringLiteral("codigo")); },
+                                 pai);
+    };
+#endif
 }
 
 // A graphical session is needed; say so plainly instead of letting the
