@@ -5,6 +5,7 @@
 #include "comum/interacao.h"
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
+#include "data/udm.h"
 #include "images/ucaptura.h"
 #include "images/uedtfoto.h"
 #include "images/uimagem.h"
@@ -18,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -238,4 +241,28 @@ void PaginaImagens::exportar_imagem()
     QString erro;
     if (!exporta_imagem(arquivo, destino, &erro))
         recusa(erro);
+}
+
+QWidget* cria_pagina_imagens_cliente(QWidget* pai, bool editor)
+{
+    if (!editor)
+        return new PaginaImagens(LugarImagem::lista_clientes, dm().tabela(QStringLiteral("tblcli2")),
+                                 [] { return dm().tabela(QStringLiteral("tblcli")).valor(QStringLiteral("codigo")); },
+                                 pai);
+    // In the editor the client is the one in its code box (empty while a new
+    // client has not been saved yet).
+    QPointer<QWidget> janela = pai ? pai->window() : nullptr;
+    return new PaginaImagens(LugarImagem::editor_cliente, dm().tabela(QStringLiteral("tblcli2")),
+                             [janela]() -> QVariant {
+                                 auto* caixa =
+                                     janela ? janela->findChild<QLineEdit*>(QStringLiteral("edtcodigo")) : nullptr;
+                                 return caixa ? QVariant(caixa->text().trimmed()) : QVariant();
+                             },
+                             pai);
+}
+
+QWidget* cria_pagina_imagens_produto(QWidget* pai)
+{
+    return new PaginaImagens(LugarImagem::lista_produtos, dm().tabela(QStringLiteral("tblprod4")),
+                             [] { return dm().tabela(QStringLiteral("tblprod")).valor(QStringLiteral("codigo")); }, pai);
 }

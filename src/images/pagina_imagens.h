@@ -39,3 +39,10 @@ private:
     std::function<QVariant()> codigo_;
     ModeloGrade* modelo_;
 };
+
+// The pages as the program builds them, over the data module's cursors: the
+// client list's (on `tblcli2`, the client of `tblcli`), the client editor's
+// (the client of the editor's code box "edtcodigo") and the product list's
+// (on `tblprod4`, the product of `tblprod`).
+QWidget* cria_pagina_imagens_cliente(QWidget* pai, bool editor);
+QWidget* cria_pagina_imagens_produto(QWidget* pai);

@@ -18,11 +18,7 @@
 #include "clients/clientes_menu.h"
 #endif
 #ifdef CAD_TEM_IMAGENS
-#include "data/udm.h"
 #include "images/pagina_imagens.h"
-
-#include <QLineEdit>
-#include <QPointer>
 #ifdef CAD_TEM_CLIENTES
 #include "clients/servicos_clientes.h"
 #endif
@@ -42,30 +38,11 @@ void registra_subsistemas()
     // built, then join each subsystem's hooks to the windows of the others.
 #if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_CLIENTES)
     // The "Imagens" pages of the client list and editor.
-    servicos_clientes().cria_pagina_imagens = [](QWidget* pai, bool editor) -> QWidget* {
-        if (!editor)
-            return new PaginaImagens(LugarImagem::lista_clientes, dm().tabela(QStringLiteral("tblcli2")),
-                                     [] { return dm().tabela(QStringLiteral("tblcli")).valor(QStringLiteral("codigo")); },
-                                     pai);
-        // In the editor the client is the one in its code box (empty while a
-        // new client has not been saved yet).
-        QPointer<QWidget> janela = pai->window();
-        return new PaginaImagens(LugarImagem::editor_cliente, dm().tabela(QStringLiteral("tblcli2")),
-                                 [janela]() -> QVariant {
-                                     auto* caixa = janela ? janela->findChild<QLineEdit*>(QStringLiteral("edtcodigo"))
-                                                          : nullptr;
-                                     return caixa ? QVariant(caixa->text().trimmed()) : QVariant();
-                                 },
-                                 pai);
-    };
+    servicos_clientes().cria_pagina_imagens = cria_pagina_imagens_cliente;
 #endif
 #if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_PRODUTOS)
     // The page "Fotos e imagens" of the product list.
-    ganchos_produtos().cria_pagina_imagens = [](QWidget* pai) -> QWidget* {
-        return new PaginaImagens(LugarImagem::lista_produtos, dm().tabela(QStringLiteral("tblprod4")),
-                                 [] { return dm().tabela(QStringLiteral("tblprod")).valor(QStringLiteral("codigo")); },
-                                 pai);
-    };
+    ganchos_produtos().cria_pagina_imagens = cria_pagina_imagens_produto;
 #endif
 }
 

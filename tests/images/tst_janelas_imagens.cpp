@@ -4,6 +4,9 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "fixture_imagens.h"
+#include "clients/servicos_clientes.h"
+#include "clients/ucadcli.h"
+#include "clients/ucli.h"
 #include "images/pagina_imagens.h"
 #include "images/ucaptura.h"
 #include "images/uedtfoto.h"
@@ -12,10 +15,12 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +227,47 @@ private Q_SLOTS:
         QVERIFY(seam.recusou(QStringLiteral("Não existe imagem para excluir !")));
         p.ver_imagem();
         QVERIFY(seam.recusou(QStringLiteral("Não existe imagem para visualizar !")));
+    }
+
+    // The real client list and editor with the pages the program installs:
+    // the list's picture grid is the page's, the editor's page adds pictures
+    // to the client being edited.
+    void paginas_nas_janelas_de_clientes()
+    {
+        FixtureImagens f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        servicos_clientes().cria_pagina_imagens = cria_pagina_imagens_cliente;
+        {
+            Tfrmcli lista;
+            lista.show();
+            auto* pagina = lista.findChild<PaginaImagens*>();
+            QVERIFY(pagina);
+            QCOMPARE(lista.dbgridimagens, pagina->grade);
+            QCOMPARE(pagina->btnova_imagem->text(), QStringLiteral("Nova imagem"));
+        }
+        Cursor& cli = dm().tabela(QStringLiteral("tblcli"));
+        cli.abre();
+        QVERIFY(cli.localiza(QStringLiteral("codigo"), 7));
+        {
+            Tfrmcadcli editor;
+            editor.show();
+            auto* pagina = editor.findChild<PaginaImagens*>();
+            QVERIFY(pagina);
+            QCOMPARE(pagina->btnova_imagem->text(), QStringLiteral("INS - Nova imagem"));
+            QCOMPARE(editor.caixa(QStringLiteral("edtcodigo"))->text().trimmed(), QStringLiteral("7"));
+            const QString origem = QDir(f.pasta.pasta()).filePath(QStringLiteral("doc.jpg"));
+            QVERIFY(FixtureImagens::grava_figura(origem));
+            seam.ao_abrir(captura_de_arquivo(seam, origem));
+            seam.ao_abrir([](QDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>("edtdescricao"), Qt::Key_Return); });
+            pagina->btnova_imagem->click();
+            QCOMPARE(f.banco().escalar(QStringLiteral("select codigo from cliente2")).toInt(), 7);
+            // The editor's names carry milliseconds.
+            QVERIFY(QRegularExpression(QStringLiteral("^cli\\d{17}\\.jpg$"))
+                        .match(f.banco().escalar(QStringLiteral("select arquivo from cliente2")).toString())
+                        .hasMatch());
+        }
+        servicos_clientes().cria_pagina_imagens = nullptr;
     }
 
     void pagina_do_editor_e_dos_produtos()
