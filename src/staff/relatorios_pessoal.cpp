@@ -1,11 +1,14 @@
 // Reports of services and staff (see relatorios_pessoal.h).
 #include "staff/relatorios_pessoal.h"
 
+#include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "reports/relatorio_linhas.h"
 #include "services/validacao.h"
+#include "staff/pagamentos.h"
+#include "staff/servicos_pessoal.h"
 
 namespace {
 
@@ -193,6 +196,21 @@ DadosRecibo empresa_recibo(Banco& banco)
     r.cidade = v("cidade");
     r.uf = v("uf");
     r.telefone = v("telefone");
+    return r;
+}
+
+DadosRecibo recibo_do_pagamento(Banco& banco, const Cursor& despesas, const QString& funcionario)
+{
+    if (despesas.vazio() || despesas.valor(QStringLiteral("nro")).isNull())
+        throw ErroCadastros(QStringLiteral("Não existe lançamento para imprimir !"));
+    DadosRecibo r = empresa_recibo(banco);
+    r.funcionario = funcionario;
+    r.valor = despesas.texto(QStringLiteral("valor"));
+    r.extenso = valor_extenso(despesas.valor(QStringLiteral("valor")).toDouble());
+    r.descricao = despesas.texto(QStringLiteral("descricao"));
+    r.local_data = r.cidade + QStringLiteral(", ") + despesas.texto(QStringLiteral("data"));
+    r.obs = servicos_pessoal().le_obs(arquivo_obs_pagamento(despesas.valor(QStringLiteral("nro")).toInt()));
+    r.logo = arquivo_logo();
     return r;
 }
 

@@ -55,6 +55,11 @@ struct DadosRecibo {
 // The company part of a receipt from the `sistema` row (address with its
 // number and complement).
 DadosRecibo empresa_recibo(Banco& banco);
+// The whole receipt of the cursor's current payment: the company, the
+// employee named, the amount and its words, the place and date, and the
+// notes file written when the payment was saved ("obsdesp_" + nro).
+// Throws ErroCadastros when there is no current payment.
+DadosRecibo recibo_do_pagamento(Banco& banco, const Cursor& despesas, const QString& funcionario);
 Documento documento_recibo(const DadosRecibo& recibo);
 
 // One badge per employee: the company name, the `id` in EAN-13 bars (check

@@ -60,22 +60,9 @@ void imprime_pagamentos(const ListaPagamentos& lista)
 
 void imprime_recibo(Cursor& despesas, const QString& funcionario)
 {
-    if (despesas.vazio() || despesas.valor(QStringLiteral("nro")).isNull()) {
-        recusa(QStringLiteral("Não existe lançamento para imprimir !"));
-        return;
-    }
     Documento doc;
     try {
-        DadosRecibo r = empresa_recibo(dm().dbdados());
-        r.funcionario = funcionario;
-        const double valor = despesas.valor(QStringLiteral("valor")).toDouble();
-        r.valor = despesas.texto(QStringLiteral("valor"));
-        r.extenso = valor_extenso(valor);
-        r.descricao = despesas.texto(QStringLiteral("descricao"));
-        r.local_data = r.cidade + QStringLiteral(", ") + despesas.texto(QStringLiteral("data"));
-        r.obs = servicos_pessoal().le_obs(arquivo_obs_pagamento(despesas.valor(QStringLiteral("nro")).toInt()));
-        r.logo = arquivo_logo();
-        doc = documento_recibo(r);
+        doc = documento_recibo(recibo_do_pagamento(dm().dbdados(), despesas, funcionario));
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
         return;

@@ -3,6 +3,7 @@
 #include "staff/ufunc.h"
 
 #include "comum/erros.h"
+#include "comum/funcoes.h"
 #include "comum/interacao.h"
 #include "data/modelo_grade.h"
 #include "data/udm.h"
@@ -15,6 +16,7 @@
 #include "staff/salva_funcionario.h"
 #include "staff/ucadfunc.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,6 +163,17 @@ int Tfrmfunc::codigo_funcionario() const
 
 bool Tfrmfunc::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Leaving a date box: the period is applied again (an invalid date
+    // becomes the month's first or last day); the payment's date becomes
+    // today's when it is no date. Caught on the focus, because a box with a
+    // half-typed mask never reports that its editing finished.
+    if (evento->type() == QEvent::FocusOut) {
+        if (objeto == edtdti || objeto == edtdtf)
+            aplica_periodo();
+        else if (objeto == edtdata && !data_valida(edtdata->text()))
+            edtdata->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        return QDialog::eventFilter(objeto, evento);
+    }
     if (evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(objeto, evento);
     const int tecla = static_cast<QKeyEvent*>(evento)->key();

@@ -142,8 +142,6 @@ QWidget* Tfrmfunc::monta_pagamentos()
     connect(btexportapg, &QPushButton::clicked, this, &Tfrmfunc::exporta_pagamentos);
     connect(btsalvapg, &QPushButton::clicked, this, &Tfrmfunc::salva_pagamento);
     connect(btvoltapg, &QPushButton::clicked, this, [this] { pgpagamentos->setCurrentIndex(0); });
-    connect(edtdti, &QLineEdit::editingFinished, this, &Tfrmfunc::aplica_periodo);
-    connect(edtdtf, &QLineEdit::editingFinished, this, &Tfrmfunc::aplica_periodo);
     connect(edttotal, &QLineEdit::textChanged, this,
             [this] { edtsaldo->setText(saldo_texto(edtsalario->text(), edttotal->text()).trimmed()); });
     connect(edtsalario, &QLineEdit::textChanged, this,

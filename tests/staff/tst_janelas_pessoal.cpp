@@ -24,6 +24,7 @@
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -302,6 +303,16 @@ private Q_SLOTS:
 
         QTest::keyClick(janela.dbgridoperador, Qt::Key_F2);
         QCOMPARE(seam.modais.last(), QStringLiteral("frmacessos"));
+        // The export: the grid's columns and rows, Windows-1252.
+        const QString csv = f.pasta.pasta() + QStringLiteral("/operadores");
+        seam.caminho(csv);
+        janela.btexportar->click();
+        QFile arquivo(csv + QStringLiteral(".csv"));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 5);
+        QVERIFY2(linhas[0].startsWith(QStringLiteral("Código;Nome do operador;Salário R$;")), qPrintable(linhas[0]));
+        QVERIFY(linhas.join(QLatin1Char('\n')).contains(QStringLiteral("CARLOS D'ALVA")));
         janela.btcracha->click();
         QCOMPARE(seam.modais.last(), QStringLiteral("frmpreview"));
         QCOMPARE(f.um(QStringLiteral("select id from funcion where codigo = 4")).toString(), codigo_cracha(1, 4));
@@ -334,8 +345,24 @@ private Q_SLOTS:
         captura(janela, QStringLiteral("funcionarios_pagamentos.png"));
         QTest::keyClick(janela.DBGridvale, Qt::Key_F7);
         QCOMPARE(seam.modais.last(), QStringLiteral("frmpreview"));
-        // Another period: nothing listed.
-        janela.edtdti->setText(QStringLiteral("01/01/2020"));
+        // Another period, typed in the boxes and applied on leaving them: nothing listed.
+        // (The offscreen platform leaves no window active after a nested
+        // modal window; a person's window is active again.)
+        mostra(janela);
+        janela.DBGridvale->setFocus();
+        QTest::keyClick(janela.DBGridvale, Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), janela.edtdti);
+        janela.edtdti->selectAll();
+        QTest::keyClicks(janela.edtdti, QStringLiteral("01012020"));
+        QTest::keyClick(janela.edtdti, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), janela.edtdtf);
+        janela.edtdtf->selectAll();
+        QTest::keyClicks(janela.edtdtf, QStringLiteral("3101"));  // half typed: the month's last day
+        QTest::keyClick(janela.edtdtf, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), janela.DBGridvale);
+        QCOMPARE(janela.edtdti->text(), QStringLiteral("01/01/2020"));
+        QCOMPARE(janela.edtdtf->text(), ultimo_dia_mes());
+        QCOMPARE(janela.DBGridvale->model()->rowCount(), 1);
         janela.edtdtf->setText(QStringLiteral("31/01/2020"));
         janela.aplica_periodo();
         QCOMPARE(janela.DBGridvale->model()->rowCount(), 0);
@@ -360,8 +387,6 @@ private Q_SLOTS:
         QTest::keyClick(janela.DBGridvale, Qt::Key_Escape);
 
         // Commissions: a product by its reference, then the same one refused.
-        // (The offscreen platform leaves no window active after the nested
-        // modal windows; a person's window is active again.)
         mostra(janela);
         QTest::keyClick(janela.dbgridoperador, Qt::Key_F8);
         QCOMPARE(janela.pgfunc->currentIndex(), 2);

@@ -17,6 +17,7 @@
 #include "staff/relatorios_pessoal.h"
 #include "staff/salva_funcionario.h"
 #include "staff/salva_servico.h"
+#include "staff/servicos_pessoal.h"
 
 #include <QFile>
 #include <QTest>
@@ -429,6 +430,65 @@ private Q_SLOTS:
         QVERIFY(acha_classe(b, QStringLiteral("14.01")).achou);
         QVERIFY(!acha_classe(b, QStringLiteral("14.0")).achou);
         QVERIFY(!acha_classe(b, QStringLiteral("' or '1'='1")).achou);
+    }
+
+    // The price list follows the list's filter and order; the payment list
+    // prints the period, the rows and the three sums; the receipt of a saved
+    // payment carries the notes typed with it.
+    void relatorios_data() { BancoTeste::motores(); }
+    void relatorios()
+    {
+        QFETCH(QString, motor);
+        FixturePessoal f(motor);
+        FIXTURE_OU_PULA(f);
+        Cursor& c = dm().tabela(QStringLiteral("tblservicos"));
+        c.setIndice(QStringLiteral("descricao"));
+        c.abre();
+        ::busca_servicos(c, QStringLiteral("MECANICA"));
+        QList<ServicoImpresso> lista = servicos_do_cursor(c);
+        QCOMPARE(lista.size(), 2);
+        QCOMPARE(lista[0].codigo, QStringLiteral("2"));  // ALINHAMENTO before TROCA DE OLEO
+        c.setIndice(QString());
+        lista = servicos_do_cursor(c);
+        QCOMPARE(lista[0].codigo, QStringLiteral("1"));
+        QCOMPARE(lista[0].valor, QStringLiteral("80,00"));
+        const QStringList textos = documento_lista_servicos(le_dados_empresa(f.banco()), lista, {}).textos();
+        QVERIFY(textos.contains(QStringLiteral("Lista de preço de serviços")));
+        QVERIFY(textos.contains(QStringLiteral("TROCA DE OLEO")));
+        QVERIFY(!textos.contains(QStringLiteral("ENTREGA URBANA")));
+
+        Banco& b = f.banco();
+        grava_pagamento(b, 2, {QStringLiteral("10/03/2026"), QStringLiteral("VALE"), QStringLiteral("D1"),
+                               QStringLiteral("250"), QString()},
+                        origem());
+        // The notes go through the same functions the window uses.
+        servicos_pessoal().grava_obs(QStringLiteral("Primeira linha\nsegunda"), arquivo_obs_pagamento(41));
+        Cursor& func = dm().tabela(QStringLiteral("tblfunc"));
+        func.abre();
+        QVERIFY(func.localiza(QStringLiteral("codigo"), 2));
+        Cursor vale(b, QStringLiteral("despesas"));
+        vale.setMestre(&func, {QStringLiteral("codigo")}, {QStringLiteral("codigo_funcionario")});
+        vale.abre();
+        const DadosRecibo r = recibo_do_pagamento(b, vale, QStringLiteral("BRUNO LIMA"));
+        QCOMPARE(r.obs, QStringLiteral("Primeira linha\nsegunda"));
+        QCOMPARE(r.extenso, QStringLiteral("duzentos e cinquenta reais"));
+        QCOMPARE(r.local_data, QStringLiteral("CAMPINAS, 10/03/2026"));
+        QCOMPARE(r.valor.trimmed(), QStringLiteral("250,00"));
+
+        ListaPagamentos l;
+        l.codigo = QStringLiteral("2");
+        l.nome = QStringLiteral("BRUNO LIMA");
+        l.periodo = QStringLiteral("Do período de 01/03/2026 a 31/03/2026");
+        l.pagamentos = pagamentos_do_cursor(vale);
+        l.salario = QStringLiteral("1.800,00");
+        l.abatimentos = QStringLiteral("250,00");
+        l.saldo = QStringLiteral("1.550,00");
+        QCOMPARE(l.pagamentos.size(), 1);
+        QCOMPARE(l.pagamentos[0].data, QStringLiteral("10/03/2026"));
+        const QStringList p = documento_pagamentos(le_dados_empresa(b), l, {}).textos();
+        for (const char* t : {"Pagamentos", "Do período de 01/03/2026 a 31/03/2026", "D1", "Salário R$",
+                              "Abatimentos R$", "Saldo R$", "1.550,00", "BRUNO LIMA"})
+            QVERIFY2(p.contains(QString::fromUtf8(t)), t);
     }
 
     // The receipt: amount in words, notes and every line against the reference.
