@@ -94,9 +94,6 @@ void Tfrmcadserv::showEvent(QShowEvent* evento)
         edtcodigo_servico->setText(campo("codigo_servico"));
         edtdescricao->setText(campo("descricao"));
         edtvalor->setText(campo("valor").trimmed());
-    } else if (novo) {
-        // A new service does not show the class of the service it was opened on.
-        edtdescmo->clear();
     }
     edtdescricao->selectAll();
     edtdescricao->setFocus();

@@ -13,6 +13,7 @@
 #include "reports/renderizador.h"
 #include "services/validacao.h"
 #include "shell/acesso.h"
+#include "shell/menu.h"
 #include "staff/pessoal_menu.h"
 #include "staff/relatorios_pessoal.h"
 #include "staff/salva_funcionario.h"
@@ -218,6 +219,22 @@ private Q_SLOTS:
         QCOMPARE(seam.modais.last(), QStringLiteral("frmbuscafunc"));
         QCOMPARE(filtro.caixa(QStringLiteral("edtcod_representante"))->text(), QStringLiteral("2"));
         QCOMPARE(filtro.caixa(QStringLiteral("edtnome_representante"))->text(), QStringLiteral("BRUNO LIMA"));
+    }
+
+    // The menu's "S" and "O" buttons open the two windows; their tables are
+    // closed afterwards, so the next opening starts afresh.
+    void menu()
+    {
+        FixturePessoal f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        registra_pessoal();
+        InteracaoTeste seam;
+        QVERIFY(abre_janela(QStringLiteral("btmo"), nullptr));
+        QVERIFY(abre_janela(QStringLiteral("btfunc"), nullptr));
+        QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmservicos"), QStringLiteral("frmfunc")}));
+        for (const char* t : {"tblservicos", "tblfunc", "tblfunc1", "tblvale"})
+            QVERIFY2(!dm().tabela(QLatin1String(t)).aberto(), t);
+        QVERIFY(seam.mensagens.isEmpty());
     }
 
     // The employee picker refuses, with a beep, a character no name goes on with.
