@@ -75,14 +75,14 @@ QWidget* Tfrmfunc::monta_cadastro()
     auto* lay = new QHBoxLayout(pagina);
     dbgridoperador = grade_pessoal(pagina, "dbgridoperador");
     modelo_func_ = new ModeloGrade(&tblfunc,
-                                   colunas_grade({{"codigo", "Código", 60},
-                                                  {"nome", "Nome do operador", 220},
-                                                  {"salario", "Salário R$", 90},
-                                                  {"codigo_cc", "C.C.", 50},
-                                                  {"desc_cc", "Descrição do Centro de Custo", 180},
+                                   colunas_grade({{"codigo", "Código", 55},
+                                                  {"nome", "Nome do operador", 200},
+                                                  {"salario", "Salário R$", 95},
+                                                  {"codigo_cc", "C.C.", 40},
+                                                  {"desc_cc", "Descrição do Centro de Custo", 205},
                                                   {"cpf", "CPF", 110},
-                                                  {"email", "Email", 160},
-                                                  {"comissao", "Comissão", 70},
+                                                  {"email", "Email", 140},
+                                                  {"comissao", "Comissão", 95},
                                                   {"codigo_cli_associado", "Cliente", 60},
                                                   {"nome_cliente", "Nome do Cliente", 200}}),
                                    this);

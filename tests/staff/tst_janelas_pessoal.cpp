@@ -141,9 +141,11 @@ private Q_SLOTS:
     // The class code: a typed code is looked up exactly; an unknown one
     // empties both boxes; an empty one opens the class window, whose ESC
     // leaves the boxes empty and whose ENTER fills them.
+    void classe_do_servico_data() { BancoTeste::motores(); }
     void classe_do_servico()
     {
-        FixturePessoal f(QStringLiteral("sqlite"));
+        QFETCH(QString, motor);
+        FixturePessoal f(motor);
         FIXTURE_OU_PULA(f);
         InteracaoTeste seam;
         Tfrmcadserv janela;
@@ -238,9 +240,11 @@ private Q_SLOTS:
     }
 
     // The employee picker refuses, with a beep, a character no name goes on with.
+    void prefixo_do_picker_data() { BancoTeste::motores(); }
     void prefixo_do_picker()
     {
-        FixturePessoal f(QStringLiteral("sqlite"));
+        QFETCH(QString, motor);
+        FixturePessoal f(motor);
         FIXTURE_OU_PULA(f);
         InteracaoTeste seam;
         Tfrmbuscafunc janela;
