@@ -57,6 +57,7 @@ Tfrmcadfunc::Tfrmcadfunc(QWidget* pai) : QDialog(pai)
     edtsenha->setEchoMode(QLineEdit::Password);
     edtsenha->setToolTip(QStringLiteral("Deixe em branco para manter a senha atual"));
     raiz->addLayout(g);
+    raiz->addStretch(1);
     auto* botoes = new QHBoxLayout;
     btsalva = botao_pessoal(this, "btsalva", QStringLiteral("&Salvar"));
     btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
@@ -64,7 +65,9 @@ Tfrmcadfunc::Tfrmcadfunc(QWidget* pai) : QDialog(pai)
     botoes->addWidget(btsalva);
     botoes->addWidget(btvolta);
     raiz->addLayout(botoes);
-    resize(760, 520);
+    btbuscacc->setFixedWidth(32);
+    btbuscacli->setFixedWidth(32);
+    resize(720, 480);
 
     for (QLineEdit* e : {edtnome, edttelefone, edtcpf, edtuser, edtsenha})
         caixa_maiuscula(e);

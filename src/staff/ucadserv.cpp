@@ -45,6 +45,7 @@ Tfrmcadserv::Tfrmcadserv(QWidget* pai) : QDialog(pai)
     edtgrupo = caixa_rotulada(this, g, 5, 0, "edtgrupo", QStringLiteral("Grupo"), 30, 2);
     edtsubgrupo = caixa_rotulada(this, g, 6, 0, "edtsubgrupo", QStringLiteral("Subgrupo"), 30, 2);
     raiz->addLayout(g);
+    raiz->addStretch(1);
     auto* botoes = new QHBoxLayout;
     btsalva = botao_pessoal(this, "btsalva", QStringLiteral("&Salvar"));
     btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
@@ -52,6 +53,7 @@ Tfrmcadserv::Tfrmcadserv(QWidget* pai) : QDialog(pai)
     botoes->addWidget(btsalva);
     botoes->addWidget(btvolta);
     raiz->addLayout(botoes);
+    btbuscaclasse->setFixedWidth(32);
     resize(640, 420);
 
     caixa_maiuscula(edtdescricao);

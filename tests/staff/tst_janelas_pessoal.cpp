@@ -289,6 +289,9 @@ private Q_SLOTS:
             e->edtcc->setText(QStringLiteral("5"));
             e->edtuser->setFocus();
             QTest::keyClicks(e->edtuser, QStringLiteral("edu"));
+            e->edtsenha->setText(QStringLiteral("X"));
+            captura(*e, QStringLiteral("editor_funcionario.png"));
+            e->edtsenha->clear();
             digita_enter(e->edtsenha, QStringLiteral("x1"));  // ENTER in the password saves
         });
         QTest::keyClick(janela.dbgridoperador, Qt::Key_Insert);
