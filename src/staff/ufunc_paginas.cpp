@@ -561,10 +561,6 @@ void Tfrmfunc::busca_produto()
     const QString texto = edtref->text().trimmed();
     const int codigo = texto.isEmpty() ? servicos_pessoal().busca_produto(this)
                                        : servicos_pessoal().localiza_produto(this, texto);
-    if (texto.isEmpty() && codigo <= 0) {
-        edtref->setFocus();
-        return;
-    }
     mostra_produto(codigo);
 }
 

@@ -434,10 +434,21 @@ private Q_SLOTS:
         QVERIFY(seam.mostrou(QStringLiteral("O ítem solicitado não foi encontrado !!")));
         janela.btsalvacom->click();
         QVERIFY(seam.recusou(QStringLiteral("Falta dados para salvar o registro !")));
+        // An empty box opens the product search: nothing chosen, not found;
+        // a product chosen fills the item.
+        janela.edtref->clear();
+        seam.limpa();
+        digita_enter(janela.edtref, QString());
+        QVERIFY(seam.mostrou(QStringLiteral("O ítem solicitado não foi encontrado !!")));
+        f.produto_da_busca = 11;
+        digita_enter(janela.edtref, QString());
+        QCOMPARE(janela.edtref->text(), QStringLiteral("OLEO-5W"));
+        QCOMPARE(janela.edtcodigo_produto->text(), QStringLiteral("11"));
         QCOMPARE(f.produtos_pedidos, (QStringList{QStringLiteral("PNEU-13"), QStringLiteral("PNEU-13"),
                                                   QStringLiteral("NADA")}));
         QCOMPARE(f.um(QStringLiteral("select count(*) from funcion1")).toInt(), 1);
         janela.btvoltacom->click();
+        QCOMPARE(f.um(QStringLiteral("select count(*) from funcion1")).toInt(), 1);
         QTest::keyClick(janela.dbgridcomissao, Qt::Key_Escape);
         QVERIFY(!janela.isVisible());
     }
