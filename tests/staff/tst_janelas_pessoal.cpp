@@ -11,6 +11,7 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "reports/renderizador.h"
+#include "reports/udmr.h"
 #include "services/validacao.h"
 #include "shell/acesso.h"
 #include "shell/menu.h"
@@ -86,6 +87,23 @@ private Q_SLOTS:
         QCOMPARE(janela.dbgridprod->model()->rowCount(), 2);
         QTest::keyClick(janela.dbgridprod, Qt::Key_F9);
         QCOMPARE(c.indice(), QStringLiteral("grupo"));
+        // The two price lists, in the preview the local settings ask for; the
+        // list by group goes through the report module's line buffer and
+        // leaves the list's order and row as they were.
+        dm().dblocal().executa(QStringLiteral("update path set preview = ?"), {true});
+        QTest::keyClick(janela.dbgridprod, Qt::Key_F5);
+        QCOMPARE(seam.modais.last(), QStringLiteral("frmpreview"));
+        c.setIndice(QStringLiteral("descricao"));
+        QTest::keyClick(janela.dbgridprod, Qt::Key_Down);
+        const int linha = c.numero_registro();
+        QCOMPARE(linha, 2);
+        QTest::keyClick(janela.dbgridprod, Qt::Key_F6);
+        QCOMPARE(seam.modais.size(), 2);
+        QCOMPARE(dmr().tbllista.coluna(QStringLiteral("descricao")).value(0), QStringLiteral("* MECANICA"));
+        QCOMPARE(c.indice(), QStringLiteral("descricao"));
+        QCOMPARE(c.numero_registro(), linha);
+        QVERIFY(seam.mensagens.isEmpty());
+        seam.limpa();
 
         // Edit the current service: the boxes hold it; a new price is saved.
         QVERIFY(c.localiza(QStringLiteral("codigo"), 2));
