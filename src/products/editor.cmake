@@ -15,3 +15,6 @@ target_sources(cad_produtos_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ubuscagrupo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/editor_menu.cpp
 )
+# The notes documents' names and the notes editor are shared with the
+# client subsystem's notes logic.
+target_link_libraries(cad_produtos PUBLIC cad_clientes)

@@ -1,6 +1,7 @@
 // Saving a product (see salva_produto.h).
 #include "products/salva_produto.h"
 
+#include "clients/obs_registro.h"
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
@@ -53,11 +54,6 @@ struct Coluna {
 };
 
 } // namespace
-
-QString arquivo_obs_produto(qint64 codigo)
-{
-    return QStringLiteral("obsprod_%1.txt").arg(codigo);
-}
 
 int valida_produto(const FichaProduto& f)
 {

@@ -9,6 +9,7 @@
 // that first takes the write lock (the `sistema` row), so two workstations
 // saving the same new bar code at once cannot both succeed, and a failure
 // leaves nothing behind.
+#include "clients/obs_registro.h"  // arquivo_obs_produto
 #include "products/regras_produto.h"
 
 #include <QDateTime>
@@ -64,6 +65,3 @@ GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, 
 // failure `f` keeps what was typed.
 enum class ResultadoSalvaProduto { gravado, recusado, falhou };
 ResultadoSalvaProduto salva_produto(FichaProduto& f, const MomentoProduto& momento, int* codigo_validacao = nullptr);
-
-// Name of a product's notes document ("obsprod_" + code + ".txt").
-QString arquivo_obs_produto(qint64 codigo);

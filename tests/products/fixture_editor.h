@@ -13,6 +13,21 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTest>
+
+// Types the text key by key, as a keyboard does: one key event per character
+// (an emoji's two halves travel together), so the boxes' input rules apply.
+inline void digita(QWidget* w, const QString& texto)
+{
+    for (int i = 0; i < texto.size(); ++i) {
+        QString c = texto.mid(i, 1);
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size())
+            c = texto.mid(i++, 2);
+        const char32_t u = c.toUcs4().value(0);
+        const Qt::Key tecla = u < 0xFFFF ? Qt::Key(QChar(char16_t(u)).toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, tecla, c, Qt::NoModifier);
+    }
+}
 
 struct FixtureEditor {
     PastaTeste pasta;
