@@ -46,9 +46,9 @@ const Posicao posicoes[] = {
     {"edtqtde", 3, 5, 1},         {"edtminimo", 3, 6, 1},          {"edtmedio", 3, 7, 1},
     {"edtref3", 3, 8, 2},         {"edtref4", 3, 10, 2},           {"edtcomissao", 4, 0, 1},
     {"edtdesconto", 4, 1, 1},     {"edtvlminimo", 4, 2, 1},        {"edtdtcompra", 4, 3, 1},
-    {"edtdtvenda", 4, 4, 1},      {"edtvalidade", 4, 7, 1},        {"edtcodigo_balanca", 4, 8, 1},
-    {"edtprateleira", 4, 9, 1},   {"edtbox", 4, 10, 2},            {"edtncm", 6, 0, 2},
-    {"edtcest", 6, 2, 2},         {"edtanp", 6, 4, 2},             {"edtvbstretido", 7, 0, 2},
+    {"edtdtvenda", 4, 4, 1},      {"edtncm", 4, 5, 3},             {"edtcest", 4, 8, 2},
+    {"edtanp", 4, 10, 2},         {"edtvalidade", 5, 2, 1},        {"edtcodigo_balanca", 5, 3, 1},
+    {"edtprateleira", 5, 4, 1},   {"edtbox", 5, 5, 1},             {"edtvbstretido", 7, 0, 2},
     {"edtaliqicmsstretido", 7, 2, 2}, {"edtvlicmsstretido", 7, 4, 2}, {"edtcBenef", 7, 6, 2},
     {"edtcfop", 8, 0, 1},         {"edtcst_csosn", 8, 1, 1},       {"edtcstpis", 8, 2, 1},
     {"edtpis", 8, 3, 1},          {"edtcofins", 8, 4, 1},          {"edtun_trib", 8, 5, 1},
@@ -59,12 +59,12 @@ const Posicao posicoes[] = {
 // comes last).
 const char* const ordem_foco[] = {
     "edtbusca", "edtbarra", "edtdescricao", "edtun", "edtref", "edtmarca", "edtcodigo_grupo", "edtlinha",
-    "edtref1", "edtref2", "edtcusto", "edtmargem", "edtvenda", "edtqtde", "edtminimo", "edtmedio", "edtref3",
-    "edtref4", "edtcomissao", "edtdesconto", "edtvlminimo", "edtdtcompra", "edtdtvenda", "cbbalanca",
-    "edtvalidade", "edtcodigo_balanca", "edtprateleira", "edtbox", "edtcomplemento1", "edtcomplemento2",
-    "edtsimilar", "edtncm", "edtcest", "edtanp", "cborigem", "edtvbstretido", "edtaliqicmsstretido",
-    "edtvlicmsstretido", "edtcBenef", "edtcfop", "edtcst_csosn", "edtcstpis", "edtpis", "edtcofins",
-    "edtun_trib", "edtqtde_trib", "edtcstipi", "edtipi",
+    "edtcusto", "edtmargem", "edtvenda", "edtqtde", "edtminimo", "edtmedio", "edtcomissao", "edtdesconto",
+    "edtvlminimo", "edtref1", "edtref2", "edtref3", "edtref4", "edtdtcompra", "edtdtvenda", "edtncm", "edtcest",
+    "edtanp", "cbbalanca", "edtvalidade", "edtcodigo_balanca", "edtprateleira", "edtbox", "edtcomplemento1",
+    "edtcomplemento2", "edtsimilar", "cborigem", "edtvbstretido", "edtaliqicmsstretido", "edtvlicmsstretido",
+    "edtcBenef", "edtcfop", "edtcst_csosn", "edtcstpis", "edtpis", "edtcofins", "edtun_trib", "edtqtde_trib",
+    "edtcstipi", "edtipi",
 };
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {})
@@ -74,6 +74,8 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     b->setAutoDefault(false);
     b->setToolTip(dica);
     b->setFocusPolicy(Qt::NoFocus);
+    if (texto.size() <= 3)
+        b->setFixedWidth(30);
     return b;
 }
 
@@ -280,7 +282,7 @@ void Tfrmcadprod::monta()
     cbbalanca = new QCheckBox(QStringLiteral("F5 - Produto enviado para balança"), corpo);
     cbbalanca->setObjectName(QStringLiteral("cbbalanca"));
     cbbalanca->installEventFilter(this);
-    grade->addWidget(cbbalanca, 4, 5, 1, 2, Qt::AlignBottom);
+    grade->addWidget(cbbalanca, 5, 0, 1, 2, Qt::AlignBottom);
 
     // The two complements, shown only when the company named them.
     pncomplementos = new QWidget(corpo);
@@ -294,13 +296,8 @@ void Tfrmcadprod::monta()
     lc->addWidget(lbcomplemento2, 0, 1);
     lc->addWidget(cria_caixa(*caixa_produto(QStringLiteral("edtcomplemento1")), pncomplementos), 1, 0);
     lc->addWidget(cria_caixa(*caixa_produto(QStringLiteral("edtcomplemento2")), pncomplementos), 1, 1);
-    grade->addWidget(pncomplementos, 5, 0, 1, 8);
+    grade->addWidget(pncomplementos, 5, 6, 1, 6);
 
-    auto* fiscal = new QLabel(QStringLiteral("Dados fiscais"), corpo);
-    QFont ff = fiscal->font();
-    ff.setBold(true);
-    fiscal->setFont(ff);
-    grade->addWidget(fiscal, 5, 8, 1, 4, Qt::AlignBottom);
     cborigem = new QComboBox(corpo);
     cborigem->setObjectName(QStringLiteral("cborigem"));
     cborigem->addItems(origens_produto());
@@ -310,7 +307,7 @@ void Tfrmcadprod::monta()
     co->setSpacing(1);
     co->addWidget(new QLabel(QStringLiteral("Orígem"), corpo));
     co->addWidget(cborigem);
-    grade->addLayout(co, 6, 6, 1, 6);
+    grade->addLayout(co, 6, 0, 1, 8);
 
     grade->addWidget(new QLabel(QStringLiteral("F2 - Aplicações"), corpo), 9, 0, 1, 4);
     edtobs = new QPlainTextEdit(corpo);
