@@ -38,10 +38,16 @@ QString similar_digitado(const QString& codigo)
 bool localiza_referencia(const QString& codigo)
 {
     Banco& banco = dm().dbdados();
-    const QVariant achado = banco.escalar(
-        QStringLiteral("select codigo from produtos where barra=? or ref=? or ref1=? or ref2=? or ref3=? or ref4=? "
-                       "order by codigo limit 1"),
-        {codigo, codigo, codigo, codigo, codigo, codigo});
+    // The bar code and the reference have indexes and are asked first; the
+    // four complementary references have none, so only a code found in
+    // neither costs a pass over the table.
+    QVariant achado = banco.escalar(QStringLiteral("select min(codigo) from produtos where barra=?"), {codigo});
+    if (achado.isNull())
+        achado = banco.escalar(QStringLiteral("select min(codigo) from produtos where ref=?"), {codigo});
+    if (achado.isNull())
+        achado = banco.escalar(
+            QStringLiteral("select min(codigo) from produtos where ref1=? or ref2=? or ref3=? or ref4=?"),
+            {codigo, codigo, codigo, codigo});
     if (achado.isNull())
         return false;
     Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
