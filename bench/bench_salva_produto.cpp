@@ -14,6 +14,7 @@
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "data/banco.h"
+#include "data/cursor.h"
 #include "data/dialeto.h"
 #include "products/regras_produto.h"
 #include "products/salva_produto.h"
@@ -137,6 +138,28 @@ int main(int argc, char** argv)
             grava_produto(*b, f, true);
             novos.add(t.nsecsElapsed() / 1e6);
         }
+        // After a save the editor reopens the product cursor and finds the
+        // product on it (the list is ordered by description).
+        Medidas reposiciona;
+        Cursor tblprod(*b, QStringLiteral("produtos"));
+        tblprod.setIndice(QStringLiteral("descricao"));
+        for (int i = 0; i < 50; ++i) {
+            const int codigo = 1 + int(aleatorio.bounded(maior));
+            QElapsedTimer t;
+            t.start();
+            tblprod.fecha();
+            tblprod.abre();
+            tblprod.localiza(QStringLiteral("codigo"), codigo);
+            reposiciona.add(t.nsecsElapsed() / 1e6);
+        }
+        Medidas atualiza;
+        for (int i = 0; i < 30; ++i) {
+            tblprod.vai_para(1 + int(aleatorio.bounded(1000)));
+            QElapsedTimer t;
+            t.start();
+            tblprod.atualiza();
+            atualiza.add(t.nsecsElapsed() / 1e6);
+        }
         relata("alteração (sem estoque)", alteracoes);
         relata("alteração com linha de estoque", com_estoque);
         Medidas todas = alteracoes;
@@ -144,6 +167,8 @@ int main(int argc, char** argv)
             todas.add(v);
         relata("alteração (todas)", todas);
         relata("produto novo (contador, barras)", novos);
+        relata("reabrir tblprod e localizar", reposiciona);
+        relata("reler tblprod na mesma linha", atualiza);
         std::printf("memória de pico: %ld MB\n", memoria_pico_mb());
     } catch (const ErroCadastros& e) {
         std::fprintf(stderr, "bench_salva_produto: %s\n", qPrintable(e.mensagem()));

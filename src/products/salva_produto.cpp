@@ -331,6 +331,7 @@ ResultadoSalvaProduto salva_produto(FichaProduto& f, const MomentoProduto& momen
     }
 
     Banco& banco = dm().dbdados();
+    const bool novo = f["edtcodigo"].trimmed().isEmpty();
     FichaProduto gravar = f;
     GravacaoProduto g;
     try {
@@ -361,10 +362,20 @@ ResultadoSalvaProduto salva_produto(FichaProduto& f, const MomentoProduto& momen
         recusa(QStringLiteral("O produto foi gravado, mas as observações não puderam ser gravadas !"));
 
     try {
+        // `tblprod` shows the saved product to the opener. When it is still
+        // on that product (the usual change) its rows are read again in
+        // place; reopening and locating would count the rows before it,
+        // which on a large catalogue costs more than the save itself.
         Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
-        tblprod.fecha();
-        tblprod.abre();
-        tblprod.localiza(QStringLiteral("codigo"), g.codigo);
+        const bool no_produto = tblprod.aberto() && !tblprod.vazio() &&
+                                tblprod.valor(QStringLiteral("codigo")).toLongLong() == g.codigo;
+        if (no_produto || (novo && tblprod.aberto())) {
+            tblprod.atualiza();
+        } else if (!novo) {
+            tblprod.fecha();
+            tblprod.abre();
+            tblprod.localiza(QStringLiteral("codigo"), g.codigo);
+        }
 
         const QList<QVariantMap> empresa =
             banco.consulta(QStringLiteral("select codigo, cnpj from sistema"));
