@@ -261,6 +261,36 @@ private Q_SLOTS:
         }
     }
 
+    void busca_hostil_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("texto");
+        for (const char* motor : {"sqlite", "postgres"})
+            for (const char* texto : {"' OR '1'='1", "%", "_", "PS-1%", "\\", "3/8 "})
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(motor), QLatin1String(texto))))
+                    << QString::fromLatin1(motor) << QString::fromUtf8(texto);
+    }
+    // Quotes, wildcards and backslashes typed into "F3 - Procurar" find only
+    // a product that has exactly that text, and change nothing.
+    void busca_hostil()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, texto);
+        FixtureEditor fx(motor);
+        FIXTURE_OU_PULA(fx);
+        InteracaoTeste seam;
+        const QList<QVariantMap> antes = fx.banco().consulta(QStringLiteral("select * from produtos order by codigo"));
+        Tfrmcadprod j;
+        j.define_modo(ModoEditorProduto::novo);
+        mostra(j);
+        digita(j.caixa(QStringLiteral("edtbusca")), texto);
+        QTest::keyClick(j.caixa(QStringLiteral("edtbusca")), Qt::Key_Return);
+        // Only product 3 has "3/8 " (its second reference).
+        QCOMPARE(t(j, "edtcodigo"), texto == QLatin1String("3/8 ") ? QStringLiteral("3") : QString());
+        QVERIFY(seam.mensagens.isEmpty());
+        QCOMPARE(fx.banco().consulta(QStringLiteral("select * from produtos order by codigo")), antes);
+    }
+
     void fiscais_e_grupos_data() { BancoTeste::motores(); }
     // NCM, CEST and ANP through the fiscal windows' hooks; the NCM editor
     // offers to include an NCM not on file; group code and line look up
