@@ -490,6 +490,11 @@ private Q_SLOTS:
         r.obs = QStringLiteral("Pago em espécie.");
         r.local_data = QStringLiteral("CAMPINAS, 05/03/2026");
         grava_pdf(documento_recibo(r), pasta + QStringLiteral("/recibo.pdf"), 150);
+        for (const char* nome : {"/crachas.pdf", "/recibo.pdf"}) {
+            QFile pdf(pasta + QLatin1String(nome));
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QVERIFY(pdf.read(5) == "%PDF-");
+        }
     }
 };
 
