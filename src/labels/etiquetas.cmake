@@ -3,14 +3,15 @@
 #                    raw print jobs, settings files, scale export and the
 #                    scales' load files (no widgets)
 #  cad_etiquetas_ui  the label window, the preview and the scale window
-if(TARGET cad_dados AND TARGET cad_servicos)
+if(TARGET cad_produtos AND TARGET cad_dados AND TARGET cad_servicos)
   add_library(cad_etiquetas STATIC
     valores_etiqueta.cpp
     escritor_proprio.cpp
     linguagens_etiqueta.cpp
     impressao_raw.cpp
     etiquetas.cpp
+    balancas.cpp
   )
   target_include_directories(cad_etiquetas PRIVATE ${CUPS_INCLUDE})
-  target_link_libraries(cad_etiquetas PUBLIC cad_dados cad_servicos cad_comum PRIVATE ${CUPS_LIB})
+  target_link_libraries(cad_etiquetas PUBLIC cad_produtos cad_dados cad_servicos cad_validacao cad_comum PRIVATE ${CUPS_LIB})
 endif()
