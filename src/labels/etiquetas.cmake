@@ -11,7 +11,18 @@ if(TARGET cad_produtos AND TARGET cad_dados AND TARGET cad_servicos)
     impressao_raw.cpp
     etiquetas.cpp
     balancas.cpp
+    etiquetas_graficas.cpp
+    previa_etiqueta.cpp
   )
   target_include_directories(cad_etiquetas PRIVATE ${CUPS_INCLUDE})
   target_link_libraries(cad_etiquetas PUBLIC cad_produtos cad_dados cad_servicos cad_validacao cad_comum PRIVATE ${CUPS_LIB})
+endif()
+
+if(TARGET cad_etiquetas AND TARGET cad_shell AND TARGET cad_relatorios_ui AND TARGET cad_clientes_ui)
+  add_library(cad_etiquetas_ui STATIC
+    uetiquetadora.cpp
+    ubalancas.cpp
+    etiquetas_menu.cpp
+  )
+  target_link_libraries(cad_etiquetas_ui PUBLIC cad_etiquetas cad_shell cad_relatorios_ui cad_clientes_ui Qt6::Widgets)
 endif()

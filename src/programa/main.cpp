@@ -27,6 +27,9 @@
 #include "products/localiza_produto.h"
 #include "staff/servicos_pessoal.h"
 #endif
+#if defined(CAD_TEM_ETIQUETAS) && defined(CAD_TEM_PRODUTOS)
+#include "labels/etiquetas_menu.h"
+#endif
 #ifdef CAD_TEM_IMAGENS
 #include "images/pagina_imagens.h"
 #ifdef CAD_TEM_CLIENTES
@@ -65,6 +68,11 @@ void registra_subsistemas()
             return tblprod.valor(QStringLiteral("codigo")).toInt();
         return dm().tabela(QStringLiteral("tblsimilar")).valor(QStringLiteral("codigo")).toInt();
     };
+#endif
+#if defined(CAD_TEM_ETIQUETAS) && defined(CAD_TEM_PRODUTOS)
+    // The label window, the scale export and the label writer of the
+    // product windows.
+    registra_etiquetas();
 #endif
 #if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_CLIENTES)
     // The "Imagens" pages of the client list and editor.
