@@ -13,3 +13,9 @@ add_executable(cadastros-admin admin/main.cpp)
 target_link_libraries(cadastros-admin PRIVATE cad_demo)
 # The README runs it as build/tools/admin/cadastros-admin.
 set_target_properties(cadastros-admin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/admin)
+# The label and scale commands, when the labels subsystem is built.
+if(TARGET cad_etiquetas)
+  target_sources(cadastros-admin PRIVATE admin/etiquetas_admin.cpp)
+  target_link_libraries(cadastros-admin PRIVATE cad_etiquetas)
+  target_compile_definitions(cadastros-admin PRIVATE CAD_ADMIN_ETIQUETAS)
+endif()

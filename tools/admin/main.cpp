@@ -2,6 +2,9 @@
 // writes working folders, generates demo data and imports reference tables.
 #include "demo.h"
 #include "operacoes.h"
+#ifdef CAD_ADMIN_ETIQUETAS
+#include "etiquetas_admin.h"
+#endif
 
 #include "data/ddl.h"
 #include "data/udm.h"
@@ -36,6 +39,8 @@ const char* const AJUDA_GERAL =
     "  local     grava o banco local de uma pasta de trabalho (tabela path)\n"
     "  demo      monta uma pasta de demonstração completa com dados fictícios\n"
     "  importa   importa cidades, NCM, CEST, ANP, CFOP ou classes de serviço de um CSV\n"
+    "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
+    "  balanca   exporta os produtos marcados para a balança\n"
     "\n"
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
@@ -256,6 +261,9 @@ int main(int argc, char** argv)
         p.addOption({"substitui", "Apaga as linhas da tabela antes de importar."});
         p.addOption({"amostra-cidades", "Inclui a amostra de cidades embutida no programa."});
         executa = cmd_importa;
+#ifdef CAD_ADMIN_ETIQUETAS
+    } else if (comando_etiquetas(comando, p, executa)) {
+#endif
     } else {
         erro(QString("Comando desconhecido: %1\n").arg(comando));
         erro(AJUDA_GERAL);
