@@ -17,6 +17,9 @@
 #ifdef CAD_TEM_CLIENTES
 #include "clients/clientes_menu.h"
 #endif
+#ifdef CAD_TEM_PRODUTOS
+#include "products/produtos_menu.h"
+#endif
 
 namespace {
 void registra_subsistemas()
@@ -24,6 +27,9 @@ void registra_subsistemas()
     registra_janelas_shell();
 #ifdef CAD_TEM_CLIENTES
     registra_clientes();
+#endif
+#ifdef CAD_TEM_PRODUTOS
+    registra_produtos();
 #endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.
