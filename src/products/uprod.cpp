@@ -53,7 +53,9 @@ QList<ColunaGrade> colunas(const QList<QPair<const char*, const char*>>& lista)
         const bool numero = c.campo == QLatin1String("codigo") || c.campo.contains(QLatin1String("qtde")) ||
                             c.campo.contains(QLatin1String("custo")) || c.campo.contains(QLatin1String("venda")) ||
                             c.campo == QLatin1String("minimo");
-        c.largura = c.campo.startsWith(QLatin1String("descricao")) ? 280 : numero ? 75 : 100;
+        c.largura = c.campo.startsWith(QLatin1String("descricao")) ? 260 : numero ? 90 : 100;
+        if (c.campo == QLatin1String("codigo"))
+            c.largura = 60;
         if (c.campo.startsWith(QLatin1String("un")))
             c.largura = 30;
         if (numero)

@@ -202,8 +202,12 @@ private Q_SLOTS:
         QCOMPARE(papel(g, 3, Qt::ForegroundRole).value<QColor>(), cinza);   // minimo 2, qtde 0
         QVERIFY(!papel(g, 4, Qt::ForegroundRole).isValid());                // minimo 0, qtde -3
         QVERIFY(!papel(g, 1, Qt::ForegroundRole).isValid());
-        QVERIFY(janela.findChild<QLabel*>() != nullptr);
+        // The picture of the documentation: on product 1, whose similar
+        // product 4 shows on the first page.
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1));
+        QCOMPARE(janela.dbgridsimilarprod->model()->rowCount(), 2);
         captura(janela, QStringLiteral("lista_produtos.png"));
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 5));
 
         // F3 again unmarks.
         QTest::keyClick(g, Qt::Key_F3);
