@@ -4,6 +4,7 @@
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "data/cursor_selecao.h"
+#include "products/busca_produtos.h"
 
 namespace {
 constexpr int LINHAS_BLOCO = 100;     // rows per window, as the cursor reads them
@@ -65,46 +66,94 @@ MarcasVisiveis::MarcasVisiveis(Cursor& tblprod, QString terminal)
 {
 }
 
+const MarcasVisiveis::Bloco& MarcasVisiveis::bloco(int b)
+{
+    auto it = blocos_.constFind(b);
+    if (it != blocos_.constEnd())
+        return it.value();
+    // The window's rows (the cursor keeps them), then their marks in one statement.
+    Bloco novo;
+    QVariantList valores{terminal_};
+    QStringList marcadores;
+    QSet<qint64> vistos;
+    for (int i = b * LINHAS_BLOCO; i < (b + 1) * LINHAS_BLOCO; ++i) {
+        const QVariantMap r = cursor_.linha(i);
+        if (r.isEmpty())
+            break;
+        const QVariant c = r.value(QStringLiteral("codigo"));
+        novo.codigos << (c.isNull() ? -1 : c.toLongLong());
+        novo.cores << quint8(cor_estoque(cursor_.texto_linha(i, QStringLiteral("minimo")),
+                                         cursor_.texto_linha(i, QStringLiteral("qtde"))));
+        if (c.isNull() || vistos.contains(c.toLongLong()))
+            continue;
+        vistos.insert(c.toLongLong());
+        valores << c.toLongLong();
+        marcadores << QStringLiteral("?");
+    }
+    if (!marcadores.isEmpty()) {
+        const QString sql = QStringLiteral("select distinct codigo from prod8 where nome_terminal = ? and codigo in (%1)")
+                                .arg(marcadores.join(u','));
+        for (const QVariantMap& m : cursor_.banco().consulta(sql, valores))
+            novo.marcados.insert(m.value(QStringLiteral("codigo")).toLongLong());
+    }
+    uso_.append(b);
+    while (uso_.size() > BLOCOS_GUARDADOS)
+        blocos_.remove(uso_.takeFirst());
+    return blocos_.insert(b, novo).value();
+}
+
 bool MarcasVisiveis::marcado(int linha)
 {
     if (linha < 0)
         return false;
-    const int b = linha / LINHAS_BLOCO;
-    QSet<qint64> marcados = blocos_.value(b);
-    if (!blocos_.contains(b)) {
-        // The codes of the window's rows (the cursor keeps them), then their
-        // marks in one statement.
-        QVariantList valores{terminal_};
-        QStringList marcadores;
-        QHash<qint64, bool> vistos;
-        for (int i = b * LINHAS_BLOCO; i < (b + 1) * LINHAS_BLOCO; ++i) {
-            const QVariantMap r = cursor_.linha(i);
-            if (r.isEmpty())
-                break;
-            const QVariant c = r.value(QStringLiteral("codigo"));
-            if (c.isNull() || vistos.contains(c.toLongLong()))
-                continue;
-            vistos.insert(c.toLongLong(), true);
-            valores << c.toLongLong();
-            marcadores << QStringLiteral("?");
-        }
-        if (!marcadores.isEmpty()) {
-            const QString sql = QStringLiteral("select distinct codigo from prod8 where nome_terminal = ? and codigo in (%1)")
-                                    .arg(marcadores.join(u','));
-            for (const QVariantMap& m : cursor_.banco().consulta(sql, valores))
-                marcados.insert(m.value(QStringLiteral("codigo")).toLongLong());
-        }
-        blocos_.insert(b, marcados);
-        uso_.append(b);
-        while (uso_.size() > BLOCOS_GUARDADOS)
-            blocos_.remove(uso_.takeFirst());
-    }
-    const QVariant c = cursor_.linha(linha).value(QStringLiteral("codigo"));
-    return !c.isNull() && marcados.contains(c.toLongLong());
+    const Bloco& bl = bloco(linha / LINHAS_BLOCO);
+    const int i = linha % LINHAS_BLOCO;
+    return i < bl.codigos.size() && bl.codigos[i] >= 0 && bl.marcados.contains(bl.codigos[i]);
+}
+
+CorEstoque MarcasVisiveis::cor(int linha)
+{
+    if (linha < 0)
+        return CorEstoque::Normal;
+    const Bloco& bl = bloco(linha / LINHAS_BLOCO);
+    const int i = linha % LINHAS_BLOCO;
+    return i < bl.cores.size() ? CorEstoque(bl.cores[i]) : CorEstoque::Normal;
 }
 
 void MarcasVisiveis::esquece()
 {
     blocos_.clear();
     uso_.clear();
+}
+
+const QColor& cor_marcado()
+{
+    static const QColor c(135, 206, 235);
+    return c;
+}
+
+const QColor& cor_estoque_baixo()
+{
+    static const QColor c(128, 0, 0);
+    return c;
+}
+
+const QColor& cor_sem_estoque()
+{
+    static const QColor c(128, 128, 128);
+    return c;
+}
+
+QVariant aparencia_linha_produto(Cursor&, MarcasVisiveis& marcas, int linha, int papel)
+{
+    if (papel == Qt::BackgroundRole)
+        return marcas.marcado(linha) ? QVariant(cor_marcado()) : QVariant();
+    if (papel == Qt::ForegroundRole) {
+        switch (marcas.cor(linha)) {
+        case CorEstoque::SemEstoque: return cor_sem_estoque();
+        case CorEstoque::EstoqueBaixo: return cor_estoque_baixo();
+        case CorEstoque::Normal: break;
+        }
+    }
+    return {};
 }

@@ -3,7 +3,9 @@
 // a product is marked on a workstation when a row holds its code and that
 // workstation's computer name. The label printer and the product lists read
 // them. Every statement binds the workstation name and the codes as values.
+#include <QColor>
 #include <QHash>
+#include <QVariant>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -26,19 +28,37 @@ int marca_todos(Cursor& tblprod, const QString& terminal);
 // Returns the number removed. Throws ErroBanco.
 int desmarca_todos(Banco& banco, const QString& terminal);
 
-// The marks of the rows the grid shows, fetched a window of rows at a time
-// (one statement per 100 rows, not one per row per paint) and forgotten
-// when the cursor's rows change or a mark changes.
+enum class CorEstoque;
+
+// The marks and stock colours of the rows the grid shows, worked out a
+// window of rows at a time (one statement per 100 rows, not one per row per
+// paint) and forgotten when the cursor's rows change or a mark changes.
 class MarcasVisiveis {
 public:
     MarcasVisiveis(Cursor& tblprod, QString terminal);
     // TRUE when the row (0-based, in the cursor's current order) is marked.
     bool marcado(int linha);
+    // The stock colour of the row (cor_estoque of its displayed minimum and stock).
+    CorEstoque cor(int linha);
     void esquece();
 
 private:
+    struct Bloco {
+        QSet<qint64> marcados;  // marked codes among the window's rows
+        QList<quint8> cores;    // CorEstoque of each row of the window
+        QList<qint64> codigos;  // code of each row (-1: none)
+    };
+    const Bloco& bloco(int b);
     Cursor& cursor_;
     QString terminal_;
-    QHash<int, QSet<qint64>> blocos_; // window → marked codes among its rows
+    QHash<int, Bloco> blocos_;
     QList<int> uso_;
 };
+
+// The look of a row of the product grid for a role: the background sky blue
+// when the product is marked here; the text maroon for low stock and grey
+// for no stock (cor_estoque); an invalid value for the default look.
+QVariant aparencia_linha_produto(Cursor& tblprod, MarcasVisiveis& marcas, int linha, int papel);
+const QColor& cor_marcado();       // sky blue
+const QColor& cor_estoque_baixo(); // maroon
+const QColor& cor_sem_estoque();   // grey

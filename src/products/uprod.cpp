@@ -38,9 +38,6 @@
 
 namespace {
 
-const QColor azul_marcado(135, 206, 235);  // sky blue: marked on this workstation
-const QColor marrom(128, 0, 0);            // "Estoque baixo"
-const QColor cinza(128, 128, 128);         // "Sem estoque"
 const QString titulo_lista = QStringLiteral("Cadastro de Produtos");
 
 QList<ColunaGrade> colunas(const QList<QPair<const char*, const char*>>& lista)
@@ -183,19 +180,8 @@ void Tfrmprod::monta()
     auto* meio = new QHBoxLayout;
     auto* esquerda = new QVBoxLayout;
     modelo_ = new ModeloGrade(&tblprod, colunas_produtos(), this);
-    modelo_->setRegraCor([this](int linha, int papel) -> QVariant {
-        if (papel == Qt::BackgroundRole)
-            return marcas_->marcado(linha) ? QVariant(azul_marcado) : QVariant();
-        if (papel == Qt::ForegroundRole) {
-            switch (cor_estoque(tblprod.texto_linha(linha, QStringLiteral("minimo")),
-                                tblprod.texto_linha(linha, QStringLiteral("qtde")))) {
-            case CorEstoque::SemEstoque: return cinza;
-            case CorEstoque::EstoqueBaixo: return marrom;
-            case CorEstoque::Normal: break;
-            }
-        }
-        return {};
-    });
+    modelo_->setRegraCor(
+        [this](int linha, int papel) { return aparencia_linha_produto(tblprod, *marcas_, linha, papel); });
     dbgridprod = grade(this, "dbgridprod", modelo_);
     esquerda->addWidget(dbgridprod);
     edtobs = new QPlainTextEdit(this);
@@ -211,8 +197,8 @@ void Tfrmprod::monta()
     edtbusca->setObjectName(QStringLiteral("edtbusca"));
     caixa_maiuscula(edtbusca);
     linha_busca->addWidget(edtbusca, 1);
-    linha_busca->addWidget(legenda(this, cinza, QStringLiteral("Sem estoque")));
-    linha_busca->addWidget(legenda(this, marrom, QStringLiteral("Estoque baixo")));
+    linha_busca->addWidget(legenda(this, cor_sem_estoque(), QStringLiteral("Sem estoque")));
+    linha_busca->addWidget(legenda(this, cor_estoque_baixo(), QStringLiteral("Estoque baixo")));
     btmigra = botao(this, "btmigra", QString());
     btmigra->setFixedSize(18, 18);
     btmigra->setToolTip(QStringLiteral("Passar as aplicações para arquivos"));
