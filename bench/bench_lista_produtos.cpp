@@ -190,6 +190,10 @@ int main(int argc, char** argv)
             }
             tr.confirma();
         }
+        // The marking above left a large write-ahead log on SQLite; the
+        // shop's next write folds it back once. Measure the deletes after it.
+        if (b->motor() == Banco::Motor::SQLite)
+            b->consulta(QStringLiteral("pragma wal_checkpoint(truncate)"));
         // The statements alone, then the whole operation with the list
         // reading its rows again around the deleted one.
         Medidas apagar, com_lista;
