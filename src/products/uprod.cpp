@@ -560,18 +560,22 @@ bool Tfrmprod::eventFilter(QObject* objeto, QEvent* evento)
 
 void Tfrmprod::abre_editor(int modo)
 {
-    // The editor's save reopens the product cursor on the product saved;
-    // changing one keeps the list's view around it.
-    const ModoEditorProduto m = ModoEditorProduto(modo);
+    // The editor's save reopens the product cursor on the product it saved,
+    // without the list's search: the list puts its view back (so the box
+    // and the rows agree) and then shows the saved product when the view
+    // lets it through, or else the row it was on.
     dm().aparece_infos = false;
-    if (m == ModoEditorProduto::altera) {
-        const Cursor::Visao visao = tblprod.salva_visao();
-        ganchos_produtos().abre_editor(this, m);
+    const Cursor::Visao visao = tblprod.salva_visao();
+    ganchos_produtos().abre_editor(this, ModoEditorProduto(modo));
+    QVariant salvo;
+    if (tblprod.aberto() && !tblprod.vazio())
+        salvo = tblprod.valor(QStringLiteral("codigo"));
+    try {
         tblprod.restaura_visao(visao);
-    } else {
-        ganchos_produtos().abre_editor(this, m);
-        if (tblprod.aberto())
-            tblprod.atualiza();
+        if (!salvo.isNull() && ModoEditorProduto(modo) != ModoEditorProduto::altera)
+            tblprod.localiza(QStringLiteral("codigo"), salvo);
+    } catch (const ErroCadastros& e) {
+        recusa(e.mensagem());
     }
     volta_de_modal();
 }

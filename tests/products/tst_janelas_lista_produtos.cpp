@@ -11,12 +11,15 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "products/ganchos_produtos.h"
+#include "products/produtos_menu.h"
+#include "shell/menu.h"
 #include "products/ubuscaprod.h"
 #include "products/uprod.h"
 #include "shell/acesso.h"
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -356,11 +359,46 @@ private Q_SLOTS:
         QVERIFY(seam.recusou(QStringLiteral("Usuário não autorizado a efetuar a operação !")));
         QCOMPARE(f.quantos(QStringLiteral("prod1"), QStringLiteral("produto = 1")), 1);
 
-        // ESC closes, leaving the product cursor closed and unfiltered.
+        // CSV export of the grid as shown: the search's two products.
+        const QString csv = f.pasta.pasta() + QStringLiteral("/produtos");
+        seam.caminho(csv);
+        janela.btexportarcsv->click();
+        QFile arquivo(csv + QStringLiteral(".csv"));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 3);
+        QVERIFY(linhas[0].startsWith(QStringLiteral("Código;Referência;Descrição;")));
+        QVERIFY(linhas[1].contains(QStringLiteral("PARAFUSO")) && linhas[2].contains(QStringLiteral("PARAFUSO")));
+
+        // ESC closes, leaving the product cursor closed and unfiltered and
+        // the grids' layouts saved.
         QTest::keyClick(g, Qt::Key_Escape);
         QVERIFY(!janela.isVisible());
         QVERIFY(!tblprod().aberto());
         QVERIFY(!tblprod().filtrado());
+        for (const char* cnf : {"gridprod.cnf", "gridprodcad.cnf", "gridprodcadsimilar.cnf", "gridcomposto.cnf"})
+            QVERIFY2(QFile::exists(QLatin1String(cnf)), cnf);
+    }
+
+    // "P - Produto" on the main menu opens the list and closes its tables after.
+    void menu()
+    {
+        FixtureProdutos f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        registra_produtos();
+        QVERIFY(janela_registrada(QStringLiteral("btprod")));
+        bool mostrou = false;
+        seam.ao_abrir([&](QDialog* d) {
+            mostrou = d->findChild<QTableView*>(QStringLiteral("dbgridprod"))->model()->rowCount() == 6;
+            QTest::keyClick(d->findChild<QTableView*>(QStringLiteral("dbgridprod")), Qt::Key_Escape);
+        });
+        QVERIFY(abre_janela(QStringLiteral("btprod"), nullptr));
+        QCOMPARE(seam.modais, QStringList{QStringLiteral("frmprod")});
+        QVERIFY(mostrou);
+        for (const char* t : {"tblprod", "tblprod1", "tblprod2", "tblprod4", "tblprod8"})
+            QVERIFY2(!dm().tabela(QLatin1String(t)).aberto(), t);
+        remove_registro(QStringLiteral("btprod"));
     }
 
     // The notes panel follows the list when the local setting asks for it;
