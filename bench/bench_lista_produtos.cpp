@@ -97,6 +97,7 @@ double ms_desde(const QElapsedTimer& t)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     OpcoesBench o = le_opcoes(app.arguments(), QStringLiteral("--produtos"), 1000000);
     if (!app.arguments().contains(QStringLiteral("--pasta")))
         o.pasta = QDir::tempPath() + QStringLiteral("/cad_bench_lista");
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
             seguidas.add(ms_desde(t));
         }
         QRandomGenerator rnd(2026);
-        for (int k = 0; k < 100; ++k) {
+        for (int k = 0; k < 20; ++k) {
             const int linha = rnd.bounded(std::max(1, total - LINHAS_TELA));
             t.restart();
             c.vai_para(linha + 1);
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
         // stock, pictures and marks.
         QList<qint64> codigos;
         for (const QVariantMap& r : b->consulta(QStringLiteral("select codigo from produtos where codigo % 4999 = 7 "
-                                                               "order by codigo limit 200")))
+                                                               "order by codigo limit 100")))
             codigos << r.value(QStringLiteral("codigo")).toLongLong();
         {
             Transacao tr(*b);
@@ -194,22 +195,26 @@ int main(int argc, char** argv)
         // shop's next write folds it back once. Measure the deletes after it.
         if (b->motor() == Banco::Motor::SQLite)
             b->consulta(QStringLiteral("pragma wal_checkpoint(truncate)"));
-        // The statements alone, then the whole operation with the list
-        // reading its rows again around the deleted one.
+        // The statements alone (one transaction per product, as the window
+        // runs them), then for a few products the whole operation with the
+        // list reading its rows again around the deleted one.
         Medidas apagar, com_lista;
         for (int i = 0; i < codigos.size(); ++i) {
             const qint64 cod = codigos[i];
-            if (!c.localiza(QStringLiteral("codigo"), cod))
-                continue;
-            t.restart();
-            if (i % 2 == 0) {
-                apaga_linhas_produto(*b, cod, c.chave_linha());
-                apagar.add(ms_desde(t));
-                c.atualiza();
-            } else {
+            if (i % 10 == 9) {
+                if (!c.localiza(QStringLiteral("codigo"), cod))
+                    continue;
+                t.restart();
                 apaga_produto(c);
                 com_lista.add(ms_desde(t));
+                continue;
             }
+            const QVariant chave = b->escalar(QStringLiteral("select rowkey from produtos where codigo = ?"), {cod});
+            if (!chave.isValid())
+                continue;
+            t.restart();
+            apaga_linhas_produto(*b, cod, chave.toLongLong());
+            apagar.add(ms_desde(t));
         }
         std::printf("apagar com dependentes (transação): p50 %.1f ms, p95 %.1f ms, máx %.1f ms, n=%zu\n",
                     apagar.pct(0.5), apagar.pct(0.95), apagar.pct(1.0), apagar.ms.size());
