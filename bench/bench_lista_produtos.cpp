@@ -161,7 +161,7 @@ int main(int argc, char** argv)
             seguidas.add(ms_desde(t));
         }
         QRandomGenerator rnd(2026);
-        for (int k = 0; k < 20; ++k) {
+        for (int k = 0; k < 10; ++k) {
             const int linha = rnd.bounded(std::max(1, total - LINHAS_TELA));
             t.restart();
             c.vai_para(linha + 1);
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         Medidas apagar, com_lista;
         for (int i = 0; i < codigos.size(); ++i) {
             const qint64 cod = codigos[i];
-            if (i % 10 == 9) {
+            if (i % 20 == 19) {
                 if (!c.localiza(QStringLiteral("codigo"), cod))
                     continue;
                 t.restart();
