@@ -11,6 +11,7 @@
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "products/ganchos_produtos.h"
+#include "products/editor_menu.h"
 #include "products/produtos_menu.h"
 #include "shell/menu.h"
 #include "products/ubuscaprod.h"
@@ -399,6 +400,32 @@ private Q_SLOTS:
         for (const char* t : {"tblprod", "tblprod1", "tblprod2", "tblprod4", "tblprod8"})
             QVERIFY2(!dm().tabela(QLatin1String(t)).aberto(), t);
         remove_registro(QStringLiteral("btprod"));
+    }
+
+    // With the real editor: ENTER opens it on the selected product; back in
+    // the list the search and the row are the same.
+    void com_editor_real()
+    {
+        FixtureProdutos f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        registra_editor_produtos();
+        Tfrmprod janela;
+        mostra(janela);
+        QTest::keyClicks(janela.dbgridprod, QStringLiteral("GERDAU"));
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1));
+        QString no_editor;
+        seam.ao_abrir([&](QDialog* d) {
+            no_editor = tblprod().valor(QStringLiteral("codigo")).toString();
+            d->reject();
+        });
+        QTest::keyClick(janela.dbgridprod, Qt::Key_Return);
+        QCOMPARE(seam.modais, QStringList{QStringLiteral("frmcadprod")});
+        QCOMPARE(no_editor, QStringLiteral("1"));
+        QCOMPARE(janela.dbgridprod->model()->rowCount(), 2);
+        QCOMPARE(codigo_atual(), 1);
+        QVERIFY(dm().aparece_infos);
+        remove_registro(QStringLiteral("btgrupo"));
     }
 
     // The notes panel follows the list when the local setting asks for it;
