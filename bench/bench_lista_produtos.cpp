@@ -20,6 +20,7 @@
 #include "products/marcas_produtos.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -176,8 +177,12 @@ int main(int argc, char** argv)
         // Delete with dependent rows: products with composition, branch
         // stock, pictures and marks.
         QList<qint64> codigos;
-        for (const QVariantMap& r : b->consulta(QStringLiteral("select codigo from produtos where codigo % 4999 = 7 "
-                                                               "order by codigo limit 100")))
+        // Products spread over the catalogue, others at every run (each run
+        // deletes the ones it takes).
+        const int resto = int(QDateTime::currentSecsSinceEpoch() % 4999);
+        for (const QVariantMap& r : b->consulta(QStringLiteral("select codigo from produtos where codigo % 4999 = ? "
+                                                               "order by codigo limit 100"),
+                                                {resto}))
             codigos << r.value(QStringLiteral("codigo")).toLongLong();
         {
             Transacao tr(*b);
