@@ -2,6 +2,9 @@
 #include "products/produtos_menu.h"
 
 #include "comum/interacao.h"
+#include "data/cursor.h"
+#include "data/udm.h"
+#include "products/ubuscaprod.h"
 #include "products/uprod.h"
 #include "shell/menu.h"
 
@@ -15,4 +18,20 @@ void registra_produtos()
         },
         {QStringLiteral("tblprod"), QStringLiteral("tblprod1"), QStringLiteral("tblprod2"), QStringLiteral("tblprod4"),
          QStringLiteral("tblprod8")});
+}
+
+int escolhe_produto(QWidget* pai)
+{
+    Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+    const Cursor::Visao visao = tblprod.salva_visao();
+    int codigo = 0;
+    {
+        Tfrmbuscaprod janela(pai);
+        interacao().abre_modal(&janela);
+        // ESC leaves the cursor empty: no code, nothing chosen.
+        if (tblprod.aberto() && !tblprod.vazio())
+            codigo = tblprod.valor(QStringLiteral("codigo")).toInt();
+    }
+    tblprod.restaura_visao(visao);
+    return codigo;
 }

@@ -545,6 +545,21 @@ private Q_SLOTS:
         QVERIFY(tblprod().valor(QStringLiteral("codigo")).isNull());
         QCOMPARE(f.quantos(QStringLiteral("produtos")), 16);
         QVERIFY(seam.mensagens.isEmpty());
+
+        // For other parts: the code chosen, 0 on ESC, the cursor as it was.
+        tblprod().setFiltros(Condicao(), false);
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 5));
+        seam.ao_abrir([](QDialog* d) {
+            QTest::keyClicks(d->findChild<QTableView*>(QStringLiteral("dbgridrefs")), QStringLiteral("O'BRIEN"));
+            QTest::keyClick(d->findChild<QTableView*>(QStringLiteral("dbgridrefs")), Qt::Key_Return);
+        });
+        QCOMPARE(escolhe_produto(nullptr), 10);
+        seam.ao_abrir([](QDialog* d) {
+            QTest::keyClick(d->findChild<QTableView*>(QStringLiteral("dbgridrefs")), Qt::Key_Escape);
+        });
+        QCOMPARE(escolhe_produto(nullptr), 0);
+        QCOMPARE(codigo_atual(), 5);
+        QVERIFY(!tblprod().filtrado());
     }
 };
 
