@@ -123,7 +123,8 @@ void awesomeapi(const QString& cep, QTcpSocket* s)
 
 bool empresa_existe(const QString& cnpj)
 {
-    return cnpj == QLatin1String("11222333000181") || cnpj == QLatin1String("12ABC34501DE35");
+    return cnpj == QLatin1String("11222333000181") || cnpj == QLatin1String("19131243000197") ||
+           cnpj == QLatin1String("12ABC34501DE35");
 }
 
 void brasilapi_cnpj(const QString& cnpj, QTcpSocket* s)
@@ -147,7 +148,10 @@ void receitaws(const QString& cnpj, QTcpSocket* s)
         return;
     }
     responde_json(s, 200,
-                  {{"status", "OK"}, {"cnpj", "11.222.333/0001-81"}, {"tipo", "MATRIZ"},
+                  {{"status", "OK"},
+                   {"cnpj", cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" + cnpj.mid(8, 4) + "-" +
+                                cnpj.mid(12)},
+                   {"tipo", "MATRIZ"},
                    {"nome", "COMERCIO EXEMPLO LTDA"}, {"fantasia", "EXEMPLO"}, {"logradouro", "R AUGUSTA"},
                    {"numero", "100"}, {"complemento", "SALA 2"}, {"bairro", "CONSOLACAO"},
                    {"municipio", "SAO PAULO"}, {"uf", "SP"}, {"cep", "01.305-000"},
