@@ -67,53 +67,36 @@ private Q_SLOTS:
 
     // A CEP answer's city lands on the table's city whatever its accents,
     // case or punctuation; another state's city of the same name does not.
-    void casa_nome_data()
-    {
-        QTest::addColumn<QString>("motor");
-        QTest::addColumn<QString>("cidade");
-        QTest::addColumn<QString>("uf");
-        QTest::addColumn<QString>("ibge");
-        QTest::addColumn<QString>("nome");
-        for (const QString& motor : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
-            auto linha = [&](const char* caso, const QString& cidade, const QString& uf, const QString& ibge,
-                             const QString& nome) {
-                QTest::newRow(qPrintable(motor + QStringLiteral(" ") + QString::fromUtf8(caso)))
-                    << motor << cidade << uf << ibge << nome;
-            };
-            linha("sem acento", QStringLiteral("Sao Paulo"), QStringLiteral("SP"), QStringLiteral("3550308"),
-                  QStringLiteral("São Paulo"));
-            linha("maiúsculas", QStringLiteral("SÃO PAULO"), QStringLiteral("SP"), QStringLiteral("3550308"),
-                  QStringLiteral("São Paulo"));
-            linha("brancos", QStringLiteral("  são   paulo "), QStringLiteral("sp"), QStringLiteral("3550308"),
-                  QStringLiteral("São Paulo"));
-            linha("hífen", QStringLiteral("EMBU GUACU"), QStringLiteral("SP"), QStringLiteral("3515103"),
-                  QStringLiteral("Embu-Guaçu"));
-            linha("apóstrofo", QStringLiteral("Santana do Livramento"), QStringLiteral("RS"),
-                  QStringLiteral("4317103"), QStringLiteral("Sant'Ana do Livramento"));
-            linha("trema", QStringLiteral("LAURO MULLER"), QStringLiteral("SC"), QStringLiteral("4209607"),
-                  QStringLiteral("Lauro Müller"));
-            linha("mesmo nome, outra UF", QStringLiteral("Valença"), QStringLiteral("BA"),
-                  QStringLiteral("2932903"), QStringLiteral("Valença"));
-            linha("UF errada", QStringLiteral("São Paulo"), QStringLiteral("RJ"), QString(), QString());
-            linha("parecido", QStringLiteral("São Paulinho"), QStringLiteral("SP"), QString(), QString());
-            linha("sem UF", QStringLiteral("São Paulo"), QString(), QString(), QString());
-        }
-    }
+    void casa_nome_data() { BancoTeste::motores(); }
     void casa_nome()
     {
         QFETCH(QString, motor);
-        QFETCH(QString, cidade);
-        QFETCH(QString, uf);
-        QFETCH(QString, ibge);
-        QFETCH(QString, nome);
         BancoTeste b(motor);
         PRONTO_OU_PULA(b);
         QCOMPARE(semeia_municipios(b.banco()), 5570);
-        const std::optional<Municipio> m = casa_municipio(b.banco(), cidade, uf);
-        QCOMPARE(m.has_value(), !ibge.isEmpty());
-        if (m) {
-            QCOMPARE(m->ibge, ibge);
-            QCOMPARE(m->cidade, nome);
+        struct Caso {
+            const char* nome;
+            QString cidade, uf, ibge, tabela;
+        };
+        const Caso casos[] = {
+            {"sem acento", "Sao Paulo", "SP", "3550308", "São Paulo"},
+            {"maiúsculas", "SÃO PAULO", "SP", "3550308", "São Paulo"},
+            {"brancos", "  são   paulo ", "sp", "3550308", "São Paulo"},
+            {"hífen", "EMBU GUACU", "SP", "3515103", "Embu-Guaçu"},
+            {"apóstrofo", "Santana do Livramento", "RS", "4317103", "Sant'Ana do Livramento"},
+            {"trema", "LAURO MULLER", "SC", "4209607", "Lauro Müller"},
+            {"mesmo nome, outra UF", "Valença", "BA", "2932903", "Valença"},
+            {"UF errada", "São Paulo", "RJ", {}, {}},
+            {"parecido", "São Paulinho", "SP", {}, {}},
+            {"sem UF", "São Paulo", {}, {}, {}},
+        };
+        for (const Caso& c : casos) {
+            const std::optional<Municipio> m = casa_municipio(b.banco(), c.cidade, c.uf);
+            QVERIFY2(m.has_value() == !c.ibge.isEmpty(), c.nome);
+            if (m) {
+                QVERIFY2(m->ibge == c.ibge, c.nome);
+                QVERIFY2(m->cidade == c.tabela, c.nome);
+            }
         }
     }
 
