@@ -33,11 +33,26 @@ QString CacheConsultas::arquivo_padrao()
     return QDir::current().absoluteFilePath(QStringLiteral("consultas.db"));
 }
 
+namespace
+{
+QString nome_conexao(const QString& arquivo)
+{
+    return QStringLiteral("cad_cache_%1_%2").arg(qHash(arquivo)).arg(quintptr(QThread::currentThreadId()));
+}
+} // namespace
+
+void CacheConsultas::fecha_conexao() const
+{
+    const QString nome = nome_conexao(arquivo_);
+    if (QSqlDatabase::contains(nome)) {
+        QSqlDatabase::database(nome, false).close();
+        QSqlDatabase::removeDatabase(nome);
+    }
+}
+
 QString CacheConsultas::conexao() const
 {
-    const QString nome = QStringLiteral("cad_cache_%1_%2")
-                             .arg(qHash(arquivo_))
-                             .arg(quintptr(QThread::currentThreadId()));
+    const QString nome = nome_conexao(arquivo_);
     if (QSqlDatabase::contains(nome)) {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
         if (db.isOpen())

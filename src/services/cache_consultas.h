@@ -34,6 +34,8 @@ public:
     // could not be opened).
     int limpa() const;
     QString arquivo() const { return arquivo_; }
+    // Closes this thread's connection (a worker thread, before it ends).
+    void fecha_conexao() const;
 
     static QString arquivo_padrao();
 

@@ -3,6 +3,7 @@
 #include "services/cache_consultas.h"
 #include "services/http.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -387,9 +388,21 @@ void CadeiaConsultas::agenda_atualizacao(TipoConsulta tipo, const QString& chave
     }
     const ConfigCadeia config = config_;
     const ConfigConsulta loja = loja_;
+    // The program waits for refreshes under way before it ends (each is
+    // bounded by the chain's time-out).
+    static const bool ligado = [] {
+        if (QCoreApplication::instance())
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                             [] { espera_atualizacoes(); });
+        return true;
+    }();
+    Q_UNUSED(ligado);
     fila_atualizacoes().start([config, loja, tipo, chave, original, uf, k] {
-        CadeiaConsultas cadeia(config, loja);
-        cadeia.busca(tipo, chave, original, uf);
+        {
+            CadeiaConsultas cadeia(config, loja);
+            cadeia.busca(tipo, chave, original, uf);
+        }
+        CacheConsultas(config.arquivo_cache).fecha_conexao();
         QMutexLocker l(&trava_atualizando);
         atualizando().remove(k);
     });

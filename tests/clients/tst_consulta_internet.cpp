@@ -112,6 +112,9 @@ private Q_SLOTS:
         QCOMPARE(janela.caixa(QStringLiteral("edtcidade"))->text(), QStringLiteral("SÃO PAULO"));
         QCOMPARE(janela.caixa(QStringLiteral("edtuf"))->text(), QStringLiteral("SP"));
         QVERIFY(seam.mensagens.isEmpty());
+        // The user guide's picture (CADASTROS_CAPTURAS names the folder).
+        if (const QString pasta = qEnvironmentVariable("CADASTROS_CAPTURAS"); !pasta.isEmpty())
+            janela.grab().save(pasta + QStringLiteral("/consulta_cep.png"));
 
         // The CNPJ search box: not a stored client, so the providers fill it.
         QApplication::setActiveWindow(&janela);
