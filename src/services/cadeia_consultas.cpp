@@ -322,6 +322,9 @@ RespostaProvedor CadeiaConsultas::pergunta_loja(TipoConsulta tipo, const QString
     ConfigConsulta c = loja_;
     if (c.http.total_ms <= 0 || c.http.total_ms > restante_ms)
         c.http.total_ms = restante_ms;
+    // The service's envelopes are a few hundred bytes; a huge body is a
+    // broken or hostile peer.
+    c.http.limite_corpo = qMin<qint64>(c.http.limite_corpo, 1024 * 1024);
     ClienteConsulta cliente(c);
     RespostaProvedor r;
     bool achou = false;

@@ -347,6 +347,21 @@ private Q_SLOTS:
         QCOMPARE(pedidos_loja(), 1);
         QCOMPARE(pedidos().size(), 1);
 
+        const TCadastro_prod prod = cadeia.consulta_produto(QStringLiteral("7891000100103"));
+        QCOMPARE(prod.fonte, QStringLiteral("loja"));
+        QCOMPARE(prod.descricao, QStringLiteral("LEITE CONDENSADO 395G"));
+        QCOMPARE(prod.ncm, QStringLiteral("04029900"));
+
+        // The shop's service alone: a huge answer is a failure (nobody
+        // answered), its own "not found" is an answer.
+        ConfigCadeia so_loja = config();
+        so_loja.internet = false;
+        so_loja.arquivo_cache += QStringLiteral(".loja");
+        CadeiaConsultas so_a_loja(so_loja, com_loja());
+        QCOMPARE(so_a_loja.consulta_cep(QStringLiteral("00000001"), sp).situacao, SituacaoConsulta::SemResposta);
+        QCOMPARE(so_a_loja.consulta_cep(QStringLiteral("00000007"), sp).situacao, SituacaoConsulta::NaoEncontrada);
+        pedidos_loja();
+
         // A company the shop knows keeps the shop's registration code.
         const TCadastro_cliente loja = cadeia.consulta_empresa(QStringLiteral("11222333000181"));
         QCOMPARE(loja.fonte, QStringLiteral("loja"));
