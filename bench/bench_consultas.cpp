@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     cria_banco(*banco); // seeds the 5,570 municipalities
 
     QProcess par;
-    par.start(QStringLiteral(CADASTROS_PARES), {QStringLiteral("publicos"), QStringLiteral("--porta"), QStringLiteral("0")});
+    par.start(QStringLiteral(CADASTROS_PARES),
+              {QStringLiteral("publicos"), QStringLiteral("--porta"), QStringLiteral("0")});
     if (!par.waitForStarted(5000) || !par.waitForReadyRead(5000)) {
         std::fprintf(stderr, "o par de teste não iniciou\n");
         return 1;
@@ -51,7 +52,8 @@ int main(int argc, char** argv)
 
     ConfigCadeia c;
     for (const Provedor& p : provedores_publicos())
-        c.enderecos.insert((p.tipo == TipoConsulta::Cep ? QStringLiteral("cep/") : QStringLiteral("cnpj/")) + p.nome, base);
+        c.enderecos.insert(
+            (p.tipo == TipoConsulta::Cep ? QStringLiteral("cep/") : QStringLiteral("cnpj/")) + p.nome, base);
     c.arquivo_cache = dir.filePath(QStringLiteral("consultas.db"));
     const ConfigConsulta sem_loja;
 
@@ -100,7 +102,8 @@ int main(int argc, char** argv)
     // Every provider silent: each lookup gives up within the chain's time-out
     // while timers keep firing (the window would keep painting).
     {
-        http_get(QUrl(base + QStringLiteral("/controle?viacep=silencio&brasilapi-cep=silencio&awesomeapi=silencio")),
+        http_get(QUrl(base +
+                      QStringLiteral("/controle?viacep=silencio&brasilapi-cep=silencio&awesomeapi=silencio")),
                  OpcoesHttp());
         ConfigCadeia sem_cache = c;
         sem_cache.usa_cache = false;

@@ -100,18 +100,22 @@ ResultadoMunicipios grava_municipios(Banco& banco, const QList<Municipio>& lista
     ResultadoMunicipios r;
     QHash<QString, QPair<QString, QString>> atuais;
     for (const QVariantMap& l : banco.consulta(QStringLiteral("select id, uf, cidade from cidades")))
-        atuais.insert(l.value(QStringLiteral("id")).toString().trimmed(),
-                      {l.value(QStringLiteral("uf")).toString(), l.value(QStringLiteral("cidade")).toString()});
+        atuais.insert(
+            l.value(QStringLiteral("id")).toString().trimmed(),
+            {l.value(QStringLiteral("uf")).toString(), l.value(QStringLiteral("cidade")).toString()});
     Transacao tr(banco);
     for (const Municipio& m : lista) {
         const auto it = atuais.constFind(m.ibge);
         if (it == atuais.constEnd()) {
-            banco.executa(QStringLiteral("insert into cidades (id, codigouf, uf, codigo, cidade) values (?, ?, ?, ?, ?)"),
-                          {m.ibge, m.ibge.left(2), m.uf, m.ibge.toInt(), m.cidade});
+            banco.executa(
+                QStringLiteral(
+                    "insert into cidades (id, codigouf, uf, codigo, cidade) values (?, ?, ?, ?, ?)"),
+                {m.ibge, m.ibge.left(2), m.uf, m.ibge.toInt(), m.cidade});
             atuais.insert(m.ibge, {m.uf, m.cidade});
             ++r.incluidos;
         } else if (it->first != m.uf || it->second != m.cidade) {
-            banco.executa(QStringLiteral("update cidades set codigouf = ?, uf = ?, codigo = ?, cidade = ? where id = ?"),
+            banco.executa(QStringLiteral(
+                              "update cidades set codigouf = ?, uf = ?, codigo = ?, cidade = ? where id = ?"),
                           {m.ibge.left(2), m.uf, m.ibge.toInt(), m.cidade, m.ibge});
             ++r.alterados;
         }

@@ -58,8 +58,9 @@ QString CacheConsultas::conexao() const
         if (db.isOpen())
             return nome;
     }
-    QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    QSqlDatabase db = QSqlDatabase::contains(nome)
+                          ? QSqlDatabase::database(nome, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
     db.setDatabaseName(arquivo_);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db.open())
@@ -77,7 +78,8 @@ std::optional<EntradaCache> CacheConsultas::le(TipoConsulta tipo, const QString&
     if (nome.isEmpty())
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(nome, false));
-    q.prepare(QStringLiteral("select achou, dados, fonte, quando from consultas where tipo = ? and chave = ?"));
+    q.prepare(
+        QStringLiteral("select achou, dados, fonte, quando from consultas where tipo = ? and chave = ?"));
     q.addBindValue(codigo_tipo(tipo));
     q.addBindValue(chave);
     if (!q.exec() || !q.next())
@@ -122,30 +124,45 @@ int CacheConsultas::limpa() const
 
 QJsonObject para_json(const TEndereco& e)
 {
-    return {{QStringLiteral("logradouro"), e.logradouro}, {QStringLiteral("numero"), e.numero},
-            {QStringLiteral("complemento"), e.complemento}, {QStringLiteral("bairro"), e.bairro},
-            {QStringLiteral("cidade"), e.cidade}, {QStringLiteral("uf"), e.uf},
-            {QStringLiteral("cep"), e.cep}, {QStringLiteral("longitude"), e.longitude},
-            {QStringLiteral("latitude"), e.latitude}, {QStringLiteral("ibge"), e.ibge}};
+    return {{QStringLiteral("logradouro"), e.logradouro},
+            {QStringLiteral("numero"), e.numero},
+            {QStringLiteral("complemento"), e.complemento},
+            {QStringLiteral("bairro"), e.bairro},
+            {QStringLiteral("cidade"), e.cidade},
+            {QStringLiteral("uf"), e.uf},
+            {QStringLiteral("cep"), e.cep},
+            {QStringLiteral("longitude"), e.longitude},
+            {QStringLiteral("latitude"), e.latitude},
+            {QStringLiteral("ibge"), e.ibge}};
 }
 
 QJsonObject para_json(const TCadastro_cliente& c)
 {
-    return {{QStringLiteral("codigo"), c.codigo},       {QStringLiteral("cnpj"), c.cnpj},
-            {QStringLiteral("ie"), c.ie},               {QStringLiteral("nome"), c.nome},
-            {QStringLiteral("fantasia"), c.fantasia},   {QStringLiteral("endereco"), c.endereco},
-            {QStringLiteral("numero"), c.numero},       {QStringLiteral("complemento"), c.complemento},
-            {QStringLiteral("bairro"), c.bairro},       {QStringLiteral("cep"), c.cep},
-            {QStringLiteral("cidade"), c.cidade},       {QStringLiteral("uf"), c.uf},
-            {QStringLiteral("fone"), c.fone},           {QStringLiteral("email"), c.email},
+    return {{QStringLiteral("codigo"), c.codigo},
+            {QStringLiteral("cnpj"), c.cnpj},
+            {QStringLiteral("ie"), c.ie},
+            {QStringLiteral("nome"), c.nome},
+            {QStringLiteral("fantasia"), c.fantasia},
+            {QStringLiteral("endereco"), c.endereco},
+            {QStringLiteral("numero"), c.numero},
+            {QStringLiteral("complemento"), c.complemento},
+            {QStringLiteral("bairro"), c.bairro},
+            {QStringLiteral("cep"), c.cep},
+            {QStringLiteral("cidade"), c.cidade},
+            {QStringLiteral("uf"), c.uf},
+            {QStringLiteral("fone"), c.fone},
+            {QStringLiteral("email"), c.email},
             {QStringLiteral("ibge"), c.ibge}};
 }
 
 QJsonObject para_json(const TCadastro_prod& p)
 {
-    return {{QStringLiteral("descricao"), p.descricao}, {QStringLiteral("un"), p.un},
-            {QStringLiteral("barra"), p.barra},         {QStringLiteral("marca"), p.marca},
-            {QStringLiteral("ref"), p.ref},             {QStringLiteral("ncm"), p.ncm},
+    return {{QStringLiteral("descricao"), p.descricao},
+            {QStringLiteral("un"), p.un},
+            {QStringLiteral("barra"), p.barra},
+            {QStringLiteral("marca"), p.marca},
+            {QStringLiteral("ref"), p.ref},
+            {QStringLiteral("ncm"), p.ncm},
             {QStringLiteral("cest"), p.cest}};
 }
 

@@ -14,10 +14,10 @@
 #include <optional>
 
 struct EntradaCache {
-    bool achou = false;  // false: the key does not exist (negative answer)
-    QJsonObject dados;   // the record's fields
-    QString fonte;       // who answered
-    QDateTime quando;    // when it was fetched (UTC)
+    bool achou = false; // false: the key does not exist (negative answer)
+    QJsonObject dados;  // the record's fields
+    QString fonte;      // who answered
+    QDateTime quando;   // when it was fetched (UTC)
 };
 
 class CacheConsultas

@@ -16,7 +16,7 @@ namespace
 
 QString tipo_texto(TipoConsulta t)
 {
-    return t == TipoConsulta::Cep ? QStringLiteral("cep")
+    return t == TipoConsulta::Cep    ? QStringLiteral("cep")
            : t == TipoConsulta::Cnpj ? QStringLiteral("cnpj")
                                      : QStringLiteral("produto");
 }
@@ -237,7 +237,7 @@ CadeiaConsultas::CadeiaConsultas(ConfigCadeia config, ConfigConsulta loja)
 
 int CadeiaConsultas::validade_dias(TipoConsulta tipo) const
 {
-    return tipo == TipoConsulta::Cep ? config_.validade_cep_dias
+    return tipo == TipoConsulta::Cep    ? config_.validade_cep_dias
            : tipo == TipoConsulta::Cnpj ? config_.validade_empresa_dias
                                         : config_.validade_produto_dias;
 }
@@ -288,7 +288,8 @@ RespostaProvedor CadeiaConsultas::busca(TipoConsulta tipo, const QString& chave,
         nao_existe = r.desfecho == Desfecho::NaoExiste;
     }
     if (config_.internet && !chave.isEmpty()) {
-        const bool letras = tipo == TipoConsulta::Cnpj && chave.contains(QRegularExpression(QStringLiteral("[A-Z]")));
+        const bool letras =
+            tipo == TipoConsulta::Cnpj && chave.contains(QRegularExpression(QStringLiteral("[A-Z]")));
         for (const QString& nome : config_.ordem(tipo)) {
             const Provedor* p = provedor_publico(tipo, nome.trimmed());
             if (!p || (letras && !config_.cnpj_alfanumerico.contains(p->nome)))
@@ -425,7 +426,8 @@ TEndereco CadeiaConsultas::consulta_cep(const QString& cep, const QString& uf)
 
 TCadastro_cliente CadeiaConsultas::consulta_empresa(const QString& cnpj)
 {
-    const RespostaProvedor r = resolve(TipoConsulta::Cnpj, chave_consulta(TipoConsulta::Cnpj, cnpj), cnpj, {});
+    const RespostaProvedor r =
+        resolve(TipoConsulta::Cnpj, chave_consulta(TipoConsulta::Cnpj, cnpj), cnpj, {});
     TCadastro_cliente c = r.desfecho == Desfecho::Achou ? r.empresa : TCadastro_cliente();
     c.consultou = r.desfecho == Desfecho::Achou;
     c.situacao = r.empresa.situacao;

@@ -24,7 +24,7 @@
 #include <QStringList>
 
 struct ConfigCadeia {
-    bool internet = true;          // public providers allowed
+    bool internet = true; // public providers allowed
     QStringList cep = provedores_padrao(TipoConsulta::Cep);
     QStringList cnpj = provedores_padrao(TipoConsulta::Cnpj);
     QStringList produto = provedores_padrao(TipoConsulta::Produto);
@@ -33,11 +33,11 @@ struct ConfigCadeia {
     // Base address replacing a provider's published one, by "cep/viacep",
     // "cnpj/brasilapi", "produto/openfoodfacts"...
     QHash<QString, QString> enderecos;
-    int tempo_provedor_ms = 2000;  // one provider
-    int tempo_total_ms = 5000;     // the whole chain
-    int fora_s = 180;              // a failed provider is left out this long
+    int tempo_provedor_ms = 2000; // one provider
+    int tempo_total_ms = 5000;    // the whole chain
+    int fora_s = 180;             // a failed provider is left out this long
     bool usa_cache = true;
-    QString arquivo_cache;         // empty: "consultas.db" in the working folder
+    QString arquivo_cache; // empty: "consultas.db" in the working folder
     int validade_cep_dias = 180;
     int validade_empresa_dias = 30;
     int validade_produto_dias = 30;

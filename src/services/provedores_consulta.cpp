@@ -97,7 +97,8 @@ QString alfanumericos(const QString& t)
 {
     QString r;
     for (QChar c : t.toUpper())
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
             r += c;
     return r;
 }
@@ -144,8 +145,8 @@ RespostaProvedor le_viacep(int status, const QByteArray& corpo, const QString& c
     if (erro.toBool() || erro.toString() == QLatin1String("true"))
         return nao_existe();
     Leitor l(o);
-    return endereco(l, chave, l.texto("cep"), l.texto("logradouro"), l.texto("complemento"), l.texto("bairro"),
-                    l.texto("localidade"), l.texto("uf"), l.texto("ibge"));
+    return endereco(l, chave, l.texto("cep"), l.texto("logradouro"), l.texto("complemento"),
+                    l.texto("bairro"), l.texto("localidade"), l.texto("uf"), l.texto("ibge"));
 }
 
 RespostaProvedor le_brasilapi_cep(int status, const QByteArray& corpo, const QString& chave)
@@ -362,13 +363,34 @@ RespostaProvedor le_openfoodfacts(int status, const QByteArray& corpo, const QSt
     return r;
 }
 
-QString caminho_viacep(const QString& c) { return QStringLiteral("/ws/%1/json/").arg(c); }
-QString caminho_brasilapi_cep(const QString& c) { return QStringLiteral("/api/cep/v1/%1").arg(c); }
-QString caminho_awesomeapi(const QString& c) { return QStringLiteral("/json/%1").arg(c); }
-QString caminho_brasilapi_cnpj(const QString& c) { return QStringLiteral("/api/cnpj/v1/%1").arg(c); }
-QString caminho_receitaws(const QString& c) { return QStringLiteral("/v1/cnpj/%1").arg(c); }
-QString caminho_cnpjws(const QString& c) { return QStringLiteral("/cnpj/%1").arg(c); }
-QString caminho_openfoodfacts(const QString& c) { return QStringLiteral("/api/v2/product/%1.json").arg(c); }
+QString caminho_viacep(const QString& c)
+{
+    return QStringLiteral("/ws/%1/json/").arg(c);
+}
+QString caminho_brasilapi_cep(const QString& c)
+{
+    return QStringLiteral("/api/cep/v1/%1").arg(c);
+}
+QString caminho_awesomeapi(const QString& c)
+{
+    return QStringLiteral("/json/%1").arg(c);
+}
+QString caminho_brasilapi_cnpj(const QString& c)
+{
+    return QStringLiteral("/api/cnpj/v1/%1").arg(c);
+}
+QString caminho_receitaws(const QString& c)
+{
+    return QStringLiteral("/v1/cnpj/%1").arg(c);
+}
+QString caminho_cnpjws(const QString& c)
+{
+    return QStringLiteral("/cnpj/%1").arg(c);
+}
+QString caminho_openfoodfacts(const QString& c)
+{
+    return QStringLiteral("/api/v2/product/%1.json").arg(c);
+}
 
 } // namespace
 
@@ -399,10 +421,10 @@ const QList<Provedor>& provedores_publicos()
          caminho_brasilapi_cnpj, le_brasilapi_cnpj},
         {QStringLiteral("receitaws"), TipoConsulta::Cnpj, QStringLiteral("https://receitaws.com.br"),
          caminho_receitaws, le_receitaws},
-        {QStringLiteral("cnpjws"), TipoConsulta::Cnpj, QStringLiteral("https://publica.cnpj.ws"), caminho_cnpjws,
-         le_cnpjws},
-        {QStringLiteral("openfoodfacts"), TipoConsulta::Produto, QStringLiteral("https://world.openfoodfacts.org"),
-         caminho_openfoodfacts, le_openfoodfacts},
+        {QStringLiteral("cnpjws"), TipoConsulta::Cnpj, QStringLiteral("https://publica.cnpj.ws"),
+         caminho_cnpjws, le_cnpjws},
+        {QStringLiteral("openfoodfacts"), TipoConsulta::Produto,
+         QStringLiteral("https://world.openfoodfacts.org"), caminho_openfoodfacts, le_openfoodfacts},
     };
     return lista;
 }

@@ -33,9 +33,9 @@ struct RespostaProvedor {
 };
 
 struct Provedor {
-    QString nome;  // name used in the settings ("viacep", "brasilapi"...)
+    QString nome; // name used in the settings ("viacep", "brasilapi"...)
     TipoConsulta tipo;
-    QString base;  // published base address; the settings may replace it
+    QString base; // published base address; the settings may replace it
     // Builds the request address: base + the provider's path for the key.
     QString (*caminho)(const QString& chave);
     // Reads the answer (HTTP status and body) for the key asked.

@@ -35,8 +35,8 @@ class TstConsultaInternet : public QObject
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QString t = QStringLiteral("[consultas]\n");
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(par_->porta());
-        for (const char* p : {"cep_viacep", "cep_brasilapi", "cep_awesomeapi", "cnpj_brasilapi", "cnpj_receitaws",
-                              "cnpj_cnpjws", "produto_openfoodfacts"})
+        for (const char* p : {"cep_viacep", "cep_brasilapi", "cep_awesomeapi", "cnpj_brasilapi",
+                              "cnpj_receitaws", "cnpj_cnpjws", "produto_openfoodfacts"})
             t += QStringLiteral("endereco_%1=%2\n").arg(QLatin1String(p), base);
         t += extra;
         ini.write(t.toUtf8());
@@ -49,9 +49,10 @@ class TstConsultaInternet : public QObject
     }
     void modo(const QString& consulta)
     {
-        QVERIFY(http_get(QUrl(QStringLiteral("http://127.0.0.1:%1/controle?%2").arg(par_->porta()).arg(consulta)),
-                         OpcoesHttp())
-                    .ok);
+        QVERIFY(
+            http_get(QUrl(QStringLiteral("http://127.0.0.1:%1/controle?%2").arg(par_->porta()).arg(consulta)),
+                     OpcoesHttp())
+                .ok);
     }
 
 private Q_SLOTS:
@@ -160,7 +161,8 @@ private Q_SLOTS:
         QVERIFY2(batidas >= 10, qPrintable(QString::number(batidas))); // events ran during the wait
         QCOMPARE(janela.caixa(QStringLiteral("edtendereco"))->text(), QStringLiteral("RUA JÁ DIGITADA"));
         QCOMPARE(seam.mensagens.size(), 1);
-        QVERIFY(seam.mensagens[0].texto.startsWith(QStringLiteral("Nenhum serviço de consulta de CEP respondeu")));
+        QVERIFY(seam.mensagens[0].texto.startsWith(
+            QStringLiteral("Nenhum serviço de consulta de CEP respondeu")));
 
         // Lookups switched off: nothing is asked and nothing is said.
         configura(QStringLiteral("internet=nao\n"));

@@ -52,9 +52,9 @@ private Q_SLOTS:
         QCOMPARE(conta(banco, QStringLiteral("uf = ?"), {QStringLiteral("SP")}), 645);
         QCOMPARE(conta(banco, QStringLiteral("uf = ?"), {QStringLiteral("DF")}), 1);
         QCOMPARE(conta(banco, QStringLiteral("codigouf <> substr(id, 1, 2)")), 0);
-        const QVariantMap sp = banco.consulta(QStringLiteral("select * from cidades where id = ?"),
-                                              {QStringLiteral("3550308")})
-                                   .value(0);
+        const QVariantMap sp =
+            banco.consulta(QStringLiteral("select * from cidades where id = ?"), {QStringLiteral("3550308")})
+                .value(0);
         QCOMPARE(sp.value(QStringLiteral("cidade")).toString(), QStringLiteral("São Paulo"));
         QCOMPARE(sp.value(QStringLiteral("uf")).toString(), QStringLiteral("SP"));
         QCOMPARE(sp.value(QStringLiteral("codigouf")).toString(), QStringLiteral("35"));
@@ -140,8 +140,9 @@ private Q_SLOTS:
         QCOMPARE(codigo, 1);
         QVERIFY2(erro.contains(QStringLiteral("linha 3")), qPrintable(erro));
         const auto aberto = abre_destino(Destino::de_sqlite(db), false);
-        QCOMPARE(aberto->escalar(QStringLiteral("select cidade from cidades where id = '3509502'")).toString(),
-                 QStringLiteral("Campinas"));
+        QCOMPARE(
+            aberto->escalar(QStringLiteral("select cidade from cidades where id = '3509502'")).toString(),
+            QStringLiteral("Campinas"));
     }
 
     // "cache --limpa" empties the working folder's lookup cache.
@@ -158,7 +159,8 @@ private Q_SLOTS:
             QVERIFY(cache.grava(TipoConsulta::Cnpj, QStringLiteral("11222333000181"), e));
         }
         int codigo = -1;
-        const QString saida = admin({QStringLiteral("cache"), QStringLiteral("--limpa")}, dir.path(), &codigo);
+        const QString saida =
+            admin({QStringLiteral("cache"), QStringLiteral("--limpa")}, dir.path(), &codigo);
         QCOMPARE(codigo, 0);
         QVERIFY2(saida.contains(QStringLiteral("2 consulta(s) removida(s)")), qPrintable(saida));
         QVERIFY(!CacheConsultas(arquivo).le(TipoConsulta::Cep, QStringLiteral("01001000")));

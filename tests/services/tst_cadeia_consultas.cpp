@@ -87,9 +87,9 @@ private Q_SLOTS:
         registro_loja_ = dir_.filePath(QStringLiteral("loja.txt"));
         publicos_ = std::make_unique<ParTeste>(
             QStringList{QStringLiteral("publicos"), QStringLiteral("--registro"), registro_});
-        loja_ = std::make_unique<ParTeste>(QStringList{QStringLiteral("consulta"), QStringLiteral("--palavra"),
-                                                       QStringLiteral("XELWS"), QStringLiteral("--registro"),
-                                                       registro_loja_});
+        loja_ = std::make_unique<ParTeste>(QStringList{QStringLiteral("consulta"),
+                                                       QStringLiteral("--palavra"), QStringLiteral("XELWS"),
+                                                       QStringLiteral("--registro"), registro_loja_});
         QVERIFY(publicos_->ativo());
         QVERIFY(loja_->ativo());
     }
@@ -107,9 +107,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("provedor");
         QTest::addColumn<QString>("cidade");
         QTest::addColumn<QString>("ibge");
-        QTest::newRow("viacep") << "viacep" << "São Paulo" << "3550308";
-        QTest::newRow("brasilapi") << "brasilapi" << "São Paulo" << "";
-        QTest::newRow("awesomeapi") << "awesomeapi" << "Sao Paulo" << "3550308";
+        QTest::newRow("viacep") << "viacep"
+                                << "São Paulo"
+                                << "3550308";
+        QTest::newRow("brasilapi") << "brasilapi"
+                                   << "São Paulo"
+                                   << "";
+        QTest::newRow("awesomeapi") << "awesomeapi"
+                                    << "Sao Paulo"
+                                    << "3550308";
     }
     void cep_por_provedor()
     {
@@ -150,9 +156,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endereco");
         QTest::addColumn<QString>("fone");
         QTest::addColumn<QString>("ie");
-        QTest::newRow("brasilapi") << "brasilapi" << "RUA AUGUSTA" << "1133334444" << "";
-        QTest::newRow("receitaws") << "receitaws" << "R AUGUSTA" << "(11) 3333-4444" << "";
-        QTest::newRow("cnpjws") << "cnpjws" << "RUA AUGUSTA" << "1133334444" << "110042490114";
+        QTest::newRow("brasilapi") << "brasilapi"
+                                   << "RUA AUGUSTA"
+                                   << "1133334444"
+                                   << "";
+        QTest::newRow("receitaws") << "receitaws"
+                                   << "R AUGUSTA"
+                                   << "(11) 3333-4444"
+                                   << "";
+        QTest::newRow("cnpjws") << "cnpjws"
+                                << "RUA AUGUSTA"
+                                << "1133334444"
+                                << "110042490114";
     }
     void cnpj_por_provedor()
     {
@@ -203,7 +218,8 @@ private Q_SLOTS:
     void provedor_ruim_data()
     {
         QTest::addColumn<QString>("modo");
-        for (const char* m : {"lento", "silencio", "html", "lixo", "formato", "redireciona", "enorme", "erro"})
+        for (const char* m :
+             {"lento", "silencio", "html", "lixo", "formato", "redireciona", "enorme", "erro"})
             QTest::newRow(m) << QString::fromLatin1(m);
     }
     void provedor_ruim()
@@ -296,9 +312,11 @@ private Q_SLOTS:
         QCOMPARE(pedidos().size(), 1);
 
         // Negative answers: asked once, then kept for a day.
-        QCOMPARE(cadeia.consulta_cep(QStringLiteral("99999999"), sp).situacao, SituacaoConsulta::NaoEncontrada);
+        QCOMPARE(cadeia.consulta_cep(QStringLiteral("99999999"), sp).situacao,
+                 SituacaoConsulta::NaoEncontrada);
         QCOMPARE(pedidos().size(), 3); // every provider was asked
-        QCOMPARE(cadeia.consulta_cep(QStringLiteral("99999999"), sp).situacao, SituacaoConsulta::NaoEncontrada);
+        QCOMPARE(cadeia.consulta_cep(QStringLiteral("99999999"), sp).situacao,
+                 SituacaoConsulta::NaoEncontrada);
         QVERIFY(pedidos().isEmpty());
         EntradaCache negativo = *cache.le(TipoConsulta::Cep, QStringLiteral("99999999"));
         QVERIFY(!negativo.achou);
@@ -358,8 +376,10 @@ private Q_SLOTS:
         so_loja.internet = false;
         so_loja.arquivo_cache += QStringLiteral(".loja");
         CadeiaConsultas so_a_loja(so_loja, com_loja());
-        QCOMPARE(so_a_loja.consulta_cep(QStringLiteral("00000001"), sp).situacao, SituacaoConsulta::SemResposta);
-        QCOMPARE(so_a_loja.consulta_cep(QStringLiteral("00000007"), sp).situacao, SituacaoConsulta::NaoEncontrada);
+        QCOMPARE(so_a_loja.consulta_cep(QStringLiteral("00000001"), sp).situacao,
+                 SituacaoConsulta::SemResposta);
+        QCOMPARE(so_a_loja.consulta_cep(QStringLiteral("00000007"), sp).situacao,
+                 SituacaoConsulta::NaoEncontrada);
         pedidos_loja();
 
         // A company the shop knows keeps the shop's registration code.
@@ -372,7 +392,8 @@ private Q_SLOTS:
         fora.porta = porta_livre();
         ConfigCadeia c = config();
         c.arquivo_cache += QStringLiteral(".2");
-        const TCadastro_cliente emp = CadeiaConsultas(c, fora).consulta_empresa(QStringLiteral("11222333000181"));
+        const TCadastro_cliente emp =
+            CadeiaConsultas(c, fora).consulta_empresa(QStringLiteral("11222333000181"));
         QVERIFY(emp.consultou);
         QCOMPARE(emp.fonte, QStringLiteral("brasilapi"));
     }
@@ -395,7 +416,8 @@ private Q_SLOTS:
 
         c.cnpj_alfanumerico.clear();
         c.arquivo_cache += QStringLiteral(".2");
-        const TCadastro_cliente n = CadeiaConsultas(c, sem_loja()).consulta_empresa(QStringLiteral("12ABC34501DE35"));
+        const TCadastro_cliente n =
+            CadeiaConsultas(c, sem_loja()).consulta_empresa(QStringLiteral("12ABC34501DE35"));
         QVERIFY(!n.consultou);
         QCOMPARE(n.situacao, SituacaoConsulta::NaoConsultada);
         QVERIFY(pedidos().isEmpty());
@@ -406,7 +428,8 @@ private Q_SLOTS:
     {
         QCOMPARE(chave_consulta(TipoConsulta::Cep, QStringLiteral("01001-000")), QStringLiteral("01001000"));
         QCOMPARE(chave_consulta(TipoConsulta::Cep, QStringLiteral("0100100")), QString());
-        QCOMPARE(chave_consulta(TipoConsulta::Cep, QStringLiteral("01001/../000")), QStringLiteral("01001000"));
+        QCOMPARE(chave_consulta(TipoConsulta::Cep, QStringLiteral("01001/../000")),
+                 QStringLiteral("01001000"));
         QCOMPARE(chave_consulta(TipoConsulta::Cep, QStringLiteral("0100A000")), QString());
         QCOMPARE(chave_consulta(TipoConsulta::Cnpj, QStringLiteral("12.abc.345/01de-35")),
                  QStringLiteral("12ABC34501DE35"));
@@ -433,15 +456,17 @@ private Q_SLOTS:
                 j("','bairro':'S\\t\xc3\xa9','localidade':'S\xc3\xa3o Paulo','uf':'SP','ibge':'12'}"))
             << int(Desfecho::Achou);
         QTest::newRow("viacep outro cep")
-            << "viacep" << 200 << j("{'cep':'02002-000','localidade':'Sao Paulo','uf':'SP'}") << int(Desfecho::Falhou);
+            << "viacep" << 200 << j("{'cep':'02002-000','localidade':'Sao Paulo','uf':'SP'}")
+            << int(Desfecho::Falhou);
         QTest::newRow("viacep uf falsa")
-            << "viacep" << 200 << j("{'cep':'01001000','localidade':'Sao Paulo','uf':'S.'}") << int(Desfecho::Falhou);
+            << "viacep" << 200 << j("{'cep':'01001000','localidade':'Sao Paulo','uf':'S.'}")
+            << int(Desfecho::Falhou);
         QTest::newRow("viacep lista") << "viacep" << 200 << QByteArray("[1,2]") << int(Desfecho::Falhou);
         QTest::newRow("viacep erro") << "viacep" << 200 << j("{'erro':'true'}") << int(Desfecho::NaoExiste);
-        QTest::newRow("viacep 400 html") << "viacep" << 400 << QByteArray("<html>Bad Request</html>")
-                                         << int(Desfecho::Falhou);
-        QTest::newRow("brasilapi 404 html") << "brasilapi" << 404 << QByteArray("<html>nginx</html>")
-                                            << int(Desfecho::Falhou);
+        QTest::newRow("viacep 400 html")
+            << "viacep" << 400 << QByteArray("<html>Bad Request</html>") << int(Desfecho::Falhou);
+        QTest::newRow("brasilapi 404 html")
+            << "brasilapi" << 404 << QByteArray("<html>nginx</html>") << int(Desfecho::Falhou);
         QTest::newRow("awesome cidade objeto")
             << "awesomeapi" << 200 << j("{'cep':'01001000','city':{'x':'Sao Paulo'},'state':'SP'}")
             << int(Desfecho::Falhou);

@@ -86,14 +86,28 @@ void viacep(const QString& cep, QTcpSocket* s)
 {
     if (cep == QLatin1String("01001000"))
         responde_json(s, 200,
-                      {{"cep", "01001-000"}, {"logradouro", "Praça da Sé"}, {"complemento", "lado ímpar"},
-                       {"unidade", ""}, {"bairro", "Sé"}, {"localidade", "São Paulo"}, {"uf", "SP"},
-                       {"estado", "São Paulo"}, {"regiao", "Sudeste"}, {"ibge", "3550308"}, {"gia", "1004"},
-                       {"ddd", "11"}, {"siafi", "7107"}});
+                      {{"cep", "01001-000"},
+                       {"logradouro", "Praça da Sé"},
+                       {"complemento", "lado ímpar"},
+                       {"unidade", ""},
+                       {"bairro", "Sé"},
+                       {"localidade", "São Paulo"},
+                       {"uf", "SP"},
+                       {"estado", "São Paulo"},
+                       {"regiao", "Sudeste"},
+                       {"ibge", "3550308"},
+                       {"gia", "1004"},
+                       {"ddd", "11"},
+                       {"siafi", "7107"}});
     else if (cep == QLatin1String("01310100"))
         responde_json(s, 200,
-                      {{"cep", "01310-100"}, {"logradouro", "Avenida Paulista"}, {"complemento", "de 612 a 1510 - lado par"},
-                       {"bairro", "Bela Vista"}, {"localidade", "SÃO PAULO"}, {"uf", "SP"}, {"ibge", ""}});
+                      {{"cep", "01310-100"},
+                       {"logradouro", "Avenida Paulista"},
+                       {"complemento", "de 612 a 1510 - lado par"},
+                       {"bairro", "Bela Vista"},
+                       {"localidade", "SÃO PAULO"},
+                       {"uf", "SP"},
+                       {"ibge", ""}});
     else
         responde_json(s, 200, {{"erro", true}});
 }
@@ -102,11 +116,16 @@ void brasilapi_cep(const QString& cep, QTcpSocket* s)
 {
     if (cep == QLatin1String("01001000"))
         responde_json(s, 200,
-                      {{"cep", "01001000"}, {"state", "SP"}, {"city", "São Paulo"}, {"neighborhood", "Sé"},
-                       {"street", "Praça da Sé"}, {"service", "open-cep"}});
+                      {{"cep", "01001000"},
+                       {"state", "SP"},
+                       {"city", "São Paulo"},
+                       {"neighborhood", "Sé"},
+                       {"street", "Praça da Sé"},
+                       {"service", "open-cep"}});
     else
         responde_json(s, 404,
-                      {{"name", "CepPromiseError"}, {"message", "Todos os serviços de CEP retornaram erro."},
+                      {{"name", "CepPromiseError"},
+                       {"message", "Todos os serviços de CEP retornaram erro."},
                        {"type", "service_error"}});
 }
 
@@ -114,9 +133,17 @@ void awesomeapi(const QString& cep, QTcpSocket* s)
 {
     if (cep == QLatin1String("01001000"))
         responde_json(s, 200,
-                      {{"cep", "01001000"}, {"address_type", "Praça"}, {"address_name", "da Sé"},
-                       {"address", "Praça da Sé"}, {"state", "SP"}, {"district", "Sé"}, {"lat", "-23.5503"},
-                       {"lng", "-46.6339"}, {"city", "Sao Paulo"}, {"city_ibge", "3550308"}, {"ddd", "11"}});
+                      {{"cep", "01001000"},
+                       {"address_type", "Praça"},
+                       {"address_name", "da Sé"},
+                       {"address", "Praça da Sé"},
+                       {"state", "SP"},
+                       {"district", "Sé"},
+                       {"lat", "-23.5503"},
+                       {"lng", "-46.6339"},
+                       {"city", "Sao Paulo"},
+                       {"city_ibge", "3550308"},
+                       {"ddd", "11"}});
     else
         responde_json(s, 404, {{"code", "not_found"}, {"message", "O CEP " + cep + " nao foi encontrado"}});
 }
@@ -134,11 +161,21 @@ void brasilapi_cnpj(const QString& cnpj, QTcpSocket* s)
         return;
     }
     responde_json(s, 200,
-                  {{"cnpj", cnpj}, {"razao_social", "COMERCIO EXEMPLO LTDA"}, {"nome_fantasia", "EXEMPLO"},
-                   {"descricao_tipo_de_logradouro", "RUA"}, {"logradouro", "AUGUSTA"}, {"numero", "100"},
-                   {"complemento", "SALA 2"}, {"bairro", "CONSOLACAO"}, {"cep", "01305000"}, {"uf", "SP"},
-                   {"codigo_municipio", 7107}, {"codigo_municipio_ibge", 3550308}, {"municipio", "SAO PAULO"},
-                   {"ddd_telefone_1", "1133334444"}, {"email", QJsonValue(QJsonValue::Null)}});
+                  {{"cnpj", cnpj},
+                   {"razao_social", "COMERCIO EXEMPLO LTDA"},
+                   {"nome_fantasia", "EXEMPLO"},
+                   {"descricao_tipo_de_logradouro", "RUA"},
+                   {"logradouro", "AUGUSTA"},
+                   {"numero", "100"},
+                   {"complemento", "SALA 2"},
+                   {"bairro", "CONSOLACAO"},
+                   {"cep", "01305000"},
+                   {"uf", "SP"},
+                   {"codigo_municipio", 7107},
+                   {"codigo_municipio_ibge", 3550308},
+                   {"municipio", "SAO PAULO"},
+                   {"ddd_telefone_1", "1133334444"},
+                   {"email", QJsonValue(QJsonValue::Null)}});
 }
 
 void receitaws(const QString& cnpj, QTcpSocket* s)
@@ -149,19 +186,27 @@ void receitaws(const QString& cnpj, QTcpSocket* s)
     }
     responde_json(s, 200,
                   {{"status", "OK"},
-                   {"cnpj", cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" + cnpj.mid(8, 4) + "-" +
-                                cnpj.mid(12)},
+                   {"cnpj", cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" +
+                                cnpj.mid(8, 4) + "-" + cnpj.mid(12)},
                    {"tipo", "MATRIZ"},
-                   {"nome", "COMERCIO EXEMPLO LTDA"}, {"fantasia", "EXEMPLO"}, {"logradouro", "R AUGUSTA"},
-                   {"numero", "100"}, {"complemento", "SALA 2"}, {"bairro", "CONSOLACAO"},
-                   {"municipio", "SAO PAULO"}, {"uf", "SP"}, {"cep", "01.305-000"},
-                   {"telefone", "(11) 3333-4444 / (11) 9999-0000"}, {"email", "contato@exemplo.com.br"}});
+                   {"nome", "COMERCIO EXEMPLO LTDA"},
+                   {"fantasia", "EXEMPLO"},
+                   {"logradouro", "R AUGUSTA"},
+                   {"numero", "100"},
+                   {"complemento", "SALA 2"},
+                   {"bairro", "CONSOLACAO"},
+                   {"municipio", "SAO PAULO"},
+                   {"uf", "SP"},
+                   {"cep", "01.305-000"},
+                   {"telefone", "(11) 3333-4444 / (11) 9999-0000"},
+                   {"email", "contato@exemplo.com.br"}});
 }
 
 void cnpjws(const QString& cnpj, QTcpSocket* s)
 {
     if (!empresa_existe(cnpj)) {
-        responde_json(s, 404, {{"status", 404}, {"titulo", "Não Encontrado"}, {"detalhes", "CNPJ não encontrado"}});
+        responde_json(s, 404,
+                      {{"status", 404}, {"titulo", "Não Encontrado"}, {"detalhes", "CNPJ não encontrado"}});
         return;
     }
     const QJsonObject estado{{"id", 26}, {"nome", "São Paulo"}, {"sigla", "SP"}, {"ibge_id", 35}};
@@ -169,23 +214,33 @@ void cnpjws(const QString& cnpj, QTcpSocket* s)
         s, 200,
         {{"razao_social", "COMERCIO EXEMPLO LTDA"},
          {"estabelecimento",
-          QJsonObject{{"cnpj", cnpj}, {"nome_fantasia", "EXEMPLO"}, {"tipo_logradouro", "RUA"},
-                      {"logradouro", "AUGUSTA"}, {"numero", "100"}, {"complemento", "SALA 2"},
-                      {"bairro", "CONSOLACAO"}, {"cep", "01305000"}, {"ddd1", "11"}, {"telefone1", "33334444"},
+          QJsonObject{{"cnpj", cnpj},
+                      {"nome_fantasia", "EXEMPLO"},
+                      {"tipo_logradouro", "RUA"},
+                      {"logradouro", "AUGUSTA"},
+                      {"numero", "100"},
+                      {"complemento", "SALA 2"},
+                      {"bairro", "CONSOLACAO"},
+                      {"cep", "01305000"},
+                      {"ddd1", "11"},
+                      {"telefone1", "33334444"},
                       {"email", "contato@exemplo.com.br"},
                       {"cidade", QJsonObject{{"id", 3550}, {"nome", "São Paulo"}, {"ibge_id", 3550308}}},
                       {"estado", estado},
                       {"inscricoes_estaduais",
-                       QJsonArray{QJsonObject{{"inscricao_estadual", "110042490114"}, {"ativo", true},
-                                              {"estado", estado}}}}}}});
+                       QJsonArray{QJsonObject{
+                           {"inscricao_estadual", "110042490114"}, {"ativo", true}, {"estado", estado}}}}}}});
 }
 
 void openfoodfacts(const QString& codigo, QTcpSocket* s)
 {
     if (codigo == QLatin1String("7891000100103"))
         responde_json(s, 200,
-                      {{"code", "7891000100103"}, {"status", 1}, {"status_verbose", "product found"},
-                       {"product", QJsonObject{{"product_name", "Leite Condensado"}, {"brands", "Moça,Nestlé"},
+                      {{"code", "7891000100103"},
+                       {"status", 1},
+                       {"status_verbose", "product found"},
+                       {"product", QJsonObject{{"product_name", "Leite Condensado"},
+                                               {"brands", "Moça,Nestlé"},
                                                {"quantity", "395 g"}}}});
     else
         responde_json(s, 404, {{"code", codigo}, {"status", 0}, {"status_verbose", "product not found"}});
