@@ -51,8 +51,15 @@ std::optional<Municipio> casa_municipio(Banco& banco, const QString& cidade, con
     const QString estado = uf.trimmed().toUpper();
     if (procurado.isEmpty() || estado.size() != 2)
         return std::nullopt;
-    // At most some 850 rows (Minas Gerais): comparing them here keeps the
-    // rule the same on both engines.
+    // The usual case, a name written as the table writes it, goes through
+    // the index on the name.
+    const QList<QVariantMap> exata = banco.consulta(
+        QStringLiteral("select id, cidade from cidades where cidade = ? and uf = ?"), {cidade.trimmed(), estado});
+    if (exata.size() == 1)
+        return Municipio{exata[0].value(QStringLiteral("id")).toString().trimmed(), estado,
+                         exata[0].value(QStringLiteral("cidade")).toString()};
+    // Otherwise every city of the state (at most some 850, Minas Gerais) is
+    // compared here, which keeps the rule the same on both engines.
     for (const QVariantMap& l :
          banco.consulta(QStringLiteral("select id, uf, cidade from cidades where uf = ?"), {estado})) {
         const QString nome = l.value(QStringLiteral("cidade")).toString();
