@@ -99,6 +99,26 @@ int main(int argc, char** argv)
         linha("CEP do cache (com cidade da tabela)", m);
     }
 
+    // Cached, the city written without accents: the state's cities are
+    // compared one by one.
+    {
+        ConfigCadeia sem_acento = c;
+        sem_acento.cep = {QStringLiteral("awesomeapi")};
+        sem_acento.arquivo_cache = dir.filePath(QStringLiteral("consultas_sem_acento.db"));
+        CadeiaConsultas cadeia(sem_acento, sem_loja);
+        preenche(cadeia, QStringLiteral("01001000"));
+        Medidas m;
+        for (int n = 0; n < vezes * 5; ++n) {
+            QElapsedTimer t;
+            t.start();
+            const TEndereco e = preenche(cadeia, QStringLiteral("01001000"));
+            m.add(t.nsecsElapsed() / 1e6);
+            if (e.fonte != QLatin1String("cache") || e.cidade != QStringLiteral("São Paulo"))
+                return 5;
+        }
+        linha("CEP do cache (\"Sao Paulo\" -> tabela)", m);
+    }
+
     // Every provider silent: each lookup gives up within the chain's time-out
     // while timers keep firing (the window would keep painting).
     {
