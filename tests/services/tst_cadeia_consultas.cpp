@@ -329,6 +329,23 @@ private Q_SLOTS:
         QVERIFY(!cache.le(TipoConsulta::Cep, QStringLiteral("01001000")));
     }
 
+    // A cache file that is not a database (disk trouble, edited by hand)
+    // costs only the cache: the lookup still answers.
+    void cache_estragado()
+    {
+        const ConfigCadeia c = config();
+        QFile f(c.arquivo_cache);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x7f'));
+        f.close();
+        CadeiaConsultas cadeia(c, sem_loja());
+        for (int i = 0; i < 2; ++i) {
+            const TEndereco e = cadeia.consulta_cep(QStringLiteral("01001000"), sp);
+            QVERIFY(e.definido);
+            QCOMPARE(e.fonte, QStringLiteral("viacep"));
+        }
+    }
+
     // Lookups switched off: nobody is asked, not even for a stale answer,
     // and nothing is reported as a failure; the cache still answers.
     void internet_desligada()
@@ -434,6 +451,8 @@ private Q_SLOTS:
         QCOMPARE(chave_consulta(TipoConsulta::Cnpj, QStringLiteral("12.abc.345/01de-35")),
                  QStringLiteral("12ABC34501DE35"));
         QCOMPARE(chave_consulta(TipoConsulta::Cnpj, QStringLiteral("12ABC34501DEXY")), QString());
+        // A person's CPF typed in the same box never goes to a public provider.
+        QCOMPARE(chave_consulta(TipoConsulta::Cnpj, QStringLiteral("111.444.777-35")), QString());
         QCOMPARE(chave_consulta(TipoConsulta::Produto, QStringLiteral("7891000100103")),
                  QStringLiteral("7891000100103"));
         QCOMPARE(chave_consulta(TipoConsulta::Produto, QStringLiteral("789?x=1")), QString());
