@@ -17,6 +17,12 @@
 #ifdef CAD_TEM_CLIENTES
 #include "clients/clientes_menu.h"
 #endif
+#ifdef CAD_TEM_FISCAL
+#include "fiscal/fiscal_menu.h"
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PRODUTOS)
+#include "products/ganchos_produtos.h"
+#endif
 
 namespace {
 void registra_subsistemas()
@@ -24,6 +30,17 @@ void registra_subsistemas()
     registra_janelas_shell();
 #ifdef CAD_TEM_CLIENTES
     registra_clientes();
+#endif
+#ifdef CAD_TEM_FISCAL
+    registra_fiscal();
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PRODUTOS)
+    // The product editor's NCM, CEST and ANP pickers are the fiscal windows.
+    ganchos_produtos().acha_ncm = [](const QString& ncm) { return ncm_cadastrado(ncm); };
+    ganchos_produtos().sugestao_cest = [](QWidget* pai, const QString& ncm) { return sugestao_cest(pai, ncm); };
+    ganchos_produtos().busca_ncm = [](QWidget* pai) { return busca_ncm(pai); };
+    ganchos_produtos().edita_ncm = [](QWidget* pai, const QString& ncm) { return edita_ncm(pai, ncm); };
+    ganchos_produtos().busca_anp = [](QWidget* pai) { return busca_anp(pai); };
 #endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.
