@@ -153,6 +153,17 @@ void caixa_sem(QLineEdit* caixa, const QString& proibidos)
     });
 }
 
+void caixa_alfanumerica(QLineEdit* caixa)
+{
+    reescreve(caixa, [](const QString& t) {
+        QString r;
+        for (QChar c : t.toUpper())
+            if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+                r += c;
+        return r;
+    });
+}
+
 void caixa_letras(QLineEdit* caixa)
 {
     reescreve(caixa, [](const QString& t) {

@@ -36,6 +36,8 @@ void caixa_digitos_fiscal(QLineEdit* caixa);
 void caixa_valor_fiscal(QLineEdit* caixa);
 // These characters are never put into the box (typed or pasted).
 void caixa_sem(QLineEdit* caixa, const QString& proibidos);
+// Digits and the letters A-Z only, upper-cased (a CNPJ without its marks).
+void caixa_alfanumerica(QLineEdit* caixa);
 // Letters, blank only (the payment form's description and shortcut).
 void caixa_letras(QLineEdit* caixa);
 

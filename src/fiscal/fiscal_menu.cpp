@@ -9,6 +9,12 @@
 #include "fiscal/ubuscacest.h"
 #include "fiscal/ubuscacf.h"
 #include "fiscal/uedtcadcf.h"
+#include "fiscal/ucc.h"
+#include "fiscal/ucf.h"
+#include "fiscal/uconfig.h"
+#include "fiscal/ucontas.h"
+#include "fiscal/uformas.h"
+#include "fiscal/upgto.h"
 #include "shell/menu.h"
 
 #include <QLineEdit>
@@ -52,6 +58,23 @@ QString busca_anp(QWidget* pai)
     return janela.escolhido;
 }
 
+namespace {
+template <typename Janela>
+AbreJanela abre()
+{
+    return [](QWidget* pai) {
+        Janela janela(pai);
+        interacao().abre_modal(&janela);
+    };
+}
+} // namespace
+
 void registra_fiscal()
 {
+    registra_janela(QStringLiteral("btncm"), abre<Tfrmcf>(), {QStringLiteral("tblcf")});
+    registra_janela(QStringLiteral("btforma"), abre<Tfrmformas>(), {QStringLiteral("tblformas")});
+    registra_janela(QStringLiteral("btdesdobra"), abre<Tfrmpgto>(), {QStringLiteral("tblpgto")});
+    registra_janela(QStringLiteral("btcc"), abre<Tfrmcc>(), {QStringLiteral("tblcc")});
+    registra_janela(QStringLiteral("btcontas"), abre<Tfrmcontas>(), {QStringLiteral("tblcontas")});
+    registra_janela(QStringLiteral("btsistema"), abre<Tfrmconfigdados>());
 }
