@@ -5,6 +5,7 @@
 #include "comum/funcoes.h"
 #include "data/banco.h"
 #include "data/cursor.h"
+#include "data/dialeto.h"
 #include "data/udm.h"
 #include "fiscal/comando_lote.h"
 #include "fiscal/numeros_arquivo.h"
@@ -144,6 +145,10 @@ int salva_ncm(Banco& banco, const FichaNcm& f)
             valores << valor_do_texto((*caixas)[i]);
         }
 
+    // "TO" (Tocantins) is a word SQL reserves: every name goes through the
+    // dialect's quoting.
+    for (QString& c : colunas)
+        c = banco.dialeto().identificador(c);
     const int codigo = f.codigo.trimmed().toInt();
     Transacao t(banco);
     int resultado = codigo;
