@@ -122,7 +122,9 @@ void confere_empresa(const FichaEmpresa& f, QString* campo)
             falha(t.caixa, QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres !")
                                .arg(QString::fromUtf8(t.nome))
                                .arg(t.tamanho));
-    if (!f.cnpj.trimmed().isEmpty() && !valida_documento(f.cnpj.trimmed()))
+    // Strict checks: a text without digits is no document here.
+    const QString cnpj = f.cnpj.trimmed();
+    if (!cnpj.isEmpty() && !valida_cnpj(cnpj) && !valida_cpf(cnpj))
         falha("edtcnpj", QStringLiteral("O CNPJ informado não é válido !"));
     const QString ie = f.ie.trimmed();
     if (!ie.isEmpty() && ie.toUpper() != QLatin1String("ISENTO")) {

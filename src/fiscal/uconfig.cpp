@@ -85,8 +85,10 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     edtjuros = caixa(this, "edtjuros", 14);
     edtmora = caixa(this, "edtmora", 14);
     edtmulta = caixa(this, "edtmulta", 14);
-    for (QLineEdit* e : {edtjuros, edtmora, edtmulta})
+    for (QLineEdit* e : {edtjuros, edtmora, edtmulta}) {
         marca_valor(e);
+        caixa_valor_fiscal(e);  // pasted text too
+    }
     edttolerancia = caixa(this, "edttolerancia", 4);
     caixa_digitos_fiscal(edttolerancia);
     for (QLineEdit* e : {edtfantasia, edtrazao, edtcnpj, edtie, edtendereco, edtcomplemento, edtbairro, edtcidade,

@@ -126,8 +126,10 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     edtjuros = caixa(bloqueto, "edtjuros", 14, Tipo::texto);
     edtdesconto = caixa(bloqueto, "edtdesconto", 14, Tipo::texto);
     edtmulta = caixa(bloqueto, "edtmulta", 14, Tipo::texto);
-    for (QLineEdit* e : {edtjuros, edtdesconto, edtmulta})
+    for (QLineEdit* e : {edtjuros, edtdesconto, edtmulta}) {
         marca_valor(e);
+        caixa_valor_fiscal(e);  // pasted text too
+    }
     edttolerancia = caixa(bloqueto, "edttolerancia", 4, Tipo::digitos);
     edtlocalpgto = caixa(bloqueto, "edtlocalpgto", 50, Tipo::texto);
     edtmensagem = caixa(bloqueto, "edtmensagem", 50, Tipo::texto);

@@ -89,10 +89,14 @@ Tfrmedtcadcf::Tfrmedtcadcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStri
         tributos->addWidget(new QLabel(QString::fromUtf8(r.rotulo), this), 2, col);
         tributos->addWidget(*r.caixa, 3, col++);
     }
-    for (QLineEdit* e : {edtfederal, edtestadual, edtmunicipal, edttotal})
+    for (QLineEdit* e : {edtfederal, edtestadual, edtmunicipal, edttotal}) {
         marca_valor(e);
-    for (QLineEdit* e : {edtpis_aliq, edtcofins_aliq})
+        caixa_valor_fiscal(e);  // pasted text too
+    }
+    for (QLineEdit* e : {edtpis_aliq, edtcofins_aliq}) {
         marca_qtde(e);
+        caixa_valor_fiscal(e);
+    }
     for (QLineEdit* e : {edtcfop, edtcstpis_cofins, edtcst_csosn})
         caixa_texto(e, 4);
     tributos->setColumnStretch(5, 1);
@@ -139,6 +143,7 @@ Tfrmedtcadcf::Tfrmedtcadcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStri
             auto* e = caixa_nova(quadro, prefixos[c] + ufs[i], 86);
             e->setAlignment(Qt::AlignRight);
             marca_valor(e);
+            caixa_valor_fiscal(e);  // pasted text too
             caixas_.insert(e->objectName(), e);
             tabela->addWidget(e, linha, base + 1 + c);
         }

@@ -85,6 +85,7 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     edtencargo->setObjectName(QStringLiteral("edtencargo"));
     edtencargo->setMaxLength(14);
     marca_valor(edtencargo);
+    caixa_valor_fiscal(edtencargo);  // pasted text too
     edtcodigo_cli = new QLineEdit(edicao);
     edtcodigo_cli->setObjectName(QStringLiteral("edtcodigo_cli"));
     edtcodigo_cli->setMaxLength(9);
