@@ -6,6 +6,7 @@
 #include "data/banco.h"
 
 #include <QSqlQuery>
+#include <memory>
 
 class ComandoLote {
 public:
@@ -16,4 +17,28 @@ public:
 private:
     QSqlQuery q_;
     QString sql_;
+};
+
+// Rows written many at a time: one statement per block of rows, built as
+// inicio + linha, linha, ... + fim, where linha holds one row's placeholders
+// ("(?,?,?)"). On SQLite every statement that fires the word-index triggers
+// also flushes that index, so one statement per row makes a big table's
+// update crawl; blocks of rows keep it to a few flushes.
+class LoteLinhas {
+public:
+    LoteLinhas(Banco& banco, QString inicio, QString linha, QString fim, int por_comando = 200);
+    // Adds one row's values; writes the block when it is full.
+    void adiciona(const QVariantList& valores);
+    // Writes what is pending.
+    void conclui();
+    bool vazio() const { return pendentes_ == 0; }
+
+private:
+    QString comando(int linhas) const;
+    Banco& banco_;
+    QString inicio_, linha_, fim_;
+    int por_comando_;
+    int pendentes_ = 0;
+    QVariantList valores_;
+    std::unique_ptr<ComandoLote> cheio_;
 };

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <optional>
 
@@ -138,40 +139,110 @@ ResultadoCarga aplica_ibpt(Banco& banco, const TabelaIbpt& tabela, const QString
         return r;
     }
     const bool rs = uf_empresa.trimmed().toUpper() == QLatin1String("RS");
-    QSet<QString> existentes;
+    // What each NCM holds now: a row whose rates and description do not
+    // change is not written again, and one whose description stays is
+    // written without it, so the word index of the descriptions is only
+    // touched for the rows that need it (a new semester's table changes the
+    // rates of many items and the descriptions of few).
+    struct Atual {
+        QString descricao;
+        double fed, est, mun, irs, ivrs;
+        bool nulos;
+    };
+    QHash<QString, Atual> existentes;
     Transacao t(banco);
-    for (const QVariantMap& l : banco.consulta(QStringLiteral("select distinct cf from cf where cf is not null")))
-        existentes.insert(l.value(QStringLiteral("cf")).toString());
-    const QString extra_upd = rs ? QStringLiteral(", IRS = ?, IVRS = ?") : QString();
-    const QString extra_cols = rs ? QStringLiteral(", IRS, IVRS") : QString();
-    const QString extra_vals = rs ? QStringLiteral(",?,?") : QString();
-    ComandoLote atualiza(banco, QStringLiteral("update cf set IBPT_Trib_Fed = ?, IBPT_Trib_Est = ?, IBPT_Trib_Mun = ?, "
-                                               "IBPT_Trib_Total = ?, descricao = ?%1 where cf = ?")
-                                    .arg(extra_upd));
-    ComandoLote insere(banco, QStringLiteral("insert into cf (IBPT_Trib_Fed, IBPT_Trib_Est, IBPT_Trib_Mun, "
-                                             "IBPT_Trib_Total, descricao%1, cf) values (?,?,?,?,?%2,?)")
-                                  .arg(extra_cols, extra_vals));
+    for (const QVariantMap& l : banco.consulta(QStringLiteral(
+             "select cf, descricao, IBPT_Trib_Fed, IBPT_Trib_Est, IBPT_Trib_Mun, IRS, IVRS from cf where cf is not null"))) {
+        auto n = [&](const char* c) { return l.value(QLatin1String(c)).toDouble(); };
+        const bool nulos = l.value(QStringLiteral("ibpt_trib_fed")).isNull() ||
+                           l.value(QStringLiteral("ibpt_trib_est")).isNull() ||
+                           l.value(QStringLiteral("ibpt_trib_mun")).isNull() ||
+                           (rs && (l.value(QStringLiteral("irs")).isNull() || l.value(QStringLiteral("ivrs")).isNull()));
+        existentes.insert(l.value(QStringLiteral("cf")).toString(),
+                          {l.value(QStringLiteral("descricao")).toString(), n("ibpt_trib_fed"), n("ibpt_trib_est"),
+                           n("ibpt_trib_mun"), n("irs"), n("ivrs"), nulos});
+    }
+    int proximo = banco.escalar(QStringLiteral("select coalesce(max(codigo), 0) + 1 from cf")).toInt();
+    // New rows and rows whose description changes go in blocks (the word
+    // index of the descriptions is touched once per block); rows whose rates
+    // alone change are updated one by one (no index to touch).
+    const QString real = QStringLiteral("cast(? as double precision)");
+    QStringList cols_ins = {QStringLiteral("IBPT_Trib_Fed"), QStringLiteral("IBPT_Trib_Est"),
+                            QStringLiteral("IBPT_Trib_Mun"), QStringLiteral("IBPT_Trib_Total"),
+                            QStringLiteral("descricao")};
+    QStringList marcas = {real, real, real, real, QStringLiteral("cast(? as varchar(60))")};
+    if (rs) {
+        cols_ins << QStringLiteral("IRS") << QStringLiteral("IVRS");
+        marcas << real << real;
+    }
+    QStringList sets;
+    for (int c = 0; c < cols_ins.size(); ++c)
+        sets << cols_ins[c] + QStringLiteral(" = v.column%1").arg(c + 1);
+    const QString marcas_upd = marcas.join(QLatin1Char(',')) + QStringLiteral(",cast(? as varchar(12))");
+    LoteLinhas atualiza(banco,
+                        QStringLiteral("update cf set %1 from (values ").arg(sets.join(QLatin1Char(','))),
+                        QLatin1Char('(') + marcas_upd + QLatin1Char(')'),
+                        QStringLiteral(") as v where cf.cf = v.column%1").arg(cols_ins.size() + 1));
+    LoteLinhas insere(banco,
+                      QStringLiteral("insert into cf (%1, cf, codigo) values ").arg(cols_ins.join(QLatin1Char(','))),
+                      QLatin1Char('(') + marcas_upd + QStringLiteral(",cast(? as integer))"), QString());
+    ComandoLote atualiza_taxas(banco,
+                               QStringLiteral("update cf set IBPT_Trib_Fed = ?, IBPT_Trib_Est = ?, IBPT_Trib_Mun = ?, "
+                                              "IBPT_Trib_Total = ?%1 where cf = ?")
+                                   .arg(rs ? QStringLiteral(", IRS = ?, IVRS = ?") : QString()));
+    // A code met twice (the table's exceptions) waits for its first row to be written.
+    QSet<QString> pendentes;
+    auto escreve_pendentes = [&] {
+        insere.conclui();
+        atualiza.conclui();
+        pendentes.clear();
+    };
     const int total = int(tabela.itens.size());
     for (int i = 0; i < total; ++i) {
         const ItemIbpt& it = tabela.itens[i];
         QString codigo = it.codigo;
         if (codigo.size() < 8)
             codigo = codigo.leftJustified(8, QLatin1Char('0'));
-        QVariantList v = {it.nacional, it.estadual, it.municipal, it.estadual + it.nacional + it.municipal,
-                          it.descricao.toUpper().left(60)};
-        if (rs)
-            v << it.estadual << it.estadual;
-        v << codigo;
-        if (existentes.contains(codigo)) {
-            atualiza.executa(v);
+        if (pendentes.contains(codigo))
+            escreve_pendentes();
+        const QString descricao = it.descricao.toUpper().left(60);
+        const double soma = it.estadual + it.nacional + it.municipal;
+        QVariantList v = {it.nacional, it.estadual, it.municipal, soma};
+        auto e = existentes.find(codigo);
+        if (e == existentes.end()) {
+            v << descricao;
+            if (rs)
+                v << it.estadual << it.estadual;
+            v << codigo << proximo++;
+            insere.adiciona(v);
+            pendentes.insert(codigo);
+            existentes.insert(codigo, {descricao, it.nacional, it.estadual, it.municipal, it.estadual, it.estadual,
+                                       false});
         } else {
-            insere.executa(v);
-            existentes.insert(codigo);
+            const bool mesmas_taxas = !e->nulos && e->fed == it.nacional && e->est == it.estadual &&
+                                      e->mun == it.municipal && (!rs || (e->irs == it.estadual && e->ivrs == it.estadual));
+            const bool mesma_descricao = e->descricao == descricao;
+            if (!mesma_descricao) {
+                v << descricao;
+                if (rs)
+                    v << it.estadual << it.estadual;
+                v << codigo;
+                atualiza.adiciona(v);
+                pendentes.insert(codigo);
+            } else if (!mesmas_taxas) {
+                if (rs)
+                    v << it.estadual << it.estadual;
+                v << codigo;
+                atualiza_taxas.executa(v);
+            }
+            *e = {descricao, it.nacional, it.estadual, it.municipal, rs ? it.estadual : e->irs,
+                  rs ? it.estadual : e->ivrs, false};
         }
         ++r.gravadas;
         if (progresso)
             progresso(i + 1, total);
     }
+    escreve_pendentes();
     t.confirma();
     r.feito = true;
     return r;

@@ -1,5 +1,6 @@
 // NCM classes, CEST and ICMS updates (see ncm.h).
 #include "fiscal/ncm.h"
+#include "data/banco.h"
 
 #include "comum/erros.h"
 #include "comum/funcoes.h"
@@ -56,7 +57,15 @@ void procura_ncm(Cursor& tblcf, const QString& texto)
         tblcf.setFiltros({}, false);
         return;
     }
-    if (tblcf.localiza(QStringLiteral("descricao"), texto, true, true))
+    // The partial-key locate: descriptions are kept in upper case, as the
+    // box types them. Whether any description begins with the text is asked
+    // of the description index first, so a text no description begins with
+    // (the common case once a word search is wanted) costs no walk of the
+    // table.
+    const QList<QVariantMap> existe = tblcf.banco().consulta(
+        QStringLiteral("select 1 as x from cf where descricao >= ? and descricao < ? limit 1"),
+        {texto, texto + QString::fromUcs4(U"\U0010FFFF")});
+    if (!existe.isEmpty() && tblcf.localiza(QStringLiteral("descricao"), texto, true, false))
         return;
     // "*" typed means nothing here: every word is already a beginning.
     QString padrao = texto;
@@ -269,9 +278,11 @@ ResultadoCarga carrega_cest(Banco& banco, const QString& arquivo)
     }
     Transacao t(banco);
     banco.executa(QStringLiteral("delete from cest"));
-    ComandoLote insere(banco, QStringLiteral("insert into cest (CEST, NCM, CONTEUDO) values (?,?,?)"));
+    LoteLinhas insere(banco, QStringLiteral("insert into cest (CEST, NCM, CONTEUDO) values "),
+                      QStringLiteral("(cast(? as varchar(8)),cast(? as varchar(8)),cast(? as varchar(200)))"), QString());
     for (const Linha& l : boas)
-        insere.executa({l.cest, l.ncm, l.conteudo});
+        insere.adiciona({l.cest, l.ncm, l.conteudo});
+    insere.conclui();
     t.confirma();
     r.gravadas = int(boas.size());
     r.feito = true;
@@ -335,9 +346,13 @@ ResultadoCarga atualiza_icms(Banco& banco, const QString& arquivo,
         r.erro = QStringLiteral("O arquivo baixado não é a tabela de ICMS. Nada foi alterado !");
         return r;
     }
+    // NCMs with the same set of states go in blocks of rows: one statement
+    // per block instead of one per NCM (a server recomputes each row's word
+    // column on every write; the round trips would add to that).
     Transacao t(banco);
-    QHash<quint32, std::shared_ptr<ComandoLote>> comandos;
+    QHash<quint32, std::shared_ptr<LoteLinhas>> lotes;
     const auto& ufs = ufs_ncm();
+    const QString real = QStringLiteral("cast(? as double precision)");
     for (const QString& ncm : ordem) {
         const auto& linha = taxas[ncm];
         quint32 mascara = 0;
@@ -347,19 +362,27 @@ ResultadoCarga atualiza_icms(Banco& banco, const QString& arquivo,
                 mascara |= 1u << i;
                 valores << *linha[i];
             }
-        auto& cmd = comandos[mascara];
-        if (!cmd) {
-            QStringList sets;
+        auto& lote = lotes[mascara];
+        if (!lote) {
+            QStringList sets, marcas;
             for (int i = 0; i < 27; ++i)
-                if (mascara & (1u << i))
-                    sets << QLatin1Char('I') + ufs[i] + QStringLiteral(" = ?");
-            cmd = std::make_shared<ComandoLote>(
-                banco, QStringLiteral("update cf set %1 where cf = ?").arg(sets.join(QLatin1Char(','))));
+                if (mascara & (1u << i)) {
+                    marcas << real;
+                    sets << banco.dialeto().identificador(QLatin1Char('I') + ufs[i]) +
+                                QStringLiteral(" = v.column%1").arg(marcas.size());
+                }
+            marcas << QStringLiteral("cast(? as varchar(12))");
+            lote = std::make_shared<LoteLinhas>(
+                banco, QStringLiteral("update cf set %1 from (values ").arg(sets.join(QLatin1Char(','))),
+                QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                QStringLiteral(") as v where cf.cf = v.column%1").arg(marcas.size()), 100);
         }
         valores << ncm;
-        cmd->executa(valores);
+        lote->adiciona(valores);
         ++r.gravadas;
     }
+    for (auto& lote : lotes)
+        lote->conclui();
     t.confirma();
     r.feito = true;
     return r;

@@ -41,22 +41,24 @@ private Q_SLOTS:
         // Windows-1252 text, as the published files are.
         const QByteArray arquivo = cabecalho_ibpt + linha_ibpt("0101", "Cavalos reprodutores de raça pura", "4.20", "18.00") +
                                    linha_ibpt("22030000", "Cervejas de malte", "13.45", "25.00", "1.50") +
-                                   linha_ibpt("84713012", "\"Máquinas; portáteis \"\"leves\"\"\"", "15.00", "12.00") +
-                                   linha_ibpt("99999999", "Linha ruim", "x.5", "1.00") + linha_ibpt("1234", "", "1", "2");
+                                   linha_ibpt("84713019", "\"Máquinas; portáteis \"\"leves\"\"\"", "15.00", "12.00") +
+                                   linha_ibpt("84713012", "Maquinas", "15.00", "12.00") +
+                                   linha_ibpt("99999999", "Linha ruim", "x.5", "1.00") + linha_ibpt("1234", "", "1", "2") +
+                                   QByteArray(linha_ibpt("84713012", "Maquinas ex 01", "16.00", "12.00")).replace(";;0;", ";01;0;");
         const TabelaIbpt t = le_tabela_ibpt(para_1252(QString::fromUtf8(arquivo)));
         QVERIFY2(t.valida(), qPrintable(t.erro));
         QCOMPARE(t.invalidas, 1);
-        QCOMPARE(t.itens.size(), 4);
+        QCOMPARE(t.itens.size(), 6);
         int chamadas = 0;
         const ResultadoCarga r = aplica_ibpt(f.banco(), t, uf, [&](int i, int total) {
             ++chamadas;
-            QCOMPARE(total, 4);
+            QCOMPARE(total, 6);
             QVERIFY(i >= 1 && i <= total);
         });
         QVERIFY(r.feito);
-        QCOMPARE(r.gravadas, 4);
+        QCOMPARE(r.gravadas, 6);
         QCOMPARE(r.invalidas, 1);
-        QCOMPARE(chamadas, 4);
+        QCOMPARE(chamadas, 6);
 
         const QVariantMap cavalo = f.cf(QStringLiteral("01010000"));
         QVERIFY2(!cavalo.isEmpty(), "a 4-digit code is stored with four zeros");
@@ -68,8 +70,12 @@ private Q_SLOTS:
         QCOMPARE(cerveja.value("descricao").toString(), QStringLiteral("CERVEJAS DE MALTE"));
         QCOMPARE(cerveja.value("ibpt_trib_mun").toDouble(), 1.5);
         QCOMPARE(cerveja.value("ibpt_trib_total").toDouble(), 39.95);
-        QCOMPARE(f.cf(QStringLiteral("84713012")).value("descricao").toString(),
+        QCOMPARE(f.cf(QStringLiteral("84713019")).value("descricao").toString(),
                  QStringLiteral("MÁQUINAS; PORTÁTEIS \"LEVES\""));
+        // A code met twice (an exception of the table): one row, the last item's data.
+        QCOMPARE(f.cf(QStringLiteral("84713012")).value("descricao").toString(), QStringLiteral("MAQUINAS EX 01"));
+        QCOMPARE(f.cf(QStringLiteral("84713012")).value("ibpt_trib_fed").toDouble(), 16.0);
+        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf = '84713012'")).toInt(), 1);
         QVERIFY(f.cf(QStringLiteral("99999999")).isEmpty());
         QVERIFY(!f.cf(QStringLiteral("12340000")).isEmpty());
         QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf = '22030000'")).toInt(), 1);
