@@ -30,6 +30,7 @@ QLabel* cabecalho_fiscal(QWidget* pai, const QString& texto)
     f.setPointSize(f.pointSize() + 4);
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: navy"));
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return l;
 }
 

@@ -163,6 +163,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     resp->addWidget(btresponsavel);
     resp->addWidget(edtnome, 1);
     raiz->addLayout(resp);
+    raiz->addStretch(1);
 
     auto* b = new QHBoxLayout;
     btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
