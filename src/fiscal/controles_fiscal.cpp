@@ -3,7 +3,10 @@
 
 #include "data/cursor.h"
 
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
+#include <QTimer>
 #include <functional>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -221,4 +224,32 @@ private:
 void busca_pela_grade(QTableView* grade, QLineEdit* busca, const QString& recusados, int limpa)
 {
     grade->installEventFilter(new FiltroBuscaGrade(grade, busca, recusados, limpa));
+}
+
+namespace {
+class AbreAoEntrar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) {
+            const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+            if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason) {
+                auto* lista = static_cast<QComboBox*>(objeto);
+                QTimer::singleShot(0, lista, [lista] {
+                    if (lista->hasFocus() && lista->count() > 0)
+                        lista->showPopup();
+                });
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void abre_ao_entrar(QComboBox* lista)
+{
+    lista->installEventFilter(new AbreAoEntrar(lista));
 }

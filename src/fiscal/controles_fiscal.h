@@ -9,6 +9,7 @@
 #include <QString>
 
 class Cursor;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,10 @@ void caixa_sem(QLineEdit* caixa, const QString& proibidos);
 void caixa_alfanumerica(QLineEdit* caixa);
 // Letters, blank only (the payment form's description and shortcut).
 void caixa_letras(QLineEdit* caixa);
+
+// The list drops down when the keys bring the focus to it (Tab, Enter or an
+// arrow from the box before), so the choice is made from the keyboard.
+void abre_ao_entrar(QComboBox* lista);
 
 // The search box of the lists and pickers fed by keys typed on the grid:
 // characters from blank upwards (except those in recusados) go upper-cased to

@@ -195,8 +195,10 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     connect(btresponsavel, &QPushButton::clicked, this, &Tfrmconfigdados::busca_responsavel);
     aplica_convencoes(this);
     enter_clica(edttolerancia, btsalvar);
-    for (QComboBox* c : {cbtipo, cbcccompra, cbccvenda, cbcccaixa, cbccdespesas, cbccfinanceiras, cbsangria})
+    for (QComboBox* c : {cbtipo, cbcccompra, cbccvenda, cbcccaixa, cbccdespesas, cbccfinanceiras, cbsangria}) {
         enter_clica(c, btsalvar);
+        abre_ao_entrar(c);
+    }
     for (QWidget* w : ordem)
         w->installEventFilter(this);
     resize(960, 640);

@@ -187,6 +187,8 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     connect(btempresa, &QPushButton::clicked, this, &Tfrmconfigbloqueto::carrega_empresa);
     aplica_convencoes(this);
     enter_clica(cbativar, btsalvar);
+    for (QComboBox* c : {cbbanco, cbpessoa, cbforma, cblayoutimpressao, cblayoutremessa})
+        abre_ao_entrar(c);
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
             w->installEventFilter(this);

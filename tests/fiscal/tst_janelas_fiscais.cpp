@@ -15,6 +15,9 @@
 #include "fiscal/ucf.h"
 #include "fiscal/uconfig.h"
 #include "fiscal/uconfigbloqueto.h"
+#include "fiscal/uconfigfrente.h"
+#include "fiscal/servicos_fiscal.h"
+#include "shell/acesso.h"
 #include "fiscal/ucontas.h"
 #include "fiscal/uedtcadcf.h"
 #include "fiscal/uformas.h"
@@ -28,6 +31,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -377,6 +383,158 @@ private Q_SLOTS:
         QCOMPARE(l.value("cnpj").toString(), QStringLiteral("12.ABC.345/01DE-35"));
         QCOMPARE(l.value("contacaixa").toInt(), 1);
         QCOMPARE(l.value("mora").toDouble(), 2.5);
+    }
+
+    // Cost centres: INS then save appends even with a row current; F2 ticks
+    // the expense flag; an empty description is refused. Accounts: DEL with
+    // no row says so; the editor refuses an empty description.
+    void cc_e_contas()
+    {
+        FixtureFiscal f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        {
+            Tfrmcc j;
+            mostra(j);
+            QTest::keyClick(j.dbgridcc, Qt::Key_Down);
+            QTest::keyClick(j.dbgridcc, Qt::Key_Insert);
+            QCOMPARE(j.paginas->currentIndex(), 1);
+            QVERIFY(j.edtcc->text().isEmpty());
+            QTest::keyClicks(j.edtdesccc, QStringLiteral("frota"));
+            QTest::keyClick(j.edtdesccc, Qt::Key_F2);
+            QVERIFY(j.cbcusto->isChecked());
+            QTest::keyClick(j.edtdesccc, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), j.cbcusto);
+            QTest::keyClick(j.cbcusto, Qt::Key_Return);
+            QCOMPARE(j.paginas->currentIndex(), 0);
+            QCOMPARE(f.conta(QStringLiteral("cc")), 3);
+            QCOMPARE(f.linha(QStringLiteral("select * from cc where codigo = 3")).value("descricao").toString(),
+                     QStringLiteral("FROTA"));
+            QCOMPARE(f.linha(QStringLiteral("select * from cc where codigo = 2")).value("descricao").toString(),
+                     QStringLiteral("COMPRAS"));
+            QTest::keyClick(j.dbgridcc, Qt::Key_Return);
+            j.edtdesccc->clear();
+            j.btsalvar->click();
+            QVERIFY(seam.recusou(QStringLiteral("Falta dados para salvar o registro !")));
+        }
+        f.banco().executa(QStringLiteral("delete from contas"));
+        {
+            Tfrmcontas j;
+            mostra(j);
+            QTest::keyClick(j.dbgridcontas, Qt::Key_Delete);
+            QVERIFY(seam.recusou(QStringLiteral("Não existe ítem para excluir !")));
+            seam.ao_abrir([&](QDialog* d) {
+                auto* e = qobject_cast<Tfrmedtcontas*>(d);
+                QTest::keyClick(e->edtdescricao, Qt::Key_Return);
+                QVERIFY(seam.recusou(QStringLiteral("Falta dados para salvar o registro !!")));
+                QTest::keyClicks(e->edtdescricao, QStringLiteral("caixa 'loja'"));
+                QTest::keyClick(e->edtdescricao, Qt::Key_Return);
+            });
+            QTest::keyClick(j.dbgridcontas, Qt::Key_Insert);
+            QCOMPARE(f.linha(QStringLiteral("select descricao from contas")).value("descricao").toString(),
+                     QStringLiteral("CAIXA LOJA"));
+        }
+    }
+
+    // Installment plans: a new plan saved with every box emptied; DEL needs
+    // the confirmation (no password asked when the program asks for none).
+    void planos()
+    {
+        FixtureFiscal f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        f.banco().executa(QStringLiteral("insert into formas (descricao) values ('BOLETO')"));
+        InteracaoTeste seam;
+        operador().pedirsenha = false;
+        Tfrmpgto j;
+        mostra(j);
+        seam.ao_abrir([](QDialog* d) {
+            auto* e = qobject_cast<Tfrmcadpgto*>(d);
+            QCOMPARE(e->edtqtde->text(), QStringLiteral("1"));
+            QCOMPARE(e->edtvencimento->text(), QStringLiteral("99"));
+            QCOMPARE(e->cbformas->count(), 1);
+            QCOMPARE(e->cbformas->currentIndex(), -1);  // a new plan has no payment form
+            e->cbformas->setCurrentIndex(0);
+            for (QLineEdit* x : {e->edtqtde, e->edtperiodo, e->edtpartida, e->edtvencimento})
+                x->clear();
+            e->pgpadrao->setCurrentIndex(1);
+            e->btsalvar->click();
+        });
+        QTest::keyClick(j.dbgridpgto, Qt::Key_Insert);
+        const QVariantMap l = f.linha(QStringLiteral("select * from desdobra"));
+        QCOMPARE(l.value("parcelas").toInt(), 1);
+        QCOMPARE(l.value("periodo").toInt(), 0);
+        QCOMPARE(l.value("vencimento_dia").toInt(), 99);
+        QCOMPARE(l.value("tipo").toInt(), 1);
+        QCOMPARE(l.value("forma").toString(), QStringLiteral("BOLETO"));
+        seam.responde(false);
+        QTest::keyClick(j.dbgridpgto, Qt::Key_Delete);
+        QCOMPARE(f.conta(QStringLiteral("desdobra")), 1);
+        seam.responde(true);
+        QTest::keyClick(j.dbgridpgto, Qt::Key_Delete);
+        QCOMPARE(f.conta(QStringLiteral("desdobra")), 0);
+    }
+
+    // Company window: the city and the responsible person looked up with
+    // Enter; the pictures: the background cut to 575 x 450 and saved as BMP,
+    // the logo copied at once; the card sheet button.
+    void empresa_consultas_e_imagens()
+    {
+        FixtureFiscal f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        f.banco().executa(QStringLiteral("insert into cidades (cidade, uf) values ('SANTOS', 'SP'), "
+                                         "('BOM JESUS', 'PI'), ('BOM JESUS', 'RS')"));
+        f.banco().executa(QStringLiteral("insert into cliente (codigo, nome) values (7, 'ENG. RESPONSAVEL')"));
+        InteracaoTeste seam;
+        QStringList cidades_pedidas;
+        servicos_fiscal().busca_cidade = [&](QWidget*, const QString& nome) -> std::optional<CidadeEscolhida> {
+            cidades_pedidas << nome;
+            return CidadeEscolhida{QStringLiteral("BOM JESUS"), QStringLiteral("RS")};
+        };
+        int cartoes = 0;
+        Tfrmconfigdados::imprime_cartoes() = [&] { ++cartoes; };
+        Tfrmconfigdados j;
+        mostra(j);
+        j.edtcidade->setFocus();
+        j.edtcidade->setText(QStringLiteral("santos"));
+        QTest::keyClick(j.edtcidade, Qt::Key_Return);
+        QCOMPARE(j.edtcidade->text(), QStringLiteral("SANTOS"));
+        QCOMPARE(QApplication::focusWidget(), j.edtcep);
+        j.edtcidade->setText(QStringLiteral("BOM JESUS"));
+        QTest::keyClick(j.edtcidade, Qt::Key_Return);
+        QCOMPARE(cidades_pedidas, QStringList{QStringLiteral("BOM JESUS")});
+        QCOMPARE(j.edtuf->text(), QStringLiteral("RS"));
+        j.edtcodigo->setText(QStringLiteral("7"));
+        QTest::keyClick(j.edtcodigo, Qt::Key_Return);
+        QCOMPARE(j.edtnome->text(), QStringLiteral("ENG. RESPONSAVEL"));
+        QCOMPARE(QApplication::focusWidget(), j.edtjuros);
+        j.edtcodigo->setText(QStringLiteral("999"));
+        QTest::keyClick(j.edtcodigo, Qt::Key_Return);
+        QVERIFY(seam.recusou(QStringLiteral("O cadastro solicitado não foi encontrado !")));
+        QVERIFY(j.edtcodigo->text().isEmpty() && j.edtnome->text().isEmpty());
+        j.btcartao->click();
+        QCOMPARE(cartoes, 1);
+
+        // A picture larger than the area is cut; the logo is stored as BMP at once.
+        QImage grande(800, 600, QImage::Format_RGB32);
+        grande.fill(Qt::red);
+        const QString origem = QDir(f.pasta.pasta()).filePath(QStringLiteral("foto.jpg"));
+        QVERIFY(grande.save(origem, "JPG"));
+        seam.caminho(origem);
+        seam.ao_abrir([](QDialog* d) {
+            auto* fr = qobject_cast<Tfrmconfigfrente*>(d);
+            fr->btprocurar->click();
+            fr->btsalvar->click();
+        });
+        QTest::keyClick(j.edtfantasia, Qt::Key_F2);
+        const QImage frente(QDir(f.pasta.pasta()).filePath(QStringLiteral("frente.bmp")));
+        QCOMPARE(frente.size(), QSize(575, 450));
+        seam.caminho(origem);
+        seam.ao_abrir([](QDialog* d) { qobject_cast<Tfrmconfiglogo*>(d)->btprocurar->click(); });
+        QTest::keyClick(j.edtfantasia, Qt::Key_F3);
+        QFile logo(QDir(f.pasta.pasta()).filePath(QStringLiteral("logo.bmp")));
+        QVERIFY(logo.open(QIODevice::ReadOnly));
+        QCOMPARE(logo.read(2), QByteArray("BM"));
+        Tfrmconfigdados::imprime_cartoes() = [] {};
     }
 
     // Hostile text pasted into every box of every editor: what is saved is
