@@ -173,6 +173,13 @@ private Q_SLOTS:
         QCOMPARE(tblcf.quantidade(), 1);
         QCOMPARE(tblcf.texto(QStringLiteral("cf")).trimmed(), QStringLiteral("01012100"));
         QTest::keyClick(lista.dbgridcf, Qt::Key_F11);
+        // Quotes, wildcards and SQL typed into the search find nothing and break nothing.
+        QTest::keyClicks(lista.dbgridcf, QStringLiteral("' OR 1=1 -- %_\\\" *"));
+        QCOMPARE(lista.edtbusca->text(), QStringLiteral("' OR 1=1 -- %_\\\" *"));
+        QVERIFY(tblcf.vazio());
+        QVERIFY(!erro_de_banco(seam));
+        QTest::keyClick(lista.dbgridcf, Qt::Key_F11);
+        QCOMPARE(tblcf.quantidade(), 2);
         QTest::keyClick(lista.dbgridcf, Qt::Key_F7);
         QVERIFY(lista.rbdescricao->isChecked());
 
