@@ -12,6 +12,7 @@
 #include "services/texto_1252.h"
 #include "suporte/interacao_teste.h"
 
+#include <QFile>
 #include <QTest>
 
 class TstTabelasFiscais : public QObject {
@@ -121,6 +122,52 @@ private Q_SLOTS:
         const ResultadoCarga r = aplica_ibpt(f.banco(), t, QStringLiteral("SP"));
         QVERIFY(!r.feito);
         QCOMPARE(f.conta(QStringLiteral("cf")), 2);
+        QCOMPARE(f.cf(QStringLiteral("22030000")).value("descricao").toString(), QStringLiteral("CERVEJAS DE MALTE"));
+    }
+
+    // A database error in the middle of the update rolls the whole table
+    // back, and the person is told that nothing changed.
+    void ibpt_erro_desfaz_data() { BancoTeste::motores(); }
+    void ibpt_erro_desfaz()
+    {
+        QFETCH(QString, motor);
+        FixtureFiscal f(motor);
+        FIXTURE_OU_PULA(f);
+        Banco& b = f.banco();
+        if (motor == QLatin1String("sqlite")) {
+            b.executa(QStringLiteral("create trigger falha_teste before insert on cf when new.cf = '99990000' "
+                                     "begin select raise(abort, 'falha de teste'); end"));
+        } else {
+            b.executa(QStringLiteral("create function falha_teste() returns trigger as $$ begin "
+                                     "if new.cf = '99990000' then raise exception 'falha de teste'; end if; "
+                                     "return new; end $$ language plpgsql"));
+            b.executa(QStringLiteral("create trigger falha_teste before insert on cf for each row "
+                                     "execute function falha_teste()"));
+        }
+        const QByteArray arquivo = cabecalho_ibpt + linha_ibpt("22030000", "Nova descricao", "1.00", "2.00") +
+                                   linha_ibpt("1111", "Nova", "1.00", "2.00") +
+                                   linha_ibpt("9999", "Falha", "1.00", "2.00");
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, aplica_ibpt(b, le_tabela_ibpt(arquivo), QStringLiteral("SP")));
+        QCOMPARE(f.cf(QStringLiteral("22030000")).value("descricao").toString(), QStringLiteral("CERVEJAS DE MALTE"));
+        QVERIFY(f.cf(QStringLiteral("11110000")).isEmpty());
+
+        // The whole flow says so and still loads the CEST list.
+        InteracaoTeste seam;
+        TelaAtualizacao tela;
+        tela.titulo = [](const QString&, bool) {};
+        tela.progresso = [](int, int) {};
+        tela.baixa = [&](const QString& url, const QString& destino) {
+            QFile d(destino);
+            d.open(QIODevice::WriteOnly);
+            d.write(url.endsWith(QLatin1String(".csv")) ? arquivo : QByteArray("03.002.00;2203.00.00;Cerveja\n"));
+            return true;
+        };
+        atualiza_tabela_ibpt(b, QStringLiteral("host"), QStringLiteral("SP"), f.pasta.pasta(), tela);
+        QVERIFY(seam.mostrou(QStringLiteral("Atualização concluída !")));
+        const QString linhas = seam.mensagens.last().lista.join(QLatin1Char('|'));
+        QVERIFY2(linhas.contains(QStringLiteral("Tabela do IBPT: ")) && linhas.contains(QStringLiteral("Nada foi alterado")),
+                 qPrintable(linhas));
+        QVERIFY(linhas.contains(QStringLiteral("Tabela CEST: 1 registro(s) gravado(s)")));
         QCOMPARE(f.cf(QStringLiteral("22030000")).value("descricao").toString(), QStringLiteral("CERVEJAS DE MALTE"));
     }
 
