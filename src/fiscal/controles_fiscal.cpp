@@ -37,7 +37,7 @@ QLabel* cabecalho_fiscal(QWidget* pai, const QString& texto)
     return l;
 }
 
-ColunaGrade coluna(const char* campo, const QString& titulo, int largura, bool direita)
+ColunaGrade coluna_fiscal(const char* campo, const QString& titulo, int largura, bool direita)
 {
     ColunaGrade c;
     c.campo = QLatin1String(campo);
@@ -146,7 +146,7 @@ void caixa_valor_fiscal(QLineEdit* caixa)
     });
 }
 
-void caixa_sem(QLineEdit* caixa, const QString& proibidos)
+void caixa_sem_fiscal(QLineEdit* caixa, const QString& proibidos)
 {
     reescreve(caixa, [proibidos](const QString& t) {
         QString r;
@@ -157,7 +157,7 @@ void caixa_sem(QLineEdit* caixa, const QString& proibidos)
     });
 }
 
-void caixa_alfanumerica(QLineEdit* caixa)
+void caixa_alfanumerica_fiscal(QLineEdit* caixa)
 {
     reescreve(caixa, [](const QString& t) {
         QString r;
@@ -168,7 +168,7 @@ void caixa_alfanumerica(QLineEdit* caixa)
     });
 }
 
-void caixa_letras(QLineEdit* caixa)
+void caixa_letras_fiscal(QLineEdit* caixa)
 {
     reescreve(caixa, [](const QString& t) {
         QString r;

@@ -20,7 +20,7 @@ QPushButton* botao_fiscal(QWidget* pai, const char* nome, const QString& legenda
 // A heading in bold navy on the window's top.
 QLabel* cabecalho_fiscal(QWidget* pai, const QString& texto);
 // A column of a grid.
-ColunaGrade coluna(const char* campo, const QString& titulo, int largura, bool direita = false);
+ColunaGrade coluna_fiscal(const char* campo, const QString& titulo, int largura, bool direita = false);
 
 // A read-only grid over the cursor, the grid's current row and the cursor's
 // current row kept in step.
@@ -36,11 +36,11 @@ void caixa_digitos_fiscal(QLineEdit* caixa);
 // Digits and ","; "." typed becomes ",".
 void caixa_valor_fiscal(QLineEdit* caixa);
 // These characters are never put into the box (typed or pasted).
-void caixa_sem(QLineEdit* caixa, const QString& proibidos);
+void caixa_sem_fiscal(QLineEdit* caixa, const QString& proibidos);
 // Digits and the letters A-Z only, upper-cased (a CNPJ without its marks).
-void caixa_alfanumerica(QLineEdit* caixa);
+void caixa_alfanumerica_fiscal(QLineEdit* caixa);
 // Letters, blank only (the payment form's description and shortcut).
-void caixa_letras(QLineEdit* caixa);
+void caixa_letras_fiscal(QLineEdit* caixa);
 
 // The list drops down when the keys bring the focus to it (Tab, Enter or an
 // arrow from the box before), so the choice is made from the keyboard.

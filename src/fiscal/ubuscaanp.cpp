@@ -19,8 +19,8 @@ Tfrmbuscaanp::Tfrmbuscaanp(QWidget* pai) : QDialog(pai), tblanp(dm().tabela(QStr
     setWindowTitle(QStringLiteral("Tabela de códigos ANP"));
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(cabecalho_fiscal(this, QStringLiteral("Tabela ANP")));
-    ColunaGrade codigo = coluna("codigo", QStringLiteral("Código"), 100);
-    dbgridanp = grade_fiscal(this, "dbgridanp", tblanp, {codigo, coluna("descricao", QStringLiteral("Descrição"), 460)});
+    ColunaGrade codigo = coluna_fiscal("codigo", QStringLiteral("Código"), 100);
+    dbgridanp = grade_fiscal(this, "dbgridanp", tblanp, {codigo, coluna_fiscal("descricao", QStringLiteral("Descrição"), 460)});
     raiz->addWidget(dbgridanp, 1);
     auto* linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("Procurar por"), this));

@@ -19,8 +19,8 @@ Tfrmbuscacest::Tfrmbuscacest(QWidget* pai) : QDialog(pai), tblcest(dm().tabela(Q
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(cabecalho_fiscal(this, QStringLiteral("PESQUISA NA TABELA DE CEST")));
     dbgridanp = grade_fiscal(this, "dbgridanp", tblcest,
-                             {coluna("CEST", QStringLiteral("CEST"), 80), coluna("NCM", QStringLiteral("NCM"), 80),
-                              coluna("CONTEUDO", QStringLiteral("Descrição do ítem"), 520)});
+                             {coluna_fiscal("CEST", QStringLiteral("CEST"), 80), coluna_fiscal("NCM", QStringLiteral("NCM"), 80),
+                              coluna_fiscal("CONTEUDO", QStringLiteral("Descrição do ítem"), 520)});
     raiz->addWidget(dbgridanp, 1);
     auto* botoes = new QHBoxLayout;
     btok = botao_fiscal(this, "btok", QStringLiteral("ENTER - Ok"));

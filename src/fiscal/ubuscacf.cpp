@@ -27,9 +27,9 @@ Tfrmbuscacf::Tfrmbuscacf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QString
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(cabecalho_fiscal(this, QStringLiteral("Pesquisa no Cadastro de Classificações Fiscais")));
     dbgridcf = grade_fiscal(this, "dbgridcf", tblcf,
-                            {coluna("cf", QStringLiteral("NCM / SH"), 110),
-                             coluna("descricao", QStringLiteral("Descrição"), 420),
-                             coluna("IBPT_Trib_Total", QStringLiteral("Trib.%"), 70, true)},
+                            {coluna_fiscal("cf", QStringLiteral("NCM / SH"), 110),
+                             coluna_fiscal("descricao", QStringLiteral("Descrição"), 420),
+                             coluna_fiscal("IBPT_Trib_Total", QStringLiteral("Trib.%"), 70, true)},
                             &modelo_);
     raiz->addWidget(dbgridcf, 1);
     auto* linha = new QHBoxLayout;

@@ -35,8 +35,8 @@ Tfrmcc::Tfrmcc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QStringLiteral("t
     auto* lista = new QWidget(paginas);
     auto* ll = new QVBoxLayout(lista);
     dbgridcc = grade_fiscal(lista, "dbgridcc", tblcc,
-                            {coluna("codigo", QStringLiteral("Código"), 70, true),
-                             coluna("descricao", QStringLiteral("Descrição"), 360)});
+                            {coluna_fiscal("codigo", QStringLiteral("Código"), 70, true),
+                             coluna_fiscal("descricao", QStringLiteral("Descrição"), 360)});
     ll->addWidget(dbgridcc, 1);
     auto* bl = new QHBoxLayout;
     btnovo = botao_fiscal(lista, "btnovo", QStringLiteral("INS - Novo"));

@@ -42,9 +42,9 @@ Tfrmcf::Tfrmcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStringLiteral("t
     titulo = cabecalho_fiscal(this, titulo_cf());
     raiz->addWidget(titulo);
     dbgridcf = grade_fiscal(this, "dbgridcf", tblcf,
-                            {coluna("cf", QStringLiteral("NCM / SH"), 110),
-                             coluna("descricao", QStringLiteral("Descrição"), 460),
-                             coluna("IBPT_Trib_Total", QStringLiteral("Trib.%"), 70, true)});
+                            {coluna_fiscal("cf", QStringLiteral("NCM / SH"), 110),
+                             coluna_fiscal("descricao", QStringLiteral("Descrição"), 460),
+                             coluna_fiscal("IBPT_Trib_Total", QStringLiteral("Trib.%"), 70, true)});
     raiz->addWidget(dbgridcf, 1);
     barra = new QProgressBar(this);
     barra->setObjectName(QStringLiteral("barra"));

@@ -93,7 +93,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     caixa_digitos_fiscal(edttolerancia);
     for (QLineEdit* e : {edtfantasia, edtrazao, edtcnpj, edtie, edtendereco, edtcomplemento, edtbairro, edtcidade,
                          edtuf, edtcep, edtfone, edtemail, edtpagina})
-        caixa_sem(e, QStringLiteral("\"'"));
+        caixa_sem_fiscal(e, QStringLiteral("\"'"));
 
     auto* g = new QGridLayout;
     g->setVerticalSpacing(2);
@@ -153,7 +153,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     auto* resp = new QHBoxLayout;
     edtcodigo = caixa(this, "edtcodigo", 20);
     caixa_maiuscula_fiscal(edtcodigo);
-    caixa_sem(edtcodigo, QStringLiteral("\"'"));
+    caixa_sem_fiscal(edtcodigo, QStringLiteral("\"'"));
     edtnome = caixa(this, "edtnome", 0);
     edtnome->setReadOnly(true);
     edtnome->setFocusPolicy(Qt::NoFocus);

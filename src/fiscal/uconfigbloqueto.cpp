@@ -34,7 +34,7 @@ QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho, Tipo tipo)
     if (tipo == Tipo::digitos)
         caixa_digitos_fiscal(e);
     else
-        caixa_sem(e, QStringLiteral("'"));
+        caixa_sem_fiscal(e, QStringLiteral("'"));
     return e;
 }
 
@@ -94,7 +94,7 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     // The new CNPJ carries letters too: the box keeps digits and letters
     // (upper case), so a company's alphanumeric CNPJ is not cut to its digits.
     edtcnpj = caixa(cedente, "edtcnpj", 14, Tipo::texto);
-    caixa_alfanumerica(edtcnpj);
+    caixa_alfanumerica_fiscal(edtcnpj);
     edtnome = caixa(cedente, "edtnome", 60, Tipo::texto);
     edtendereco = caixa(cedente, "edtendereco", 50, Tipo::texto);
     edtnumero = caixa(cedente, "edtnumero", 10, Tipo::texto);

@@ -26,8 +26,8 @@ Tfrmcontas::Tfrmcontas(QWidget* pai) : QDialog(pai), tblcontas(dm().tabela(QStri
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(cabecalho_fiscal(this, QStringLiteral("Cadastro de contas do financeiro")));
     dbgridcontas = grade_fiscal(this, "dbgridcontas", tblcontas,
-                                {coluna("codigo", QStringLiteral("Código"), 70, true),
-                                 coluna("descricao", QStringLiteral("Descrição"), 360)});
+                                {coluna_fiscal("codigo", QStringLiteral("Código"), 70, true),
+                                 coluna_fiscal("descricao", QStringLiteral("Descrição"), 360)});
     raiz->addWidget(dbgridcontas, 1);
     auto* b = new QHBoxLayout;
     btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
@@ -149,7 +149,7 @@ Tfrmedtcontas::Tfrmedtcontas(QWidget* pai) : QDialog(pai), tblcontas(dm().tabela
     // The table's field holds 40 characters: a longer box would lose the rest.
     edtdescricao->setMaxLength(40);
     caixa_maiuscula_fiscal(edtdescricao);
-    caixa_sem(edtdescricao, QStringLiteral("\"'"));
+    caixa_sem_fiscal(edtdescricao, QStringLiteral("\"'"));
     g->addWidget(new QLabel(QStringLiteral("Código"), this), 0, 0);
     g->addWidget(edtcodigo, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Descrição do Serviço"), this), 1, 0);

@@ -33,7 +33,7 @@ QLineEdit* caixa_nova(QWidget* pai, const QString& nome, int largura = 0)
 void caixa_texto(QLineEdit* e, int tamanho)
 {
     e->setMaxLength(tamanho);
-    caixa_sem(e, QStringLiteral("\"'"));
+    caixa_sem_fiscal(e, QStringLiteral("\"'"));
 }
 } // namespace
 

@@ -50,9 +50,9 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     auto* lista = new QWidget(paginas);
     auto* ll = new QVBoxLayout(lista);
     dbgridforma = grade_fiscal(lista, "dbgridforma", tblformas,
-                               {coluna("atalho", QStringLiteral("Atalho"), 60),
-                                coluna("descricao", QStringLiteral("Descrição"), 220),
-                                coluna("descevento", QStringLiteral("Evento programado"), 300)});
+                               {coluna_fiscal("atalho", QStringLiteral("Atalho"), 60),
+                                coluna_fiscal("descricao", QStringLiteral("Descrição"), 220),
+                                coluna_fiscal("descevento", QStringLiteral("Evento programado"), 300)});
     ll->addWidget(dbgridforma, 1);
     auto* bl = new QHBoxLayout;
     btnovo = botao_fiscal(lista, "btnovo", QStringLiteral("INS - Novo"));
@@ -71,11 +71,11 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     edtdescricao = new QLineEdit(edicao);
     edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
     edtdescricao->setMaxLength(20);
-    caixa_letras(edtdescricao);
+    caixa_letras_fiscal(edtdescricao);
     edtatalho = new QLineEdit(edicao);
     edtatalho->setObjectName(QStringLiteral("edtatalho"));
     edtatalho->setMaxLength(1);
-    caixa_letras(edtatalho);
+    caixa_letras_fiscal(edtatalho);
     caixa_maiuscula_fiscal(edtatalho);
     edtprazo = new QLineEdit(edicao);
     edtprazo->setObjectName(QStringLiteral("edtprazo"));
@@ -98,7 +98,7 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     edtrede = new QLineEdit(edicao);
     edtrede->setObjectName(QStringLiteral("edtrede"));
     edtrede->setMaxLength(12);
-    caixa_sem(edtrede, QStringLiteral("\"'"));
+    caixa_sem_fiscal(edtrede, QStringLiteral("\"'"));
     cbnfce = lista_fixa(edicao, "cbnfce", formas_nfce());
     cbfinanciamento = lista_fixa(edicao, "cbfinanciamento", tipos_financiamento());
     cboperacao = lista_fixa(edicao, "cboperacao", tipos_operacao());

@@ -31,14 +31,14 @@ Tfrmpgto::Tfrmpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStringLite
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(cabecalho_fiscal(this, QStringLiteral("Cadastro de padrões de parcelamento / Desdobramentos")));
     dbgridpgto = grade_fiscal(this, "dbgridpgto", tblpgto,
-                              {coluna("codigo", QStringLiteral("Código"), 60, true),
-                               coluna("descricao", QStringLiteral("Descrição"), 200),
-                               coluna("parcelas", QStringLiteral("Qtde"), 50, true),
-                               coluna("periodo", QStringLiteral("Período"), 60, true),
-                               coluna("partida", QStringLiteral("Primeira"), 60, true),
-                               coluna("desc_tipo", QStringLiteral("Tipo de Parcelamento"), 140),
-                               coluna("forma", QStringLiteral("Forma de Pgto."), 120),
-                               coluna("desc_inicio_parcelamento", QStringLiteral("Início do Parcelamento"), 140)});
+                              {coluna_fiscal("codigo", QStringLiteral("Código"), 60, true),
+                               coluna_fiscal("descricao", QStringLiteral("Descrição"), 200),
+                               coluna_fiscal("parcelas", QStringLiteral("Qtde"), 50, true),
+                               coluna_fiscal("periodo", QStringLiteral("Período"), 60, true),
+                               coluna_fiscal("partida", QStringLiteral("Primeira"), 60, true),
+                               coluna_fiscal("desc_tipo", QStringLiteral("Tipo de Parcelamento"), 140),
+                               coluna_fiscal("forma", QStringLiteral("Forma de Pgto."), 120),
+                               coluna_fiscal("desc_inicio_parcelamento", QStringLiteral("Início do Parcelamento"), 140)});
     raiz->addWidget(dbgridpgto, 1);
     auto* b = new QHBoxLayout;
     btaltera = botao_fiscal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
@@ -130,7 +130,7 @@ Tfrmcadpgto::Tfrmcadpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStri
     edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
     edtdescricao->setMaxLength(30);
     caixa_maiuscula_fiscal(edtdescricao);
-    caixa_sem(edtdescricao, QStringLiteral("\""));
+    caixa_sem_fiscal(edtdescricao, QStringLiteral("\""));
     edtqtde = new QLineEdit(this);
     edtqtde->setObjectName(QStringLiteral("edtqtde"));
     edtqtde->setMaxLength(3);
