@@ -291,6 +291,10 @@ QString valor_elemento(const ElementoEtiqueta& elemento, const FonteValores& fon
         texto = formata_valor_etiqueta(v, elemento.numero(QStringLiteral("datatype"), 0),
                                        elemento.texto(QStringLiteral("dado_mascara")));
     }
+    // A control character in a stored value (a CR pasted into a description)
+    // would end the printer command early and start another one: values are
+    // printed without them.
+    texto.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     if (elemento.numero(QStringLiteral("operacao"), -1) == elemento_texto)
         texto = corta_valor(texto, elemento.numero(QStringLiteral("dado_pinicio"), 1),
                             elemento.numero(QStringLiteral("dado_pfim"), 1));

@@ -51,6 +51,8 @@ void TstEscritorProprio::valores_data()
     QTest::newRow("data e hora, minutos depois da hora")
         << 0 << QVariant(QDateTime(QDate(2026, 3, 7), QTime(9, 5))) << 5 << "dd/mm hh:mm" << 0 << 0 << "07/03 09:05";
     QTest::newRow("data sem máscara") << 0 << QVariant(QDate(2026, 12, 1)) << 4 << "" << 0 << 0 << "01/12/2026";
+    QTest::newRow("controles fora: um CR não abre outro comando")
+        << 0 << QVariant(QString::fromLatin1("ARROZ\r\x02" "E\r\nQ9999\x1b")) << 0 << "" << 0 << 0 << "ARROZEQ9999";
     QTest::newRow("texto do número real") << 0 << QVariant(2.5) << 0 << "" << 0 << 0 << "2,5";
 }
 
