@@ -32,6 +32,7 @@ public:
                 "[ $# -eq 0 ] && { echo 'file arquivo \"Unknown\" \"Arquivo de teste\"'; exit 0; }\n"
                 "destino=\"${DEVICE_URI#arquivo:}\"\n"
                 "if [ -n \"$6\" ]; then cat \"$6\" > \"$destino.tmp\"; else cat > \"$destino.tmp\"; fi\n"
+                "cat \"$destino.tmp\" >> \"$destino.todos\"\n"
                 "mv \"$destino.tmp\" \"$destino\"\n");
         QFile::setPermissions(d + "/bin/backend/arquivo", QFileDevice::Permissions(0x7755));
         escreve(d + "/cupsd.conf", QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nWebInterface No\nBrowsing No\n"
@@ -79,6 +80,13 @@ public:
         for (int i = 0; i < espera_ms / 100 && !QFile::exists(saida()); ++i)
             QThread::msleep(100);
         QFile f(saida());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Every job delivered since the queue was made, one after the other.
+    QByteArray todos() const
+    {
+        QFile f(saida() + QStringLiteral(".todos"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 

@@ -9,6 +9,10 @@
 #include "labels/escritores_etiqueta.h"
 #include "labels/etiquetas.h"
 #include "labels/impressao_raw.h"
+#include "labels/uetiquetadora.h"
+
+#include <QPushButton>
+#include <QThread>
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +33,8 @@ private slots:
     void fluxo_gravado_inteiro();
     void trabalho_raw_cups_data() { BancoTeste::motores(); }
     void trabalho_raw_cups();
+    void todo_cadastro_data() { BancoTeste::motores(); }
+    void todo_cadastro();
 };
 
 // The elements come in the table's order with the catalogue's field and
@@ -169,6 +175,48 @@ void TstImprimeEtiqueta::trabalho_raw_cups()
     QVERIFY(!imprime_etiqueta(1));
     QVERIFY(seam.mostrou(QStringLiteral("Impressora não encontrada")));
     QVERIFY(QFile::exists(arquivo_fluxo_etiqueta()));
+}
+
+// "Imprimir 1 etiqueta p/produto todo cadastro": asked first, then one raw
+// job per product of the list as filtered, one copy each.
+void TstImprimeEtiqueta::todo_cadastro()
+{
+    QFETCH(QString, motor);
+    CupsTeste& cups = *cups_;
+    if (!cups.pronto())
+        QSKIP(qPrintable(cups.motivo()));
+    FixtureBancoEtiquetas f(motor);
+    PRONTO_OU_PULA(f.pasta);
+    f.produto(3, QStringLiteral("FEIJAO PRETO"), QStringLiteral("7890000000017"), 8.5, QStringLiteral("UN"));
+    InteracaoTeste seam;
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.setFiltros(Condicao::texto(QStringLiteral("codigo <> ?"), {2}), true);
+    prod.abre();
+    prod.ultimo();
+    ConfigEtiquetadora c;
+    c.impressora = cups.fila();
+    grava_config_etiquetadora(c);
+    const int antes = cups.todos().count("\x02L\r");
+
+    Tfrmetiquetadora janela;
+    janela.show();
+    seam.responde(false);
+    QTest::mouseClick(janela.bttodos, Qt::LeftButton);
+    QVERIFY(seam.mostrou(QStringLiteral("Imprimir as etiquetas de todo o cadastro ?!")));
+    QCOMPARE(cups.todos().count("\x02L\r"), antes);
+
+    Tfrmetiquetadora outra;
+    outra.show();
+    seam.responde(true);
+    QTest::mouseClick(outra.bttodos, Qt::LeftButton);
+    QByteArray todos;
+    for (int i = 0; i < 100 && (todos = cups.todos()).count("\x02L\r") < antes + 2; ++i)
+        QThread::msleep(100);
+    QCOMPARE(todos.count("\x02L\r"), antes + 2);
+    QVERIFY(todos.contains("ARROZ TIPO 1 5KG\r\r\n"));
+    QVERIFY(todos.contains("FEIJAO PRETO\r\r\n"));
+    QVERIFY(todos.right(400).contains("Q0001\r\r\n"));
+    QCOMPARE(prod.valor("codigo").toInt(), 3); // the list's row as before
 }
 
 QTEST_MAIN(TstImprimeEtiqueta)
