@@ -5,6 +5,8 @@
 #include "data/banco.h"
 #include "data/contadores.h"
 #include "data/cursor.h"
+#include "data/esquema.h"
+#include "data/regras_exibicao.h"
 #include "products/codigo_barras_interno.h"
 #include "services/pacote_xml.h"
 #include "services/texto_1252.h"
@@ -169,52 +171,44 @@ void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arqui
 
 // --- the export ----------------------------------------------------------
 
-namespace {
-
-// Puts the cursor's filter and row back however the export ends.
-struct RestauraVisao {
-    Cursor& c;
-    Cursor::Visao v;
-    explicit RestauraVisao(Cursor& cursor) : c(cursor), v(cursor.salva_visao()) {}
-    ~RestauraVisao()
-    {
-        try {
-            c.restaura_visao(v);
-        } catch (...) {
-        }
-    }
-};
-
-} // namespace
-
 int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
                     const std::function<void(int, int)>& progresso)
 {
     if (!modelo_balanca_suportado(modelo))
         arquivos_carga(modelo, {}); // throws the model's message before anything changes
-    RestauraVisao restaura(produtos);
-    produtos.setFiltros(Condicao::igual(QStringLiteral("balanca"), true), true);
-    const int total = produtos.quantidade();
     const QList<QVariantMap> sistema = banco.consulta(QStringLiteral("select codigo from sistema"));
     const qint64 empresa = sistema.isEmpty() ? 0 : sistema.first().value(QStringLiteral("codigo")).toLongLong();
-
-    // Codes first (they change rows), then the items from a fresh read.
-    QList<qint64> codigos;
-    for (produtos.primeiro(); !produtos.fim(); produtos.proximo())
-        codigos << produtos.valor(QStringLiteral("codigo")).toLongLong();
+    // The flagged products in the list's order, read in one statement; the
+    // list's own cursor keeps its filter and row and is read again at the end
+    // so it shows the codes given.
+    const QList<QVariantMap> linhas = banco.consulta(
+        QStringLiteral("select codigo, codigo_balanca, barra, un, descricao, venda, validade from produtos "
+                       "where balanca = ? order by codigo"),
+        {true});
+    const DefTabela* tabela = def_tabela(QStringLiteral("produtos"));
     QList<ItemBalanca> itens;
+    itens.reserve(linhas.size());
     int feitos = 0;
-    for (qint64 codigo : codigos) {
-        garante_codigo_balanca(banco, codigo, empresa);
-        if (progresso)
-            progresso(++feitos, total);
+    try {
+        for (const QVariantMap& linha : linhas) {
+            LeitorMapa produto(linha, tabela);
+            if (produto.valor(QStringLiteral("codigo_balanca")).toLongLong() <= 0)
+                produto.define(QStringLiteral("codigo_balanca"),
+                               garante_codigo_balanca(banco, linha.value(QStringLiteral("codigo")).toLongLong(),
+                                                      empresa));
+            ItemBalanca item = item_balanca(produto);
+            if (item.codigo > 0)
+                itens << item;
+            if (progresso)
+                progresso(++feitos, linhas.size());
+        }
+        grava_arquivos_carga(pasta, arquivos_carga(modelo, itens));
+    } catch (...) {
+        if (produtos.aberto())
+            produtos.atualiza();
+        throw;
     }
-    produtos.atualiza();
-    for (produtos.primeiro(); !produtos.fim(); produtos.proximo()) {
-        ItemBalanca item = item_balanca(produtos);
-        if (item.codigo > 0)
-            itens << item;
-    }
-    grava_arquivos_carga(pasta, arquivos_carga(modelo, itens));
+    if (produtos.aberto())
+        produtos.atualiza();
     return itens.size();
 }

@@ -77,9 +77,9 @@ void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arqui
 
 // --- the export ----------------------------------------------------------
 
-// Walks the flagged products of the cursor (filter "balanca" on, then the
-// cursor's own filter and row restored), gives scale codes, builds the items
-// and writes the model's load files into the folder. `progresso` is called
+// Walks the flagged products (`balanca` true, in code order), gives scale
+// codes, builds the items and writes the model's load files into the folder;
+// the product list's cursor keeps its filter and row and is read again. `progresso` is called
 // with (done, total) after each product. Returns the number of items
 // exported. Throws ErroCadastros (database or format errors).
 int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
