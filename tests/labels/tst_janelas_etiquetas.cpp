@@ -104,11 +104,19 @@ void TstJanelasEtiquetas::etiquetadora()
     QVERIFY(etq.open(QIODevice::ReadOnly));
     QVERIFY(etq.readAll().contains("^PQ4"));
 
-    // Opening again takes the saved layout and printer.
+    // Opening again takes the saved layout and printer. F3 goes to the
+    // quantity from anywhere; ESC closes without printing.
     Tfrmetiquetadora outra;
     mostra(outra);
     QCOMPARE(outra.cbetq_etiqueta->currentIndex(), 1);
     QCOMPARE(outra.edtetq_impressora_nome->text(), QStringLiteral("fila_que_nao_existe"));
+    outra.cbetq_etiqueta->setFocus();
+    QTest::keyClick(outra.cbetq_etiqueta, Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), outra.edtqtde);
+    seam.limpa();
+    QTest::keyClick(outra.edtqtde, Qt::Key_Escape);
+    QVERIFY(!outra.isVisible());
+    QVERIFY(seam.mensagens.isEmpty());
 }
 
 // The preview of each standard layout: the label's size at its resolution,
