@@ -10,6 +10,8 @@
 #include "labels/escritores_etiqueta.h"
 #include "labels/etiquetas.h"
 #include "labels/etiquetas_graficas.h"
+#include "labels/etiquetas_menu.h"
+#include "products/ganchos_produtos.h"
 #include "labels/previa_etiqueta.h"
 #include "labels/ubalancas.h"
 #include "labels/uetiquetadora.h"
@@ -51,6 +53,7 @@ private slots:
     void etiquetas_graficas();
     void balancas_data() { BancoTeste::motores(); }
     void balancas();
+    void ganchos_dos_produtos();
 };
 
 // Opening without "configetq.xml": the product's boxes, the layouts as
@@ -217,6 +220,30 @@ void TstJanelasEtiquetas::balancas()
     ConfigBalanca c;
     QVERIFY(le_config_balanca(c, QString()));
     QCOMPARE(c.modelo, 5);
+}
+
+// The product windows reach the label window, the scale window and the
+// label writer through their hooks once the subsystem is registered.
+void TstJanelasEtiquetas::ganchos_dos_produtos()
+{
+    FixtureBancoEtiquetas f(QStringLiteral("sqlite"));
+    PRONTO_OU_PULA(f.pasta);
+    InteracaoTeste seam;
+    registra_etiquetas();
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    QString descricao;
+    seam.ao_abrir([&](QDialog* d) { descricao = d->findChild<QLineEdit*>("edtdescricao")->text(); });
+    ganchos_produtos().abre_etiquetas(nullptr);
+    seam.ao_abrir([](QDialog*) {});
+    ganchos_produtos().abre_balanca(nullptr);
+    QCOMPARE(seam.modais, (QStringList{"frmetiquetadora", "frmbalancas"}));
+    QCOMPARE(descricao, QStringLiteral("ARROZ TIPO 1 5KG"));
+    // No printer saved: the writer says so and reports nothing printed.
+    QVERIFY(!ganchos_produtos().imprime_etiqueta(2));
+    QVERIFY(seam.mostrou(QStringLiteral("Impressora não encontrada")));
+    QVERIFY(QFile::exists(arquivo_fluxo_etiqueta()));
+    restaura_ganchos_produtos();
 }
 
 QTEST_MAIN(TstJanelasEtiquetas)
