@@ -229,8 +229,7 @@ QString pagina_codigo_epl(int codigo)
     }
 }
 
-QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias,
-               bool pplb)
+QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias)
 {
     QByteArray s;
     auto linha = [&s](const QString& t) {
@@ -312,9 +311,6 @@ QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos
             break;
         }
     }
-    const int avanco = l.numero(QStringLiteral("ETQ_Avanco"), 0);
-    if (pplb && avanco > 0)
-        linha(QStringLiteral("JF") + QString::number(pt(avanco)));
     linha(QStringLiteral("P") + QString::number(no_minimo(copias, 1)));
     return s;
 }
@@ -416,7 +412,8 @@ QByteArray zpl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos
           QStringLiteral(",0"));
     const bool backfeed = texto_verdadeiro(l.texto(QStringLiteral("ETQ_BackFeed"))) ||
                           l.texto(QStringLiteral("ETQ_BackFeed")) == QLatin1String("1");
-    linha(backfeed ? QStringLiteral("~JSO") : QStringLiteral("~JSN"));
+    // Back-feed: N the normal backfeed after each label, O none.
+    linha(backfeed ? QStringLiteral("~JSN") : QStringLiteral("~JSO"));
     for (const ElementoEtiqueta& e : elementos) {
         const Campos c = campos(l, e, f);
         const QString fo = QStringLiteral("^FO") + QString::number(pt(c.h)) + QLatin1Char(',') + QString::number(pt(c.v));
@@ -488,9 +485,9 @@ QByteArray escreve_etiqueta_linguagem(const LayoutEtiqueta& layout, const QList<
 {
     switch (LinguagemEtiqueta(layout.numero(QStringLiteral("ETQ_Modelo"), 0))) {
     case LinguagemEtiqueta::ppla: return ppla(layout, elementos, fonte, copias);
-    case LinguagemEtiqueta::pplb: return epl(layout, elementos, fonte, copias, true);
+    case LinguagemEtiqueta::pplb: return epl(layout, elementos, fonte, copias);
     case LinguagemEtiqueta::zpl: return zpl(layout, elementos, fonte, copias);
-    case LinguagemEtiqueta::epl2: return epl(layout, elementos, fonte, copias, false);
+    case LinguagemEtiqueta::epl2: return epl(layout, elementos, fonte, copias);
     default:
         throw ErroCadastros(QStringLiteral("O modelo de etiqueta não informa a linguagem da impressora "
                                            "(PPLA, PPLB, ZPL II ou EPL2)."));
