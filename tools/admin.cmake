@@ -5,8 +5,10 @@ add_library(cad_demo STATIC
   admin/vocabulario.cpp
   admin/demo.cpp
   admin/demo_movimento.cpp
+  admin/migra.cpp
+  admin/copias.cpp
 )
-target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql)
+target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)
 target_include_directories(cad_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/admin)
 
 add_executable(cadastros-admin admin/main.cpp)
