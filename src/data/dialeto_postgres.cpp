@@ -155,13 +155,14 @@ public:
                            "array_agg(c.i || '.' || w), '{}')) from unnest($1) with ordinality as c(t, i), "
                            "unnest(regexp_split_to_array(coalesce(public.cad_dobra(c.t), ''), '[^[:alnum:]]+')) "
                            "as w where w <> '' $$"),
-            // The announcement of a changed row: table and hidden key, never
-            // values. A bulk copy silences it for its own transaction.
+            // The announcement of a changed row: table, hidden key and the
+            // writing connection (so a program skips its own), never values.
+            // A bulk copy silences it for its own transaction.
             QStringLiteral("create or replace function public.cad_avisa_mudanca() returns trigger language plpgsql as "
                            "$$ declare k bigint; begin "
                            "if coalesce(current_setting('cad.sem_avisos', true), '') = 'on' then return null; end if; "
                            "if tg_op = 'DELETE' then k := old.rowkey; else k := new.rowkey; end if; "
-                           "perform pg_notify('cad_mudou', tg_table_name || ':' || k); return null; end $$"),
+                           "perform pg_notify('cad_mudou', tg_table_name || ':' || k || ':' || pg_backend_pid()); return null; end $$"),
         };
     }
 
