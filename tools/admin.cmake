@@ -8,7 +8,10 @@ add_library(cad_demo STATIC
   admin/migra.cpp
   admin/copias.cpp
 )
-target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)
+# libpq: the bulk COPY of "migra"; sqlite3: the online backup.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql
+  PRIVATE PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 target_include_directories(cad_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/admin)
 
 add_executable(cadastros-admin admin/main.cpp)

@@ -21,7 +21,8 @@ AvisoMudancas& AvisoMudancas::de(Tdm& modulo)
         const QString host = !p.ipserver.trimmed().isEmpty() ? p.ipserver.trimmed() : p.hostserver.trimmed();
         ouvinte = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
         try {
-            ouvinte->abre_postgres(host, p.portabanco.trimmed().toInt(), p.banco.trimmed(), p.user.trimmed(), p.pw);
+            ouvinte->abre_postgres(host, p.portabanco.trimmed().toInt(), p.banco.trimmed(), p.user.trimmed(),
+                                   p.pw);
         } catch (const ErroCadastros&) {
             // Without it the lists simply refresh only when they come back
             // from their own windows.

@@ -37,10 +37,11 @@ int main(int argc, char** argv)
             for (int i = 0; i < 5000; ++i)
                 foto.write(QByteArray::number(i * 7919) + '\n');
             foto.close();
-            const bool ok = cli.envia_texto(QStringLiteral("Nota escrita na estação B: entregar às 9h."),
-                                            c.dados + QStringLiteral("\\documentos"), QStringLiteral("obscli_77.txt")) &&
-                            cli.envia_arquivo(c.dados + QStringLiteral("\\imagens"), QStringLiteral("cli_77.jpg"),
-                                              QDir::current().absoluteFilePath(QStringLiteral("cli_77.jpg")));
+            const bool ok =
+                cli.envia_texto(QStringLiteral("Nota escrita na estação B: entregar às 9h."),
+                                c.dados + QStringLiteral("\\documentos"), QStringLiteral("obscli_77.txt")) &&
+                cli.envia_arquivo(c.dados + QStringLiteral("\\imagens"), QStringLiteral("cli_77.jpg"),
+                                  QDir::current().absoluteFilePath(QStringLiteral("cli_77.jpg")));
             std::printf(ok ? "ok\n" : "falhou\n");
             return ok ? 0 : 1;
         }
@@ -53,7 +54,8 @@ int main(int argc, char** argv)
             const int codigo = salvacli(modulo.dbdados(), ficha, true);
             std::printf("%d\n", codigo);
         } else if (a.at(2) == QLatin1String("apaga")) {
-            modulo.dbdados().executa(QStringLiteral("delete from cliente where codigo = ?"), {a.at(3).toInt()});
+            modulo.dbdados().executa(QStringLiteral("delete from cliente where codigo = ?"),
+                                     {a.at(3).toInt()});
         } else {
             return 2;
         }

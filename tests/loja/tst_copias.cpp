@@ -5,6 +5,8 @@
 #include "banco_teste.h"
 #include "copias.h"
 #include "data/ddl.h"
+#include "data/dialeto.h"
+#include "data/udm.h"
 #include "demo.h"
 #include "migra.h"
 
@@ -87,16 +89,22 @@ void tst_copias::migra_e_confere()
     for (const ResumoTabela& t : r) {
         const QString sql = "select count(*) from " + def_tabela(t.tabela)->nome.toLower();
         QCOMPARE(pg.escalar(sql).toLongLong(), origem.banco().escalar(sql).toLongLong());
-        QCOMPARE(soma_tabela(pg, *def_tabela(t.tabela)).soma, soma_tabela(origem.banco(), *def_tabela(t.tabela)).soma);
+        QCOMPARE(soma_tabela(pg, *def_tabela(t.tabela)).soma,
+                 soma_tabela(origem.banco(), *def_tabela(t.tabela)).soma);
     }
     QVERIFY(pg.escalar("select count(*) from produtos").toInt() >= 400);
-    const QVariantMap joao = pg.consulta("select nome, cidade, limite, dtnascim from cliente where codigo = 90001").value(0);
+    const QVariantMap joao =
+        pg.consulta("select nome, cidade, limite, dtnascim from cliente where codigo = 90001").value(0);
     QCOMPARE(joao.value("nome").toString(), QString("JOÃO D'ÁGUA \"ZÉ\" ÇÃO"));
     QVERIFY(joao.value("cidade").isNull());
     QCOMPARE(joao.value("limite").toDouble(), 1234.5678901234567);
     QCOMPARE(joao.value("dtnascim").toDate(), QDate(1961, 2, 28));
-    // New rows after the move get fresh hidden keys, and the words of moved
-    // rows are found.
+    // The words of moved rows are found (the word index is built after the
+    // rows), and new rows after the move get fresh hidden keys.
+    QVariantList valores;
+    const QString palavras =
+        pg.dialeto().condicao_palavras(*def_tabela("cliente"), {"nome"}, QString("joao agua"), valores);
+    QCOMPARE(pg.escalar("select count(*) from cliente where " + palavras, valores).toInt(), 1);
     pg.executa("insert into cliente (codigo, nome) values (?, ?)", {90002, "NOVO"});
     QCOMPARE(pg.escalar("select count(*) from cliente where codigo = 90002").toInt(), 1);
     // The checksum sees a single changed value.
@@ -168,17 +176,52 @@ void tst_copias::migra_interrompida_deixa_o_destino_vazio()
     p.waitForFinished();
     Banco& b = destino.banco();
     QVERIFY(QTest::qWaitFor(
-        [&] { return b.escalar("select count(*) from pg_stat_activity where datname = current_database()").toInt() == 1; },
+        [&] {
+            return b.escalar("select count(*) from pg_stat_activity where datname = current_database()")
+                       .toInt() == 1;
+        },
         10000));
     QCOMPARE(versao_gravada(b), 0);
-    QCOMPARE(b.escalar("select count(*) from information_schema.tables where table_schema = 'public'").toInt(), 0);
+    QCOMPARE(
+        b.escalar("select count(*) from information_schema.tables where table_schema = 'public'").toInt(), 0);
 
-    p.start(admin(), {"migra", "--sqlite", origem.arquivo_sqlite(), "--pg", pg});
+    // The rerun also moves the notes and pictures beside the data (a file
+    // already on the server with other contents is kept) and points a
+    // working folder at the server.
+    const QString dados = QFileInfo(origem.arquivo_sqlite()).absolutePath();
+    QTemporaryDir servidor, trabalho;
+    QDir(dados).mkpath("documentos");
+    QDir(dados).mkpath("imagens");
+    QDir(servidor.path()).mkpath("documentos");
+    auto grava = [](const QString& arquivo, const QByteArray& conteudo) {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    auto le = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("AUSENTE");
+    };
+    grava(dados + "/documentos/obscli_2.txt", "nota do cliente 2");
+    grava(dados + "/documentos/obscli_3.txt", "nota antiga");
+    grava(dados + "/imagens/cli_2.jpg", QByteArray(3000, '\xff'));
+    grava(servidor.filePath("documentos/obscli_3.txt"), "nota mais nova no servidor");
+    p.start(admin(), {"migra", "--sqlite", dados, "--pg", pg, "--arquivos", servidor.path(), "--pasta",
+                      trabalho.path(), "--dados-servidor", "/srv/cadastros/dados"});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QVERIFY(p.readAllStandardOutput().contains("somas iguais"));
     QCOMPARE(versao_gravada(b), versao_esquema());
     QVERIFY(b.escalar("select count(*) from produtos").toInt() >= 400);
+    QCOMPARE(le(servidor.filePath("documentos/obscli_2.txt")), QByteArray("nota do cliente 2"));
+    QCOMPARE(le(servidor.filePath("imagens/cli_2.jpg")), QByteArray(3000, '\xff'));
+    QCOMPARE(le(servidor.filePath("documentos/obscli_3.txt")), QByteArray("nota mais nova no servidor"));
+    Banco local(QString(), Banco::Motor::SQLite);
+    local.abre_sqlite(QDir(trabalho.path()).filePath(Tdm::arquivo_local()));
+    const QVariantMap path = local.consulta("select * from path").value(0);
+    QCOMPARE(path.value("banco").toString(), destino.pg_banco());
+    QCOMPARE(path.value("dados").toString(), QString("/srv/cadastros/dados"));
+    QVERIFY(!path.value("local").toBool());
 }
 
 // A backup taken while another process writes holds whole transactions
@@ -191,8 +234,12 @@ void tst_copias::copia_com_escritor()
     QProcess escritor;
     escritor.start(QStringLiteral(AUXILIAR_ESCRITOR), {fonte.endereco()});
     QVERIFY(escritor.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return escritor.readAllStandardOutput().contains("escrevendo") || escritor.state() != QProcess::Running; },
-                            20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return escritor.readAllStandardOutput().contains("escrevendo") ||
+                   escritor.state() != QProcess::Running;
+        },
+        20000));
     QVERIFY2(escritor.state() == QProcess::Running, escritor.readAllStandardError().constData());
     QTest::qWait(300);
     QTemporaryDir pasta;
@@ -254,7 +301,8 @@ void tst_copias::poda()
     }
     poda_copias(pasta.path(), 2);
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files, QDir::Name),
-             (QStringList{"cadastros-20261202-020000-v3.db", "cadastros-20261203-020000-v3.db", "outra-coisa.db"}));
+             (QStringList{"cadastros-20261202-020000-v3.db", "cadastros-20261203-020000-v3.db",
+                          "outra-coisa.db"}));
 }
 
 QTEST_GUILESS_MAIN(tst_copias)

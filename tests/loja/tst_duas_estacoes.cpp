@@ -93,7 +93,8 @@ void tst_duas_estacoes::lista_ve_o_que_a_outra_salvou()
     // Its deletion shows too.
     ouviu.clear();
     QCOMPARE(outra_estacao({f.pasta.pasta(), "apaga", QString::fromLatin1(codigo)}), QByteArray());
-    QTRY_COMPARE_WITH_TIMEOUT(nomes(janela.dbgridcli, tblcli), (QStringList{"JOAO SILVA", "JOSE DA SILVA"}), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(nomes(janela.dbgridcli, tblcli), (QStringList{"JOAO SILVA", "JOSE DA SILVA"}),
+                              1000);
     QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 5);
 
     // This workstation's own saves are not announced back to it.

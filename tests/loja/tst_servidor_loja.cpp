@@ -53,7 +53,8 @@ struct Troca : QObject {
 QByteArray post(const QString& envelope)
 {
     const QByteArray corpo = para_1252(envelope);
-    return "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+    return "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: "
+           "application/x-www-form-urlencoded\r\nContent-Length: " +
            QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
 }
 
@@ -159,17 +160,28 @@ void tst_servidor_loja::pastas_data()
 {
     QTest::addColumn<QString>("pedida");
     QTest::addColumn<QString>("local");
-    QTest::newRow("raiz") << "/srv/dados" << "/srv/dados";
-    QTest::newRow("documentos") << "/srv/dados/documentos" << "/srv/dados/documentos";
-    QTest::newRow("barras do windows") << "\\srv\\dados\\imagens\\" << "/srv/dados/imagens";
-    QTest::newRow("apelido sem caixa") << "C:\\XEL\\rv17-x\\dados\\Documentos" << "/srv/dados/documentos";
-    QTest::newRow("só a subpasta") << "os" << "/srv/dados/os";
-    QTest::newRow("sobe") << "/srv/dados/documentos/../../etc" << "";
-    QTest::newRow("sobe da raiz") << "/srv/dados/.." << "";
-    QTest::newRow("outra pasta") << "/etc" << "";
-    QTest::newRow("mais fundo") << "/srv/dados/documentos/x" << "";
-    QTest::newRow("prefixo parecido") << "/srv/dadosx/documentos" << "";
-    QTest::newRow("vazia") << "" << "";
+    QTest::newRow("raiz") << "/srv/dados"
+                          << "/srv/dados";
+    QTest::newRow("documentos") << "/srv/dados/documentos"
+                                << "/srv/dados/documentos";
+    QTest::newRow("barras do windows") << "\\srv\\dados\\imagens\\"
+                                       << "/srv/dados/imagens";
+    QTest::newRow("apelido sem caixa") << "C:\\XEL\\rv17-x\\dados\\Documentos"
+                                       << "/srv/dados/documentos";
+    QTest::newRow("só a subpasta") << "os"
+                                   << "/srv/dados/os";
+    QTest::newRow("sobe") << "/srv/dados/documentos/../../etc"
+                          << "";
+    QTest::newRow("sobe da raiz") << "/srv/dados/.."
+                                  << "";
+    QTest::newRow("outra pasta") << "/etc"
+                                 << "";
+    QTest::newRow("mais fundo") << "/srv/dados/documentos/x"
+                                << "";
+    QTest::newRow("prefixo parecido") << "/srv/dadosx/documentos"
+                                      << "";
+    QTest::newRow("vazia") << ""
+                           << "";
 }
 
 void tst_servidor_loja::pastas()
@@ -204,7 +216,8 @@ void tst_servidor_loja::protocolo_do_programa()
 {
     QTemporaryDir raiz, trabalho;
     const int retorno = porta_livre();
-    ServidorTeste s({"--pasta", raiz.path(), "--porta-retorno", QString::number(retorno), "--redes", "127.0.0.0/8"});
+    ServidorTeste s(
+        {"--pasta", raiz.path(), "--porta-retorno", QString::number(retorno), "--redes", "127.0.0.0/8"});
     QVERIFY(s.ativo());
     ConfigArquivos c;
     c.remoto = true;
@@ -249,12 +262,18 @@ void tst_servidor_loja::recusa_nomes_fora_da_pasta_data()
 {
     QTest::addColumn<QString>("pasta");
     QTest::addColumn<QString>("arquivo");
-    QTest::newRow("arquivo sobe") << "documentos" << "../fora.txt";
-    QTest::newRow("arquivo sobe windows") << "documentos" << "..\\fora.txt";
-    QTest::newRow("arquivo absoluto") << "documentos" << "/tmp/fora.txt";
-    QTest::newRow("pasta sobe") << "documentos/.." << "fora.txt";
-    QTest::newRow("pasta absoluta") << "/tmp" << "fora.txt";
-    QTest::newRow("dispositivo") << "documentos" << "CON";
+    QTest::newRow("arquivo sobe") << "documentos"
+                                  << "../fora.txt";
+    QTest::newRow("arquivo sobe windows") << "documentos"
+                                          << "..\\fora.txt";
+    QTest::newRow("arquivo absoluto") << "documentos"
+                                      << "/tmp/fora.txt";
+    QTest::newRow("pasta sobe") << "documentos/.."
+                                << "fora.txt";
+    QTest::newRow("pasta absoluta") << "/tmp"
+                                    << "fora.txt";
+    QTest::newRow("dispositivo") << "documentos"
+                                 << "CON";
 }
 
 // Every request kind refuses a name outside the data folder and writes
@@ -293,8 +312,8 @@ void tst_servidor_loja::limites_de_tamanho()
 {
     QTemporaryDir raiz;
     const int retorno = porta_livre();
-    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.1", "--limite-arquivo", "1", "--porta-retorno",
-                     QString::number(retorno)});
+    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.1", "--limite-arquivo", "1",
+                     "--porta-retorno", QString::number(retorno)});
     QVERIFY(s.ativo());
     // A request announcing a body beyond the limit is refused before it is read.
     int status = 0;
@@ -307,15 +326,17 @@ void tst_servidor_loja::limites_de_tamanho()
     // A note beyond the request limit is refused and not stored.
     const QString texto(1100 * 1024, 'x');
     troca(s.porta(),
-          post(env("ENVIO", {{"pasta", "documentos"}, {"arquivo", "grande.txt"}, {"texto", texto}})), &status);
+          post(env("ENVIO", {{"pasta", "documentos"}, {"arquivo", "grande.txt"}, {"texto", texto}})),
+          &status);
     QCOMPARE(status, 413);
     QVERIFY(!QFile::exists(raiz.filePath("documentos/grande.txt")));
     // An upload beyond the file limit is refused and leaves nothing behind,
     // not even a half-written file; a small one is stored.
     {
         Estacao estacao(QHostAddress::LocalHost, retorno, aleatorio(2 * 1024 * 1024, 2));
-        const QByteArray r = troca(
-            s.porta(), post(env("UPLOAD", {{"pasta", "imagens"}, {"arquivo", "g.jpg"}, {"origem", "/f.jpg"}})));
+        const QByteArray r =
+            troca(s.porta(),
+                  post(env("UPLOAD", {{"pasta", "imagens"}, {"arquivo", "g.jpg"}, {"origem", "/f.jpg"}})));
         QVERIFY2(r.contains("<status>ERRO</status>"), r.constData());
         QCOMPARE(QDir(raiz.filePath("imagens")).entryList(QDir::Files), QStringList());
     }
@@ -362,7 +383,8 @@ void tst_servidor_loja::cinquenta_clientes_ao_mesmo_tempo()
     constexpr int n = 50;
     QTemporaryDir raiz;
     const int retorno = porta_livre();
-    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.0/8", "--porta-retorno", QString::number(retorno)});
+    ServidorTeste s(
+        {"--pasta", raiz.path(), "--redes", "127.0.0.0/8", "--porta-retorno", QString::number(retorno)});
     QVERIFY(s.ativo());
     std::vector<std::unique_ptr<Estacao>> estacoes;
     std::vector<std::unique_ptr<Troca>> trocas;
@@ -374,7 +396,8 @@ void tst_servidor_loja::cinquenta_clientes_ao_mesmo_tempo()
         QVERIFY(estacoes.back()->servidor.isListening());
         trocas.push_back(std::make_unique<Troca>(
             s.porta(),
-            post(env("UPLOAD", {{"pasta", "imagens"}, {"arquivo", QString("f%1.jpg").arg(i)}, {"origem", "/x"}})),
+            post(env("UPLOAD",
+                     {{"pasta", "imagens"}, {"arquivo", QString("f%1.jpg").arg(i)}, {"origem", "/x"}})),
             eu));
         trocas.push_back(std::make_unique<Troca>(
             s.porta(),
@@ -393,16 +416,17 @@ void tst_servidor_loja::cinquenta_clientes_ao_mesmo_tempo()
         trocas.push_back(std::make_unique<Troca>(
             s.porta(), get(env("DOWNLOAD", {{"pasta", "imagens"}, {"arquivo", QString("f%1.jpg").arg(i)}}))));
         trocas.push_back(std::make_unique<Troca>(
-            s.porta(), post(env("RECTXT", {{"pasta", "documentos"}, {"arquivo", QString("obscli_%1.txt").arg(i)}}))));
+            s.porta(),
+            post(env("RECTXT", {{"pasta", "documentos"}, {"arquivo", QString("obscli_%1.txt").arg(i)}}))));
     }
     QVERIFY(QTest::qWaitFor(
         [&] { return std::all_of(trocas.begin(), trocas.end(), [](const auto& t) { return t->terminou; }); },
         60000));
     for (int i = 0; i < n; ++i) {
         QCOMPARE(trocas[2 * i]->corpo(), estacoes[i]->conteudo);
-        QCOMPARE(de_1252(trocas[2 * i + 1]->corpo()),
-                 "<xel><resp><status>OK</status><texto>" + QString("nota nº %1 ").arg(i).repeated(200) +
-                     "</texto></resp></xel>");
+        QCOMPARE(de_1252(trocas[2 * i + 1]->corpo()), "<xel><resp><status>OK</status><texto>" +
+                                                          QString("nota nº %1 ").arg(i).repeated(200) +
+                                                          "</texto></resp></xel>");
     }
 }
 

@@ -31,8 +31,8 @@ sqlite3* handle_de(Banco& banco)
 void copia_sqlite(sqlite3* de, const QString& para)
 {
     sqlite3* alvo = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(para).constData(), &alvo, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(para).constData(), &alvo,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(alvo);
         throw ErroCadastros(QStringLiteral("Não foi possível criar o arquivo %1.").arg(para));
     }
@@ -71,11 +71,13 @@ QString programa_pg(const QString& nome)
     if (p.isEmpty())
         p = QStandardPaths::findExecutable(nome, {QStringLiteral("/usr/lib/postgresql/15/bin")});
     if (p.isEmpty())
-        throw ErroCadastros(QStringLiteral("O programa %1 não foi encontrado (instale postgresql-client).").arg(nome));
+        throw ErroCadastros(
+            QStringLiteral("O programa %1 não foi encontrado (instale postgresql-client).").arg(nome));
     return p;
 }
 
-QByteArray roda(const QString& programa, const QStringList& args, const QProcessEnvironment& e, const QString& o_que)
+QByteArray roda(const QString& programa, const QStringList& args, const QProcessEnvironment& e,
+                const QString& o_que)
 {
     QProcess p;
     p.setProcessEnvironment(e);
@@ -86,7 +88,8 @@ QByteArray roda(const QString& programa, const QStringList& args, const QProcess
     p.waitForFinished(-1);
     const QByteArray saida = p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw ErroCadastros(QStringLiteral("%1 falhou: %2").arg(o_que, QString::fromUtf8(p.readAllStandardError()).trimmed()));
+        throw ErroCadastros(QStringLiteral("%1 falhou: %2")
+                                .arg(o_que, QString::fromUtf8(p.readAllStandardError()).trimmed()));
     return saida;
 }
 
@@ -94,7 +97,8 @@ QByteArray roda(const QString& programa, const QStringList& args, const QProcess
 // can add another connection setting.
 QString texto_conexao(QString banco)
 {
-    banco.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    banco.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return QStringLiteral("dbname='") + banco + QLatin1Char('\'');
 }
 
@@ -102,10 +106,11 @@ QString texto_conexao(QString banco)
 
 QString nome_copia(const QString& pasta, bool postgres, int versao)
 {
-    return QDir(pasta).filePath(QStringLiteral("cadastros-%1-v%2.%3")
-                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                                    .arg(versao)
-                                    .arg(postgres ? QStringLiteral("dump") : QStringLiteral("db")));
+    return QDir(pasta).filePath(
+        QStringLiteral("cadastros-%1-v%2.%3")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+            .arg(versao)
+            .arg(postgres ? QStringLiteral("dump") : QStringLiteral("db")));
 }
 
 QString faz_copia(const Destino& origem, const QString& para, int manter)
@@ -113,7 +118,8 @@ QString faz_copia(const Destino& origem, const QString& para, int manter)
     auto banco = abre_destino(origem, false);
     const int versao = versao_gravada(*banco);
     if (versao == 0)
-        throw ErroCadastros(QStringLiteral("O banco %1 não tem as tabelas do sistema.").arg(origem.descricao()));
+        throw ErroCadastros(
+            QStringLiteral("O banco %1 não tem as tabelas do sistema.").arg(origem.descricao()));
     const bool pasta = QFileInfo(para).isDir() || para.endsWith(QLatin1Char('/'));
     if (pasta)
         QDir().mkpath(para);
@@ -127,8 +133,9 @@ QString faz_copia(const Destino& origem, const QString& para, int manter)
     try {
         if (origem.postgres()) {
             banco->fecha();
-            roda(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                             QStringLiteral("--no-privileges"), QStringLiteral("--file"), temporario},
+            roda(QStringLiteral("pg_dump"),
+                 {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                  QStringLiteral("--no-privileges"), QStringLiteral("--file"), temporario},
                  ambiente_pg(origem), QStringLiteral("pg_dump"));
         } else {
             copia_sqlite(handle_de(*banco), temporario);
@@ -157,7 +164,8 @@ bool copia_postgres(const QString& arquivo)
         return true;
     if (inicio.startsWith(QByteArray("SQLite format 3\0", 16)))
         return false;
-    throw ErroCadastros(QStringLiteral("O arquivo %1 não é uma cópia de banco de dados deste sistema.").arg(arquivo));
+    throw ErroCadastros(
+        QStringLiteral("O arquivo %1 não é uma cópia de banco de dados deste sistema.").arg(arquivo));
 }
 
 int versao_da_copia(const QString& arquivo)
@@ -166,7 +174,8 @@ int versao_da_copia(const QString& arquivo)
         // Only the data of the version table, as text, without a server.
         const QByteArray dados =
             roda(QStringLiteral("pg_restore"),
-                 {QStringLiteral("--data-only"), QStringLiteral("--table=esquema_versao"), QStringLiteral("--file=-"), arquivo},
+                 {QStringLiteral("--data-only"), QStringLiteral("--table=esquema_versao"),
+                  QStringLiteral("--file=-"), arquivo},
                  QProcessEnvironment::systemEnvironment(), QStringLiteral("A leitura da cópia"));
         int versao = 0;
         bool dentro = false;
@@ -192,21 +201,25 @@ int restaura_copia(const QString& arquivo, const Destino& destino, bool substitu
 {
     const bool pg = copia_postgres(arquivo);
     if (pg != destino.postgres())
-        throw ErroCadastros(pg ? QStringLiteral("A cópia é de um servidor PostgreSQL; restaure-a com --pg.")
-                               : QStringLiteral("A cópia é de um banco SQLite; restaure-a com --sqlite (para levar os "
-                                                "dados a um servidor use \"migra\")."));
+        throw ErroCadastros(
+            pg ? QStringLiteral("A cópia é de um servidor PostgreSQL; restaure-a com --pg.")
+               : QStringLiteral("A cópia é de um banco SQLite; restaure-a com --sqlite (para levar os "
+                                "dados a um servidor use \"migra\")."));
     const int versao = versao_da_copia(arquivo);
     if (versao == 0)
         throw ErroCadastros(QStringLiteral("A cópia %1 não tem as tabelas do sistema.").arg(arquivo));
     if (versao > versao_esquema())
-        throw ErroCadastros(QStringLiteral("A cópia é da versão %1 do esquema, mais nova que a deste programa (%2); "
-                                           "restaure-a com a versão do programa que a fez.")
-                                .arg(versao)
-                                .arg(versao_esquema()));
+        throw ErroCadastros(
+            QStringLiteral("A cópia é da versão %1 do esquema, mais nova que a deste programa (%2); "
+                           "restaure-a com a versão do programa que a fez.")
+                .arg(versao)
+                .arg(versao_esquema()));
     if (!pg) {
         const QString alvo = destino.sqlite;
         if (QFileInfo(alvo).exists() && QFileInfo(alvo).size() > 0 && !substitui)
-            throw ErroCadastros(QStringLiteral("O arquivo %1 já existe; use --substitui para trocá-lo pela cópia.").arg(alvo));
+            throw ErroCadastros(
+                QStringLiteral("O arquivo %1 já existe; use --substitui para trocá-lo pela cópia.")
+                    .arg(alvo));
         const QString temporario = alvo + QStringLiteral(".restaurando");
         QFile::remove(temporario);
         {
@@ -226,8 +239,9 @@ int restaura_copia(const QString& arquivo, const Destino& destino, bool substitu
         auto banco = abre_destino(destino, true);
         const int atual = versao_gravada(*banco);
         if (atual > 0 && !substitui)
-            throw ErroCadastros(QStringLiteral("O banco %1 já tem tabelas; restaure num banco vazio ou use --substitui.")
-                                    .arg(destino.descricao()));
+            throw ErroCadastros(
+                QStringLiteral("O banco %1 já tem tabelas; restaure num banco vazio ou use --substitui.")
+                    .arg(destino.descricao()));
         banco->fecha();
     }
     QStringList args = {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),

@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 
 namespace
 {
@@ -48,19 +50,26 @@ QVariant canonico(const QVariant& v, TipoCampo tipo)
         return v.toDouble();
     case TipoCampo::Logico:
         if (v.typeId() == QMetaType::QString)
-            return v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            return v.toString() == QLatin1String("1") ||
+                   v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                    v.toString() == QLatin1String("t");
         return v.toBool();
     case TipoCampo::Data: {
-        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+        const QDate d = v.typeId() == QMetaType::QDate
+                            ? v.toDate()
+                            : QDate::fromString(v.toString().left(10), Qt::ISODate);
         return d.isValid() ? QVariant(d) : QVariant(v.toString());
     }
     case TipoCampo::Hora: {
-        const QTime h = v.typeId() == QMetaType::QTime ? v.toTime() : QTime::fromString(v.toString(), Qt::ISODate);
+        const QTime h =
+            v.typeId() == QMetaType::QTime ? v.toTime() : QTime::fromString(v.toString(), Qt::ISODate);
         return h.isValid() ? QVariant(h) : QVariant(v.toString());
     }
     case TipoCampo::DataHora: {
-        QDateTime d = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime::fromString(v.toString().replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        QDateTime d = v.typeId() == QMetaType::QDateTime
+                          ? v.toDateTime()
+                          : QDateTime::fromString(v.toString().replace(QLatin1Char(' '), QLatin1Char('T')),
+                                                  Qt::ISODate);
         if (d.isValid())
             d.setTimeSpec(Qt::LocalTime);
         return d.isValid() ? QVariant(d) : QVariant(v.toString());
@@ -82,8 +91,9 @@ QVariant para_motor(const QVariant& c, TipoCampo tipo, Banco::Motor motor)
     case TipoCampo::Hora:
         return c.typeId() == QMetaType::QTime ? QVariant(c.toTime().toString(QStringLiteral("HH:mm:ss"))) : c;
     case TipoCampo::DataHora:
-        return c.typeId() == QMetaType::QDateTime ? QVariant(c.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                                  : c;
+        return c.typeId() == QMetaType::QDateTime
+                   ? QVariant(c.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                   : c;
     default:
         return c;
     }
@@ -104,7 +114,8 @@ void soma_valor(QCryptographicHash& h, const QVariant& c, TipoCampo tipo)
         b = c.toBool() ? "1" : "0";
         break;
     case TipoCampo::Data:
-        b = c.typeId() == QMetaType::QDate ? c.toDate().toString(Qt::ISODate).toUtf8() : c.toString().toUtf8();
+        b = c.typeId() == QMetaType::QDate ? c.toDate().toString(Qt::ISODate).toUtf8()
+                                           : c.toString().toUtf8();
         break;
     case TipoCampo::Hora:
         b = c.typeId() == QMetaType::QTime ? c.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8()
@@ -135,10 +146,12 @@ template <typename F> void le_tabela(Banco& banco, const DefTabela& t, F cada)
 {
     QSqlQuery q(banco.conexao());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select %1 from %2 order by %3")
-                            .arg(lista_colunas(banco, t), id(banco, t.nome), QString::fromLatin1(CHAVE_LINHA));
+    const QString sql =
+        QStringLiteral("select %1 from %2 order by %3")
+            .arg(lista_colunas(banco, t), id(banco, t.nome), QString::fromLatin1(CHAVE_LINHA));
     if (!q.exec(sql))
-        throw ErroBanco(QStringLiteral("Não foi possível ler a tabela %1.").arg(t.nome), sql, q.lastError().text());
+        throw ErroBanco(QStringLiteral("Não foi possível ler a tabela %1.").arg(t.nome), sql,
+                        q.lastError().text());
     QVariantList linha(t.campos.size() + 1);
     while (q.next()) {
         linha[0] = q.value(0).toLongLong();
@@ -194,12 +207,15 @@ private:
     std::unique_ptr<QSqlQuery> prepara(int n)
     {
         auto q = std::make_unique<QSqlQuery>(banco_.conexao());
-        const QString marcas = QLatin1Char('(') + QStringList(colunas_, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString marcas = QLatin1Char('(') +
+                               QStringList(colunas_, QStringLiteral("?")).join(QLatin1Char(',')) +
+                               QLatin1Char(')');
         const QString sql = QStringLiteral("insert into %1 (%2) values %3")
-                                .arg(id(banco_, t_.nome), lista_colunas(banco_, t_), QStringList(n, marcas).join(QLatin1Char(',')));
+                                .arg(id(banco_, t_.nome), lista_colunas(banco_, t_),
+                                     QStringList(n, marcas).join(QLatin1Char(',')));
         if (!q->prepare(sql))
-            throw ErroBanco(QStringLiteral("Não foi possível preparar a cópia da tabela %1.").arg(t_.nome), sql,
-                            q->lastError().text());
+            throw ErroBanco(QStringLiteral("Não foi possível preparar a cópia da tabela %1.").arg(t_.nome),
+                            sql, q->lastError().text());
         return q;
     }
     Banco& banco_;
@@ -208,6 +224,142 @@ private:
     int por_lote_;
     QVariantList pendentes_;
     std::unique_ptr<QSqlQuery> cheio_, parcial_;
+};
+
+// PostgreSQL's COPY on the target's own connection (inside the open
+// transaction): rows streamed as text, many times faster than INSERT for a
+// large catalogue. Values are escaped for the COPY text format, so no value
+// can end a row or a field early.
+class CopiaPg
+{
+public:
+    CopiaPg(Banco& banco, const DefTabela& t) : t_(t)
+    {
+        const QVariant h = banco.conexao().driver()->handle();
+        // The driver names the handle by the structure's own name.
+        if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
+            throw ErroCadastros(QStringLiteral("Conexão PostgreSQL sem acesso direto para a cópia."));
+        c_ = *static_cast<PGconn* const*>(h.data());
+        const QByteArray sql = QStringLiteral("copy %1 (%2) from stdin")
+                                   .arg(id(banco, t.nome), lista_colunas(banco, t))
+                                   .toUtf8();
+        PGresult* r = PQexec(c_, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!ok)
+            throw ErroBanco(QStringLiteral("Não foi possível iniciar a cópia da tabela %1.").arg(t.nome),
+                            QString::fromUtf8(sql), QString::fromUtf8(PQerrorMessage(c_)));
+    }
+    ~CopiaPg()
+    {
+        if (!terminada_) {
+            PQputCopyEnd(c_, "cancelada");
+            while (PGresult* r = PQgetResult(c_))
+                PQclear(r);
+        }
+    }
+    void insere(const QVariantList& linha)
+    {
+        buf_ += QByteArray::number(linha[0].toLongLong());
+        for (int i = 0; i < t_.campos.size(); ++i) {
+            buf_ += '\t';
+            campo(linha[i + 1], t_.campos[i].tipo);
+        }
+        buf_ += '\n';
+        if (buf_.size() > 1024 * 1024)
+            envia();
+    }
+    void termina()
+    {
+        envia();
+        terminada_ = true;
+        bool ok = PQputCopyEnd(c_, nullptr) == 1;
+        while (PGresult* r = PQgetResult(c_)) {
+            ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+        if (!ok)
+            throw ErroBanco(QStringLiteral("Falha ao copiar linhas da tabela %1: %2")
+                                .arg(t_.nome, QString::fromUtf8(PQerrorMessage(c_)).trimmed()),
+                            QStringLiteral("copy %1").arg(t_.nome), QString::fromUtf8(PQerrorMessage(c_)));
+    }
+
+private:
+    void envia()
+    {
+        if (!buf_.isEmpty() && PQputCopyData(c_, buf_.constData(), int(buf_.size())) != 1)
+            throw ErroBanco(QStringLiteral("Falha ao copiar linhas da tabela %1.").arg(t_.nome),
+                            QStringLiteral("copy %1").arg(t_.nome), QString::fromUtf8(PQerrorMessage(c_)));
+        buf_.clear();
+    }
+    void texto(const QByteArray& b)
+    {
+        for (const char ch : b) {
+            switch (ch) {
+            case '\\':
+                buf_ += "\\\\";
+                break;
+            case '\n':
+                buf_ += "\\n";
+                break;
+            case '\r':
+                buf_ += "\\r";
+                break;
+            case '\t':
+                buf_ += "\\t";
+                break;
+            default:
+                buf_ += ch;
+            }
+        }
+    }
+    void campo(const QVariant& v, TipoCampo tipo)
+    {
+        if (v.isNull()) {
+            buf_ += "\\N";
+            return;
+        }
+        switch (tipo) {
+        case TipoCampo::Inteiro:
+        case TipoCampo::Autoinc:
+            buf_ += QByteArray::number(v.toLongLong());
+            return;
+        case TipoCampo::Real: {
+            const double d = v.toDouble();
+            buf_ += qIsNaN(d)   ? QByteArray("NaN")
+                    : qIsInf(d) ? QByteArray(d > 0 ? "Infinity" : "-Infinity")
+                                : QByteArray::number(d, 'g', 17);
+            return;
+        }
+        case TipoCampo::Logico:
+            buf_ += v.toBool() ? 't' : 'f';
+            return;
+        case TipoCampo::Data:
+            texto(v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                                 : v.toString().toUtf8());
+            return;
+        case TipoCampo::Hora:
+            texto(v.typeId() == QMetaType::QTime
+                      ? v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8()
+                      : v.toString().toUtf8());
+            return;
+        case TipoCampo::DataHora:
+            texto(v.typeId() == QMetaType::QDateTime
+                      ? v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8()
+                      : v.toString().toUtf8());
+            return;
+        case TipoCampo::Grafico:
+            buf_ += "\\\\x";
+            buf_ += v.toByteArray().toHex();
+            return;
+        default:
+            texto(v.toString().toUtf8());
+        }
+    }
+    const DefTabela& t_;
+    PGconn* c_ = nullptr;
+    QByteArray buf_;
+    bool terminada_ = false;
 };
 
 qint64 linhas_de(Banco& banco, const DefTabela& t)
@@ -246,21 +398,24 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
                                  "\"cadastros-admin atualiza\" (este programa usa a versão %2).")
                       .arg(v_origem)
                       .arg(versao_esquema())
-                : QStringLiteral("O banco de origem está na versão %1 do esquema, mais nova que a deste programa (%2).")
+                : QStringLiteral(
+                      "O banco de origem está na versão %1 do esquema, mais nova que a deste programa (%2).")
                       .arg(v_origem)
                       .arg(versao_esquema()));
     const int v_destino = versao_gravada(destino);
     if (v_destino != 0 && v_destino != versao_esquema())
-        throw ErroCadastros(QStringLiteral("O banco de destino está na versão %1 do esquema e este programa usa a %2; "
-                                           "atualize-o ou use um banco vazio.")
-                                .arg(v_destino)
-                                .arg(versao_esquema()));
+        throw ErroCadastros(
+            QStringLiteral("O banco de destino está na versão %1 do esquema e este programa usa a %2; "
+                           "atualize-o ou use um banco vazio.")
+                .arg(v_destino)
+                .arg(versao_esquema()));
     if (v_destino != 0 && !o.substitui) {
         for (const DefTabela& t : tabelas_dados())
             if (linhas_de(destino, t) > 0)
-                throw ErroCadastros(QStringLiteral("O banco de destino já tem dados (tabela %1). Use um banco vazio ou "
-                                                   "--substitui para apagá-los antes da cópia.")
-                                        .arg(t.nome));
+                throw ErroCadastros(
+                    QStringLiteral("O banco de destino já tem dados (tabela %1). Use um banco vazio ou "
+                                   "--substitui para apagá-los antes da cópia.")
+                        .arg(t.nome));
     }
 
     QList<ResumoTabela> resumo;
@@ -268,29 +423,49 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
     // Bulk copies do not tell the workstations about every row.
     for (const QString& s : destino.dialeto().sem_avisos_na_transacao())
         destino.executa(s);
+    // A new target gets its tables bare; indexes, triggers and the word
+    // index come after the rows (built once instead of row by row).
+    // (On SQLite the word index must exist before the rows it indexes.)
+    const Dialeto& d = destino.dialeto();
+    const bool copy = destino.motor() == Banco::Motor::PostgreSQL;
+    const bool indices_depois = v_destino == 0 && copy;
     if (v_destino == 0) {
         aviso(QStringLiteral("Criando as tabelas no destino..."));
-        cria_esquema(destino, tabelas_dados());
+        for (const QString& s : d.ddl_preparo())
+            destino.executa(s);
+        for (const DefTabela& t : tabelas_dados()) {
+            const QStringList ddl = ddl_tabela(d, t);
+            for (const QString& s : indices_depois ? ddl.mid(0, 1) : ddl)
+                destino.executa(s);
+        }
     } else {
         for (const DefTabela& t : tabelas_dados())
             destino.executa(QStringLiteral("delete from %1").arg(id(destino, t.nome)));
     }
-    // cria_esquema stored the version; the copy of esquema_versao is not a
-    // registry table and is left as written.
     for (const DefTabela& t : tabelas_dados()) {
         QElapsedTimer relogio;
         relogio.start();
         ResumoTabela r;
         r.tabela = t.nome;
         QCryptographicHash h(QCryptographicHash::Sha256);
-        Lote lote(destino, t);
+        std::unique_ptr<CopiaPg> pg = copy ? std::make_unique<CopiaPg>(destino, t) : nullptr;
+        std::unique_ptr<Lote> lote = copy ? nullptr : std::make_unique<Lote>(destino, t);
         le_tabela(origem, t, [&](const QVariantList& linha) {
             soma_linha(h, t, linha);
-            lote.insere(linha);
+            if (pg)
+                pg->insere(linha);
+            else
+                lote->insere(linha);
             if (++r.linhas % 100000 == 0)
                 aviso(QStringLiteral("  %1: %2 linhas...").arg(t.nome).arg(r.linhas));
         });
-        lote.envia();
+        if (pg)
+            pg->termina();
+        else
+            lote->envia();
+        if (indices_depois)
+            for (const QString& s : ddl_tabela(d, t).mid(1))
+                destino.executa(s);
         r.soma = h.result();
         for (const QString& s : destino.dialeto().acerta_chave_linha(t))
             destino.executa(s);
@@ -301,15 +476,20 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
                       .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
         resumo << r;
     }
+    if (v_destino == 0) {
+        destino.executa(QStringLiteral("create table esquema_versao (versao integer not null)"));
+        destino.executa(QStringLiteral("insert into esquema_versao (versao) values (?)"), {versao_esquema()});
+    }
     aviso(QStringLiteral("Conferindo as contagens e as somas de verificação..."));
     for (const ResumoTabela& r : std::as_const(resumo)) {
         const ResumoTabela copia = soma_tabela(destino, *def_tabela(r.tabela));
         if (copia.linhas != r.linhas || copia.soma != r.soma)
-            throw ErroCadastros(QStringLiteral("A cópia da tabela %1 não confere com a origem (%2 linhas na origem, "
-                                               "%3 no destino); nada foi gravado.")
-                                    .arg(r.tabela)
-                                    .arg(r.linhas)
-                                    .arg(copia.linhas));
+            throw ErroCadastros(
+                QStringLiteral("A cópia da tabela %1 não confere com a origem (%2 linhas na origem, "
+                               "%3 no destino); nada foi gravado.")
+                    .arg(r.tabela)
+                    .arg(r.linhas)
+                    .arg(copia.linhas));
     }
     tr.confirma();
     return resumo;
@@ -330,8 +510,8 @@ int copia_arquivos_dados(const QString& de, const QString& para, bool substitui,
             const QString alvo = destino.filePath(f.fileName());
             if (QFileInfo::exists(alvo)) {
                 QFile a(f.absoluteFilePath()), b(alvo);
-                const bool iguais = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size() &&
-                                    a.readAll() == b.readAll();
+                const bool iguais = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
+                                    a.size() == b.size() && a.readAll() == b.readAll();
                 if (iguais)
                     continue;
                 if (!substitui) {
@@ -342,7 +522,8 @@ int copia_arquivos_dados(const QString& de, const QString& para, bool substitui,
                 QFile::remove(alvo);
             }
             if (!QFile::copy(f.absoluteFilePath(), alvo))
-                throw ErroCadastros(QStringLiteral("Não foi possível copiar %1 para %2.").arg(f.absoluteFilePath(), alvo));
+                throw ErroCadastros(
+                    QStringLiteral("Não foi possível copiar %1 para %2.").arg(f.absoluteFilePath(), alvo));
             ++n;
         }
     }

@@ -73,8 +73,8 @@ QList<RedePermitida> redes_privadas_locais()
             if (!privado(ip) || e.prefixLength() < 0)
                 continue;
             // The network itself, not the host: its base address.
-            const auto [base, prefixo] =
-                QHostAddress::parseSubnet(ip.toString() + QLatin1Char('/') + QString::number(e.prefixLength()));
+            const auto [base, prefixo] = QHostAddress::parseSubnet(ip.toString() + QLatin1Char('/') +
+                                                                   QString::number(e.prefixLength()));
             if (!base.isNull())
                 r << RedePermitida{base, prefixo};
         }
@@ -104,15 +104,16 @@ bool nome_arquivo_valido(const QString& nome)
             return false;
     }
     // Device names of the shop's other computers, with or without an extension.
-    static const QRegularExpression dispositivo(QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\\..*)?$"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dispositivo(
+        QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     return !dispositivo.match(nome).hasMatch();
 }
 
 const QStringList& subpastas_dados()
 {
-    static const QStringList s = {QStringLiteral("documentos"), QStringLiteral("compras"), QStringLiteral("os"),
-                                  QStringLiteral("imagens")};
+    static const QStringList s = {QStringLiteral("documentos"), QStringLiteral("compras"),
+                                  QStringLiteral("os"), QStringLiteral("imagens")};
     return s;
 }
 

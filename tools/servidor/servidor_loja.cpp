@@ -138,19 +138,18 @@ private:
                                                       {413, "Payload Too Large"},
                                                       {431, "Request Header Fields Too Large"},
                                                       {500, "Internal Server Error"}};
-        QByteArray cab = "HTTP/1.1 " + QByteArray::number(status) + ' ' + textos.value(status, "Erro") + "\r\n";
-        cab += "Content-Type: " + tipo + "\r\nContent-Length: " +
-               QByteArray::number(tamanho >= 0 ? tamanho : corpo.size()) + "\r\nConnection: close\r\n\r\n";
+        QByteArray cab =
+            "HTTP/1.1 " + QByteArray::number(status) + ' ' + textos.value(status, "Erro") + "\r\n";
+        cab += "Content-Type: " + tipo +
+               "\r\nContent-Length: " + QByteArray::number(tamanho >= 0 ? tamanho : corpo.size()) +
+               "\r\nConnection: close\r\n\r\n";
         socket_->write(cab);
         socket_->write(corpo);
         if (!arquivo_.isOpen())
             termina_envio();
     }
 
-    void envelope(const QString& texto)
-    {
-        http(200, "text/html; charset=windows-1252", para_1252(texto));
-    }
+    void envelope(const QString& texto) { http(200, "text/html; charset=windows-1252", para_1252(texto)); }
 
     void termina_envio()
     {
@@ -185,14 +184,14 @@ private:
         relogio_.stop();
         // A GET carries the envelope in its query; a POST body is the
         // envelope itself, in the code page, not form-encoded.
-        const QString env =
-            metodo_ == "GET" ? ServidorEmbutido::texto_parametros(alvo_, {}) : de_1252(corpo);
+        const QString env = metodo_ == "GET" ? ServidorEmbutido::texto_parametros(alvo_, {}) : de_1252(corpo);
         tpreq_ = extrai_tag(QStringLiteral("tpreq"), env);
         const QString pasta_pedida = extrai_tag(QStringLiteral("pasta"), env);
         const QString arquivo = extrai_tag(QStringLiteral("arquivo"), env);
         const ConfigServidor& c = s_->config_;
         const QString pasta = pasta_local(c.raiz, c.apelidos, pasta_pedida);
-        const QString pasta_log = pasta.isEmpty() ? QStringLiteral("?") : QDir(c.raiz).relativeFilePath(pasta);
+        const QString pasta_log =
+            pasta.isEmpty() ? QStringLiteral("?") : QDir(c.raiz).relativeFilePath(pasta);
         const QString nome_log = arquivo.left(80);
         auto registra = [&](const QString& resultado, qint64 bytes = -1) {
             s_->registra(de_, tpreq_.left(20), pasta_log, nome_log, resultado, bytes);
@@ -256,7 +255,8 @@ private:
             }
             const QByteArray dados = f.readAll();
             registra(QStringLiteral("ok"), dados.size());
-            return envelope(ok(QStringLiteral("<texto>") + decodifica_texto(dados) + QStringLiteral("</texto>")));
+            return envelope(
+                ok(QStringLiteral("<texto>") + decodifica_texto(dados) + QStringLiteral("</texto>")));
         }
         if (tpreq_ == QLatin1String("UPLOAD")) {
             const QString origem = extrai_tag(QStringLiteral("origem"), env);
@@ -282,8 +282,8 @@ private:
             registra(QStringLiteral("erro de gravação"));
             return envelope(erro_env);
         }
-        const QString env = QStringLiteral("<xel><req><tpreq>DOWNLOAD</tpreq><pasta></pasta><arquivo>") + origem +
-                            QStringLiteral("</arquivo></req></xel>");
+        const QString env = QStringLiteral("<xel><req><tpreq>DOWNLOAD</tpreq><pasta></pasta><arquivo>") +
+                            origem + QStringLiteral("</arquivo></req></xel>");
         QHostAddress ip = de_;
         bool v4 = false;
         const quint32 n = de_.toIPv4Address(&v4);
@@ -292,8 +292,8 @@ private:
         const QString host = ip.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QLatin1Char('[') + ip.toString() + QLatin1Char(']')
                                  : ip.toString();
-        const QByteArray url = "http://" + host.toLatin1() + ":" + QByteArray::number(c.porta_retorno) + "/?" +
-                               env.toUtf8().toPercentEncoding();
+        const QByteArray url = "http://" + host.toLatin1() + ":" + QByteArray::number(c.porta_retorno) +
+                               "/?" + env.toUtf8().toPercentEncoding();
         QNetworkRequest pedido(QUrl::fromEncoded(url));
         pedido.setTransferTimeout(c.tempo_retorno_ms);
         pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -323,13 +323,13 @@ private:
                 else if (destino_->write(resto) != resto.size())
                     recebidos_ = 0;
             }
-            const bool gravou = !grande_ && r->error() == QNetworkReply::NoError && recebidos_ > 0 &&
-                                destino_->commit();
+            const bool gravou =
+                !grande_ && r->error() == QNetworkReply::NoError && recebidos_ > 0 && destino_->commit();
             if (!gravou)
                 destino_->cancelWriting();
             destino_.reset();
             s_->registra(de_, tpreq_, pasta_log, nome,
-                         gravou   ? QStringLiteral("ok")
+                         gravou    ? QStringLiteral("ok")
                          : grande_ ? QStringLiteral("recusado: arquivo grande demais")
                                    : QStringLiteral("falha ao buscar o arquivo na estação"),
                          recebidos_);

@@ -22,17 +22,17 @@ class QTcpSocket;
 class ConexaoLoja;
 
 struct ConfigServidor {
-    QString raiz;                    // the data folder served
-    QStringList apelidos;            // other spellings of raiz the workstations send
+    QString raiz;         // the data folder served
+    QStringList apelidos; // other spellings of raiz the workstations send
     QHostAddress escuta = QHostAddress::Any;
     quint16 porta = 12003;
-    quint16 porta_retorno = 80;      // the workstations' one-shot server (UPLOAD)
-    QList<RedePermitida> redes;      // allowed client networks
-    qint64 limite_pedido = 1024 * 1024;            // request line, headers and envelope
-    qint64 limite_arquivo = 64LL * 1024 * 1024;    // one stored or served file
-    int tempo_pedido_ms = 10000;     // a request must arrive whole within this
-    int tempo_retorno_ms = 30000;    // pulling an UPLOAD from the workstation
-    int max_conexoes = 256;          // open connections at once
+    quint16 porta_retorno = 80;                 // the workstations' one-shot server (UPLOAD)
+    QList<RedePermitida> redes;                 // allowed client networks
+    qint64 limite_pedido = 1024 * 1024;         // request line, headers and envelope
+    qint64 limite_arquivo = 64LL * 1024 * 1024; // one stored or served file
+    int tempo_pedido_ms = 10000;                // a request must arrive whole within this
+    int tempo_retorno_ms = 30000;               // pulling an UPLOAD from the workstation
+    int max_conexoes = 256;                     // open connections at once
 };
 
 class ServidorLoja : public QObject
