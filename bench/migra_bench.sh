@@ -33,7 +33,21 @@ cp "$ORIGEM" "$TRABALHO/produtos.db"
 psql -X -q "${PG/dbname=cad_bench_migra/dbname=postgres}" -c "drop database if exists cad_bench_migra"
 echo "Origem: $ORIGEM ($(du -h "$TRABALHO/produtos.db" | cut -f1))"
 INICIO=$(date +%s.%N)
-/usr/bin/time -f "memória máxima: %M KB" "$ADMIN" migra --sqlite "$TRABALHO/produtos.db" --pg "$PG"
+/usr/bin/time -f "migra: CPU do programa %U s + %S s; memória máxima: %M KB" \
+  "$ADMIN" migra --sqlite "$TRABALHO/produtos.db" --pg "$PG" &
+MIGRA=$!
+# The server process of its connection: its CPU time, so the figure can be
+# read apart from what other work on the machine took.
+CPU_SERVIDOR=""
+while kill -0 "$MIGRA" 2>/dev/null; do
+  for pid in $(psql -X -tA "${PG/dbname=cad_bench_migra/dbname=postgres}" -c \
+      "select pid from pg_stat_activity where datname = 'cad_bench_migra' and application_name = 'cadastros'" 2>/dev/null); do
+    t=$(ps -o times= -p "$pid" 2>/dev/null | tr -d ' ') && [ -n "$t" ] && CPU_SERVIDOR=$t
+  done
+  sleep 2
+done
+wait "$MIGRA"
 FIM=$(date +%s.%N)
-printf 'migra: %.1f s\n' "$(echo "$FIM - $INICIO" | bc)"
+printf 'migra: %.1f s de relógio; CPU do servidor PostgreSQL ~%s s; carga da máquina: %s\n' \
+  "$(echo "$FIM - $INICIO" | bc)" "${CPU_SERVIDOR:-?}" "$(cut -d' ' -f1-3 /proc/loadavg)"
 psql -X -tA "$PG" -c "select 'produtos no destino: ' || count(*) from produtos"

@@ -362,6 +362,15 @@ private:
     bool terminada_ = false;
 };
 
+// Of a table's DDL, what is cheaper once the rows are in: indexes and
+// triggers. The table and its columns (the stored word column included, so
+// it is computed as each row arrives instead of rewriting the table) come
+// first.
+bool depois_das_linhas(const QString& ddl)
+{
+    return !ddl.startsWith(QLatin1String("create table")) && !ddl.startsWith(QLatin1String("alter table"));
+}
+
 qint64 linhas_de(Banco& banco, const DefTabela& t)
 {
     return banco.escalar(QStringLiteral("select count(*) from %1").arg(id(banco, t.nome))).toLongLong();
@@ -429,15 +438,18 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
     const Dialeto& d = destino.dialeto();
     const bool copy = destino.motor() == Banco::Motor::PostgreSQL;
     const bool indices_depois = v_destino == 0 && copy;
+    // Memory for building the indexes after the rows (the server's default
+    // is small for a word index over a million products).
+    if (copy)
+        destino.executa(QStringLiteral("set local maintenance_work_mem = '256MB'"));
     if (v_destino == 0) {
         aviso(QStringLiteral("Criando as tabelas no destino..."));
         for (const QString& s : d.ddl_preparo())
             destino.executa(s);
-        for (const DefTabela& t : tabelas_dados()) {
-            const QStringList ddl = ddl_tabela(d, t);
-            for (const QString& s : indices_depois ? ddl.mid(0, 1) : ddl)
-                destino.executa(s);
-        }
+        for (const DefTabela& t : tabelas_dados())
+            for (const QString& s : ddl_tabela(d, t))
+                if (!indices_depois || !depois_das_linhas(s))
+                    destino.executa(s);
     } else {
         for (const DefTabela& t : tabelas_dados())
             destino.executa(QStringLiteral("delete from %1").arg(id(destino, t.nome)));
@@ -463,17 +475,20 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
             pg->termina();
         else
             lote->envia();
+        const qint64 copiou = relogio.elapsed();
         if (indices_depois)
-            for (const QString& s : ddl_tabela(d, t).mid(1))
-                destino.executa(s);
+            for (const QString& s : ddl_tabela(d, t))
+                if (depois_das_linhas(s))
+                    destino.executa(s);
         r.soma = h.result();
         for (const QString& s : destino.dialeto().acerta_chave_linha(t))
             destino.executa(s);
         if (r.linhas > 0)
-            aviso(QStringLiteral("%1: %2 linhas copiadas em %3 s.")
+            aviso(QStringLiteral("%1: %2 linhas copiadas em %3 s (índices em %4 s).")
                       .arg(t.nome)
                       .arg(r.linhas)
-                      .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
+                      .arg(copiou / 1000.0, 0, 'f', 1)
+                      .arg((relogio.elapsed() - copiou) / 1000.0, 0, 'f', 1));
         resumo << r;
     }
     if (v_destino == 0) {
@@ -481,6 +496,8 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
         destino.executa(QStringLiteral("insert into esquema_versao (versao) values (?)"), {versao_esquema()});
     }
     aviso(QStringLiteral("Conferindo as contagens e as somas de verificação..."));
+    QElapsedTimer conferencia;
+    conferencia.start();
     for (const ResumoTabela& r : std::as_const(resumo)) {
         const ResumoTabela copia = soma_tabela(destino, *def_tabela(r.tabela));
         if (copia.linhas != r.linhas || copia.soma != r.soma)
@@ -491,6 +508,7 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
                     .arg(r.linhas)
                     .arg(copia.linhas));
     }
+    aviso(QStringLiteral("Conferido em %1 s.").arg(conferencia.elapsed() / 1000.0, 0, 'f', 1));
     tr.confirma();
     return resumo;
 }
