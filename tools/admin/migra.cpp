@@ -226,6 +226,15 @@ private:
     std::unique_ptr<QSqlQuery> cheio_, parcial_;
 };
 
+PGconn* conexao_pg(Banco& banco)
+{
+    const QVariant h = banco.conexao().driver()->handle();
+    // The driver names the handle by the structure's own name.
+    if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
+        throw ErroCadastros(QStringLiteral("Conexão PostgreSQL sem acesso direto para a cópia."));
+    return *static_cast<PGconn* const*>(h.data());
+}
+
 // PostgreSQL's COPY on the target's own connection (inside the open
 // transaction): rows streamed as text, many times faster than INSERT for a
 // large catalogue. Values are escaped for the COPY text format, so no value
@@ -235,11 +244,7 @@ class CopiaPg
 public:
     CopiaPg(Banco& banco, const DefTabela& t) : t_(t)
     {
-        const QVariant h = banco.conexao().driver()->handle();
-        // The driver names the handle by the structure's own name.
-        if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
-            throw ErroCadastros(QStringLiteral("Conexão PostgreSQL sem acesso direto para a cópia."));
-        c_ = *static_cast<PGconn* const*>(h.data());
+        c_ = conexao_pg(banco);
         const QByteArray sql = QStringLiteral("copy %1 (%2) from stdin")
                                    .arg(id(banco, t.nome), lista_colunas(banco, t))
                                    .toUtf8();
@@ -361,6 +366,119 @@ private:
     QByteArray buf_;
     bool terminada_ = false;
 };
+
+// A field of COPY's text format back to its bytes.
+QByteArray sem_escape(const QByteArray& campo)
+{
+    if (!campo.contains('\\'))
+        return campo;
+    QByteArray r;
+    r.reserve(campo.size());
+    for (qsizetype i = 0; i < campo.size(); ++i) {
+        char ch = campo[i];
+        if (ch == '\\' && i + 1 < campo.size()) {
+            switch (campo[++i]) {
+            case 'b':
+                ch = '\b';
+                break;
+            case 'f':
+                ch = '\f';
+                break;
+            case 'n':
+                ch = '\n';
+                break;
+            case 'r':
+                ch = '\r';
+                break;
+            case 't':
+                ch = '\t';
+                break;
+            case 'v':
+                ch = '\v';
+                break;
+            default:
+                ch = campo[i];
+            }
+        }
+        r += ch;
+    }
+    return r;
+}
+
+// The checksum of a PostgreSQL table read by COPY (much faster than through
+// the driver row by row), hashing the same canonical bytes as soma_valor.
+ResumoTabela soma_tabela_pg(Banco& banco, const DefTabela& t)
+{
+    PGconn* c = conexao_pg(banco);
+    banco.executa(QStringLiteral("set local datestyle = 'ISO'"));
+    const QByteArray sql = QStringLiteral("copy (select %1 from %2 order by rowkey) to stdout")
+                               .arg(lista_colunas(banco, t), id(banco, t.nome))
+                               .toUtf8();
+    PGresult* r = PQexec(c, sql.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COPY_OUT;
+    PQclear(r);
+    if (!ok)
+        throw ErroBanco(QStringLiteral("Não foi possível ler a tabela %1.").arg(t.nome),
+                        QString::fromUtf8(sql), QString::fromUtf8(PQerrorMessage(c)));
+    ResumoTabela res;
+    res.tabela = t.nome;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    auto soma = [&h](const QByteArray& b) {
+        h.addData(QByteArray::number(b.size()) + ':');
+        h.addData(b);
+    };
+    char* dados = nullptr;
+    int n = 0;
+    while ((n = PQgetCopyData(c, &dados, 0)) > 0) {
+        QByteArray linha(dados, n);
+        PQfreemem(dados);
+        if (linha.endsWith('\n'))
+            linha.chop(1);
+        const QList<QByteArray> campos = linha.split('\t');
+        for (int i = 0; i < campos.size(); ++i) {
+            if (campos[i] == "\\N") {
+                h.addData("N", 1);
+                continue;
+            }
+            const QByteArray b = sem_escape(campos[i]);
+            const TipoCampo tipo = i == 0 ? TipoCampo::Inteiro : t.campos.value(i - 1).tipo;
+            switch (tipo) {
+            case TipoCampo::Inteiro:
+            case TipoCampo::Autoinc:
+                soma(QByteArray::number(b.toLongLong()));
+                break;
+            case TipoCampo::Real:
+                soma(QByteArray::number(b.toDouble(), 'g', 17));
+                break;
+            case TipoCampo::Logico:
+                soma(b == "t" ? "1" : "0");
+                break;
+            case TipoCampo::Hora:
+                soma(b.left(8));
+                break;
+            case TipoCampo::DataHora:
+                soma(b.left(19));
+                break;
+            case TipoCampo::Grafico:
+                soma(QByteArray::fromHex(b.mid(2)));
+                break;
+            default:
+                soma(b);
+            }
+        }
+        ++res.linhas;
+    }
+    bool fim_ok = n == -1;
+    while (PGresult* f = PQgetResult(c)) {
+        fim_ok = fim_ok && PQresultStatus(f) == PGRES_COMMAND_OK;
+        PQclear(f);
+    }
+    if (!fim_ok)
+        throw ErroBanco(QStringLiteral("Falha ao ler a tabela %1.").arg(t.nome), QString::fromUtf8(sql),
+                        QString::fromUtf8(PQerrorMessage(c)));
+    res.soma = h.result();
+    return res;
+}
 
 // Of a table's DDL, what is cheaper once the rows are in: indexes and
 // triggers. The table and its columns (the stored word column included, so
@@ -499,7 +617,8 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
     QElapsedTimer conferencia;
     conferencia.start();
     for (const ResumoTabela& r : std::as_const(resumo)) {
-        const ResumoTabela copia = soma_tabela(destino, *def_tabela(r.tabela));
+        const DefTabela& t = *def_tabela(r.tabela);
+        const ResumoTabela copia = copy ? soma_tabela_pg(destino, t) : soma_tabela(destino, t);
         if (copia.linhas != r.linhas || copia.soma != r.soma)
             throw ErroCadastros(
                 QStringLiteral("A cópia da tabela %1 não confere com a origem (%2 linhas na origem, "
