@@ -230,6 +230,8 @@ void tst_servidor_loja::protocolo_do_programa()
     QVERIFY(cli.servidor_ativo());
     QVERIFY(cli.pasta_existe(raiz.path()));
     QVERIFY(cli.pasta_existe(raiz.path() + "\\documentos"));
+    // A workstation that names no data folder sends the built-in one.
+    QVERIFY(cli.pasta_existe(pasta_dados_padrao + "\\imagens"));
     QVERIFY(!cli.pasta_existe("/etc"));
 
     const QString nota = "Cliente pagou à vista; ligar às 14h.\nSegunda linha";

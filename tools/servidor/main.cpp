@@ -8,6 +8,7 @@
 //
 // It prints "porta N" once it listens; one log line per request goes to the
 // standard error (the service journal), never the contents of a file.
+#include "services/servidor_arquivos.h"
 #include "servidor_loja.h"
 
 #include <QCommandLineParser>
@@ -105,7 +106,9 @@ int main(int argc, char** argv)
         escreve_erro(QStringLiteral("Endereço inválido: %1").arg(p.value("escuta")));
         return 2;
     }
-    c.apelidos = p.values("apelido");
+    // A workstation whose settings name no data folder sends the program's
+    // built-in one: it means this data folder too.
+    c.apelidos = p.values("apelido") << pasta_dados_padrao;
     if (p.isSet("redes")) {
         QString erro;
         if (!le_redes(p.value("redes"), c.redes, &erro) || c.redes.isEmpty()) {
