@@ -12,6 +12,7 @@ add_library(cad_dados STATIC
   contadores.cpp
   acha.cpp
   cursor_selecao.cpp
+  avisos.cpp
   municipios.cpp
 )
 target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)
