@@ -16,14 +16,18 @@ QVariantMap Cursor::Impl::converte(const QVariantMap& bruto) const
     return r;
 }
 
-void Cursor::Impl::invalida() const
+void Cursor::Impl::invalida()
 {
     blocos.clear();
     uso.clear();
     contagem = -1;
+    total = -1;
     maior_lido = 0;
     fim_lido = false;
     lookups.clear();
+    ancorado = false;
+    ancora.clear();
+    antes_nn = 0;
 }
 
 const QList<QVariantMap>* Cursor::Impl::bloco(int b) const
@@ -36,7 +40,9 @@ const QList<QVariantMap>* Cursor::Impl::bloco(int b) const
     }
     const int inicio = b * BLOCO;
     QList<QVariantMap> linhas;
-    if (contagem >= 0 && inicio > contagem / 2) {
+    if (ancorado) {
+        linhas = le_ancorado(inicio, BLOCO);
+    } else if (contagem >= 0 && inicio > contagem / 2) {
         // Near the end: read backwards from the last row.
         const int fim = int(qMin<qint64>(inicio + BLOCO, contagem));
         if (fim <= inicio)
@@ -57,6 +63,7 @@ const QList<QVariantMap>* Cursor::Impl::bloco(int b) const
         if (linhas.size() < BLOCO) {
             fim_lido = true;
             contagem = inicio + linhas.size();
+            total = contagem;
         }
     }
     if (linhas.isEmpty())
@@ -81,11 +88,13 @@ const QVariantMap* Cursor::Impl::linha(int i) const
 
 qint64 Cursor::Impl::conta() const
 {
-    if (contagem < 0) {
+    if (total < 0) {
         const QString sql = QStringLiteral("select count(*) from %1%2").arg(tabela(), onde_conta);
-        contagem = banco.escalar(sql, valores_conta).toLongLong();
+        total = banco.escalar(sql, valores_conta).toLongLong();
+        if (!ancorado)
+            contagem = total;
     }
-    return contagem;
+    return total;
 }
 
 Cursor::Cursor(Banco& banco, const QString& tabela, QObject* parent) : QObject(parent), d(nullptr)
@@ -167,9 +176,14 @@ void Cursor::atualiza()
     }
     if (!achou) {
         if (d->linha(0)) {
+            // The row left: the row now at its old grid position, or the last.
             d->pos = qMax(0, pos_antiga);
-            if (!d->linha(d->pos))
-                d->pos = int(d->conta()) - 1;
+            if (!d->linha(d->pos)) {
+                const QVariantMap u = d->ultima();
+                d->pos = 0;
+                if (!u.isEmpty())
+                    d->posiciona_em(u);
+            }
         } else {
             d->pos = -1;
         }
@@ -184,6 +198,11 @@ void Cursor::primeiro()
 {
     if (!d->aberto)
         return;
+    if (d->ancorado) {
+        // The first row is position 0: grid rows are positions again.
+        d->solta_ancora();
+        Q_EMIT linhas_reposicionadas();
+    }
     d->pos = d->linha(0) ? 0 : -1;
     d->bof = true;
     d->eof = d->pos < 0;
@@ -194,7 +213,16 @@ void Cursor::ultimo()
 {
     if (!d->aberto)
         return;
-    d->pos = int(d->conta()) - 1;
+    if (d->contagem >= 0) {
+        // The last grid row is known: no query.
+        d->pos = int(d->contagem) - 1;
+    } else {
+        // Anchored on the last row, read backwards from it: no count.
+        const QVariantMap u = d->ultima();
+        d->pos = -1;
+        if (!u.isEmpty())
+            d->posiciona_em(u);
+    }
     d->eof = d->pos < 0;
     d->bof = d->pos < 0;
     Q_EMIT registro_mudou();
@@ -222,6 +250,8 @@ void Cursor::anterior()
         d->bof = true;
         return;
     }
+    if (d->pos == 0 && d->ancorado)
+        d->resolve(); // rows above the grid's first one: count them in
     if (d->pos > 0) {
         --d->pos;
         d->eof = false;
@@ -336,3 +366,25 @@ bool Cursor::busca_mais() const
     d->linha(d->maior_lido);
     return d->maior_lido > antes;
 }
+
+int Cursor::linha_grade() const { return d->aberto ? d->pos : -1; }
+
+void Cursor::vai_para_linha(int linha)
+{
+    if (!d->aberto || linha < 0)
+        return;
+    if (linha == d->pos)
+        return;
+    if (!d->linha(linha)) {
+        const int n = linhas_conhecidas();
+        if (n <= 0)
+            return;
+        linha = n - 1;
+    }
+    d->pos = linha;
+    d->bof = d->pos <= 0 && !d->ancorado;
+    d->eof = false;
+    Q_EMIT registro_mudou();
+}
+
+bool Cursor::posicao_conhecida() const { return !d->aberto || !d->ancorado; }

@@ -110,6 +110,12 @@ void Cursor::apaga()
     if (!r)
         throw ErroCadastros(QStringLiteral("Não há registro para apagar em %1.").arg(d->def.nome));
     const qint64 chave = r->value(QStringLiteral("rowkey")).toLongLong();
+    // The row that takes its place: the next one, or the one before when it
+    // was the last.
+    const QVariantMap* vizinha = d->linha(d->pos + 1);
+    if (!vizinha)
+        vizinha = d->linha(d->pos - 1);
+    const qint64 chave_vizinha = vizinha ? vizinha->value(QStringLiteral("rowkey")).toLongLong() : 0;
     {
         Transacao t(d->banco);
         d->banco.executa(QStringLiteral("delete from %1 where rowkey = ?").arg(d->tabela()), {chave});
@@ -118,10 +124,15 @@ void Cursor::apaga()
     d->estado = Estado::Navegando;
     d->buffer.clear();
     d->invalida();
-    const int n = int(d->conta());
-    d->pos = qMin(d->pos, n - 1);
+    const QVariantMap m =
+        chave_vizinha ? d->primeira(QStringLiteral("rowkey = ?"), {chave_vizinha}) : QVariantMap();
+    if (!m.isEmpty()) {
+        d->posiciona_em(m);
+    } else {
+        d->pos = d->linha(0) ? 0 : -1;
+    }
     d->eof = d->pos < 0;
-    d->bof = d->pos <= 0;
+    d->bof = d->pos <= 0 && !d->ancorado;
     Q_EMIT dados_mudaram();
     Q_EMIT registro_mudou();
 }

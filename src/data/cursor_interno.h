@@ -17,6 +17,10 @@ inline constexpr int BLOCOS_GUARDADOS = 40;
 // Below this many word-index matches a search takes the matches and sorts
 // them; above it, it walks the ordering index and tests each row.
 inline constexpr int LIMIAR_PALAVRAS = 3000;
+// Rows kept above a located row in the grid: a locate with at most this many
+// rows before it knows its exact position from a bounded read; one further
+// down is anchored with this many rows above it (a whole number of windows).
+inline constexpr int ANTES = 10 * BLOCO;
 
 // A value read from the engine, typed by the field.
 QVariant do_motor(const QVariant& v, TipoCampo tipo);
@@ -52,8 +56,20 @@ struct Cursor::Impl {
 
     mutable QHash<int, QList<QVariantMap>> blocos;
     mutable QList<int> uso;
+    // Grid rows: contagem is their number once the last one has been read
+    // (-1 before), maior_lido the rows known to exist so far. total is the
+    // number of rows that pass (counted only when asked); without an anchor
+    // grid row i is the row at position i and contagem equals total.
     mutable qint64 contagem = -1;
+    mutable qint64 total = -1;
     mutable int maior_lido = 0; // rows known to exist (fetched so far)
+    // Anchored on a located row: grid row ANTES is `ancora`; the rows above
+    // it are read backwards from it (the first antes_nn of them have a value
+    // in the first order field, the rest are the nulls that sort first), the
+    // rows from it on forwards. Its position in the order is not known.
+    bool ancorado = false;
+    QVariantMap ancora;
+    int antes_nn = 0;
     mutable bool fim_lido = false;
     mutable QHash<QString, QVariant> lookups;
 
@@ -75,8 +91,8 @@ struct Cursor::Impl {
 
     // A row as the engine gave it, typed by the schema.
     QVariantMap converte(const QVariantMap& bruto) const;
-    // Drops the windows read, the count and the lookups.
-    void invalida() const;
+    // Drops the windows read, the counts, the anchor and the lookups.
+    void invalida();
     // The ORDER BY of the current index: its fields, then rowkey.
     void monta_ordem();
     QString order_by(bool invertida) const;
@@ -99,6 +115,25 @@ struct Cursor::Impl {
     void posiciona_em(const QVariantMap& r);
     // The value of a lookup field for a key (cached).
     QVariant valor_lookup(const DefDerivado& dv, const QVariant& chave) const;
+    // True when rows can be anchored on r: the order is the row key alone or
+    // one ascending field and the row key, and r has a value in that field
+    // (row-value comparisons then read the index from r either way).
+    bool ancoravel(const QVariantMap& r) const;
+    // Rows before r (without the nulls of the first order field) / from r on,
+    // as a condition on the order fields.
+    QString cond_antes(const QVariantMap& r, QVariantList& v) const;
+    QString cond_desde(const QVariantMap& r, QVariantList& v) const;
+    // Rows that pass cond, counted up to limite.
+    qint64 conta_ate(const QString& cond, const QVariantList& v, int limite) const;
+    // Reads the grid rows [ini, ini + n) of an anchored cursor.
+    QList<QVariantMap> le_ancorado(int ini, int n) const;
+    // Counts the rows before the anchor and leaves it: grid rows become
+    // positions again (linhas_antes). Does nothing without an anchor.
+    void resolve();
+    // Leaves the anchor without counting (the caller sets the position).
+    void solta_ancora();
+    // The last row in the current order, or an empty map.
+    QVariantMap ultima() const;
     // The word-search part of the WHERE: how the search is planned (by the
     // word index or row by row along the ordering index).
     void onde_palavras(QStringList& partes, QVariantList& vals, QStringList& partes_conta,

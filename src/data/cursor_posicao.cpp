@@ -87,13 +87,195 @@ QVariantMap Cursor::Impl::primeira(const QString& cond, const QVariantList& vals
     return r.isEmpty() ? QVariantMap() : converte(r.first());
 }
 
-void Cursor::Impl::posiciona_em(const QVariantMap& r)
+bool Cursor::Impl::ancoravel(const QVariantMap& r) const
 {
-    pos = posicao_de(r);
-    eof = bof = false;
+    if (ordem.size() == 1)
+        return true;
+    return ordem.size() == 2 && !ordem.first().second && !r.value(ordem.first().first.toLower()).isNull();
 }
 
-int Cursor::numero_registro() const { return d->aberto ? d->pos + 1 : 0; }
+QString Cursor::Impl::cond_antes(const QVariantMap& r, QVariantList& v) const
+{
+    const qint64 k = r.value(QStringLiteral("rowkey")).toLongLong();
+    if (ordem.size() == 1) {
+        v << k;
+        return QStringLiteral("rowkey < ?");
+    }
+    const QString& c = ordem.first().first;
+    v << valor_para_motor(c, r.value(c.toLower())) << k;
+    return QStringLiteral("(%1, rowkey) < (?, ?)").arg(id(c));
+}
+
+QString Cursor::Impl::cond_desde(const QVariantMap& r, QVariantList& v) const
+{
+    const qint64 k = r.value(QStringLiteral("rowkey")).toLongLong();
+    if (ordem.size() == 1) {
+        v << k;
+        return QStringLiteral("rowkey >= ?");
+    }
+    const QString& c = ordem.first().first;
+    v << valor_para_motor(c, r.value(c.toLower())) << k;
+    return QStringLiteral("(%1, rowkey) >= (?, ?)").arg(id(c));
+}
+
+qint64 Cursor::Impl::conta_ate(const QString& cond, const QVariantList& v, int limite) const
+{
+    QVariantList todos = valores;
+    todos << v;
+    return banco
+        .escalar(QStringLiteral("select count(*) from (select 1 from %1%2 limit %3) limitadas")
+                     .arg(tabela(), e_onde(cond))
+                     .arg(limite),
+                 todos)
+        .toLongLong();
+}
+
+QList<QVariantMap> Cursor::Impl::le_ancorado(int ini, int n) const
+{
+    QList<QVariantMap> r;
+    if (ini >= ANTES) {
+        // From the anchor on, forwards.
+        QVariantList v = valores;
+        const QString c = cond_desde(ancora, v);
+        const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
+                                .arg(colunas, tabela(), e_onde(c), order_by(false))
+                                .arg(n)
+                                .arg(ini - ANTES);
+        for (const QVariantMap& m : banco.consulta(sql, v))
+            r.append(converte(m));
+        if (r.size() < n)
+            contagem = ini + r.size();
+        return r;
+    }
+    // Above the anchor: row ANTES - j is the j-th row before it. The nearest
+    // antes_nn have a value in the first order field; beyond them come the
+    // nulls, which sort first.
+    const int fim = qMin(ini + n, ANTES);
+    const int j_min = ANTES - fim + 1, j_max = ANTES - ini;
+    QList<QVariantMap> por_distancia; // j_min first
+    if (j_min <= antes_nn) {
+        QVariantList v = valores;
+        const QString c = cond_antes(ancora, v);
+        const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
+                                .arg(colunas, tabela(), e_onde(c), order_by(true))
+                                .arg(qMin(j_max, antes_nn) - j_min + 1)
+                                .arg(j_min - 1);
+        for (const QVariantMap& m : banco.consulta(sql, v))
+            por_distancia.append(converte(m));
+    }
+    if (j_max > antes_nn && ordem.size() == 2) {
+        const int de = qMax(j_min, antes_nn + 1);
+        const QString sql = QStringLiteral("select %1 from %2%3 order by rowkey desc limit %4 offset %5")
+                                .arg(colunas, tabela(), e_onde(id(ordem.first().first) + QStringLiteral(" is null")))
+                                .arg(j_max - de + 1)
+                                .arg(de - antes_nn - 1);
+        for (const QVariantMap& m : banco.consulta(sql, valores))
+            por_distancia.append(converte(m));
+    }
+    for (const QVariantMap& m : por_distancia)
+        r.prepend(m);
+    return r;
+}
+
+QVariantMap Cursor::Impl::ultima() const
+{
+    const QString sql =
+        QStringLiteral("select %1 from %2%3 order by %4 limit 1").arg(colunas, tabela(), onde, order_by(true));
+    const auto r = banco.consulta(sql, valores);
+    return r.isEmpty() ? QVariantMap() : converte(r.first());
+}
+
+void Cursor::Impl::solta_ancora()
+{
+    if (!ancorado)
+        return;
+    ancorado = false;
+    ancora.clear();
+    antes_nn = 0;
+    blocos.clear();
+    uso.clear();
+    maior_lido = 0;
+    contagem = total;
+}
+
+// A located row becomes the current one. Near the start (at most ANTES rows
+// before it) a bounded read gives its exact position; further down the rows
+// are anchored on it and the rows before it are not counted, so a locate
+// costs the same anywhere in a table of any size.
+void Cursor::Impl::posiciona_em(const QVariantMap& r)
+{
+    eof = bof = false;
+    const bool estava = ancorado;
+    if (!ancoravel(r)) {
+        solta_ancora();
+        pos = posicao_de(r);
+        linha(pos);
+        if (estava)
+            Q_EMIT q->linhas_reposicionadas();
+        return;
+    }
+    QVariantList v;
+    const QString c = cond_antes(r, v);
+    const qint64 nn = conta_ate(c, v, ANTES + 1);
+    qint64 nulos = 0;
+    if (nn <= ANTES && ordem.size() == 2)
+        nulos = conta_ate(id(ordem.first().first) + QStringLiteral(" is null"), {}, int(ANTES + 1 - nn));
+    if (nn + nulos <= ANTES) {
+        solta_ancora();
+        pos = int(nn + nulos);
+        linha(pos); // its window, so the grid knows the row exists
+        if (estava)
+            Q_EMIT q->linhas_reposicionadas();
+        return;
+    }
+    blocos.clear();
+    uso.clear();
+    ancorado = true;
+    ancora = r;
+    antes_nn = int(qMin<qint64>(nn, ANTES));
+    contagem = -1;
+    maior_lido = ANTES + 1;
+    pos = ANTES;
+    Q_EMIT q->linhas_reposicionadas();
+}
+
+void Cursor::Impl::resolve()
+{
+    if (!ancorado)
+        return;
+    const qint64 antes = posicao_de(ancora);
+    const int base = int(antes) - ANTES;
+    ancorado = false;
+    ancora.clear();
+    antes_nn = 0;
+    blocos.clear();
+    uso.clear();
+    if (base <= 0) {
+        // Rows were deleted meanwhile: start the grid again on the positions.
+        pos = qMax(0, pos + base);
+        contagem = total;
+        maior_lido = 0;
+        Q_EMIT q->linhas_reposicionadas();
+        return;
+    }
+    pos += base;
+    maior_lido += base;
+    if (contagem >= 0) {
+        contagem += base;
+        total = contagem;
+    } else {
+        contagem = total;
+    }
+    Q_EMIT q->linhas_antes(base);
+}
+
+int Cursor::numero_registro() const
+{
+    if (!d->aberto)
+        return 0;
+    d->resolve();
+    return d->pos + 1;
+}
 
 int Cursor::quantidade() const { return d->aberto ? int(d->conta()) : 0; }
 
@@ -103,6 +285,7 @@ void Cursor::vai_para(int n)
         return;
     if (n < 1)
         n = 1;
+    d->resolve();
     if (d->linha(n - 1)) {
         d->pos = n - 1;
     } else {
