@@ -216,6 +216,8 @@ void Cursor::ultimo()
     if (d->contagem >= 0) {
         // The last grid row is known: no query.
         d->pos = int(d->contagem) - 1;
+    } else if (!d->ancora_ligada) {
+        d->pos = int(d->conta()) - 1;
     } else {
         // Anchored on the last row, read backwards from it: no count.
         const QVariantMap u = d->ultima();
@@ -388,3 +390,12 @@ void Cursor::vai_para_linha(int linha)
 }
 
 bool Cursor::posicao_conhecida() const { return !d->aberto || !d->ancorado; }
+
+void Cursor::setAncora(bool ligada)
+{
+    d->ancora_ligada = ligada;
+    if (!ligada && d->ancorado) {
+        d->resolve();
+        Q_EMIT registro_mudou();
+    }
+}

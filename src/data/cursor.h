@@ -148,6 +148,10 @@ public:
     // which never count. numero_registro() and vai_para() count the rows
     // before when they are not known yet, and the grid's rows then move down
     // (linhas_antes).
+    // Anchoring is off until a window turns it on (one that keeps its grid
+    // with these calls); off, a locate counts the rows before the row found
+    // and grid row i is always position i + 1.
+    void setAncora(bool ligada);
     int linha_grade() const;           // 0-based grid row of the current row; -1 when empty
     void vai_para_linha(int linha);    // moves to a grid row
     bool posicao_conhecida() const;    // false while the rows before the anchor are not counted

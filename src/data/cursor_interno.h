@@ -17,6 +17,8 @@ inline constexpr int BLOCOS_GUARDADOS = 40;
 // Below this many word-index matches a search takes the matches and sorts
 // them; above it, it walks the ordering index and tests each row.
 inline constexpr int LIMIAR_PALAVRAS = 3000;
+// The longest stretch of the ordering index tried before a word search walks it.
+inline constexpr int CAMINHADA_MAXIMA = 20000;
 // Rows kept above a located row in the grid: a locate with at most this many
 // rows before it knows its exact position from a bounded read; one further
 // down is anchored with this many rows above it (a whole number of windows).
@@ -67,6 +69,7 @@ struct Cursor::Impl {
     // it are read backwards from it (the first antes_nn of them have a value
     // in the first order field, the rest are the nulls that sort first), the
     // rows from it on forwards. Its position in the order is not known.
+    bool ancora_ligada = false; // setAncora
     bool ancorado = false;
     QVariantMap ancora;
     int antes_nn = 0;
@@ -138,6 +141,11 @@ struct Cursor::Impl {
     // word index or row by row along the ordering index).
     void onde_palavras(QStringList& partes, QVariantList& vals, QStringList& partes_conta,
                        QVariantList& vals_conta) const;
+    // True when walking the ordering index fills the first window of a word
+    // search within a bounded stretch (partes/vals: the other conditions;
+    // linha/vl: the row test; n rows, about `achados` matches).
+    bool caminhada_rende(const QStringList& partes, const QVariantList& vals, const QString& linha,
+                         const QVariantList& vl, double n, int achados) const;
 
 
     const QVariantMap* atual() const { return (aberto && pos >= 0) ? linha(pos) : nullptr; }

@@ -89,6 +89,8 @@ QVariantMap Cursor::Impl::primeira(const QString& cond, const QVariantList& vals
 
 bool Cursor::Impl::ancoravel(const QVariantMap& r) const
 {
+    if (!ancora_ligada)
+        return false;
     if (ordem.size() == 1)
         return true;
     return ordem.size() == 2 && !ordem.first().second && !r.value(ordem.first().first.toLower()).isNull();

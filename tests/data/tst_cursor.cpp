@@ -434,6 +434,7 @@ void TstCursor::ancora_localiza()
         ModeloGrade m(&c, {{QStringLiteral("codigo")}, {QStringLiteral("descricao")}});
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy acima(&m, &ModeloGrade::linhas_acima);
+        c.setAncora(true);
         c.setIndice(QStringLiteral("descricao"));
         c.abre();
         QVERIFY(c.localiza(QStringLiteral("descricao"), k.texto, true));
@@ -481,6 +482,7 @@ void TstCursor::ancora_localiza()
     // Above the grid's first row of an anchored cursor: moving up counts the
     // rows above in and goes on.
     Cursor c(b.banco(), QStringLiteral("produtos"));
+    c.setAncora(true);
     c.setIndice(QStringLiteral("descricao"));
     c.abre();
     QVERIFY(c.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 1200"), true));
@@ -491,6 +493,18 @@ void TstCursor::ancora_localiza()
     QVERIFY(c.posicao_conhecida());
     QCOMPARE(c.numero_registro(), 300 + 2400 - 1000);
     QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(300 + 2400 - 1001));
+
+    // Without anchoring (windows that still keep the grid by record number)
+    // grid row and position stay one.
+    Cursor sem(b.banco(), QStringLiteral("produtos"));
+    sem.setIndice(QStringLiteral("descricao"));
+    sem.abre();
+    QVERIFY(sem.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 1000"), true));
+    QVERIFY(sem.posicao_conhecida());
+    QCOMPARE(sem.linha_grade(), 2300);
+    QCOMPARE(sem.numero_registro(), 2301);
+    sem.ultimo();
+    QCOMPARE(sem.linha_grade(), 2899);
 }
 
 // The last row without a count; a new filter or search starts again at the
@@ -504,6 +518,7 @@ void TstCursor::ancora_ultimo_e_filtro()
     Cursor c(b.banco(), QStringLiteral("produtos"));
     ModeloGrade m(&c, {{QStringLiteral("codigo")}, {QStringLiteral("descricao")}});
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    c.setAncora(true);
     c.setIndice(QStringLiteral("descricao"));
     c.abre();
     c.ultimo();
