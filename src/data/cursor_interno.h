@@ -18,7 +18,7 @@ inline constexpr int BLOCOS_GUARDADOS = 40;
 // them; above it, it walks the ordering index and tests each row.
 inline constexpr int LIMIAR_PALAVRAS = 3000;
 // The longest stretch of the ordering index tried before a word search walks it.
-inline constexpr int CAMINHADA_MAXIMA = 20000;
+inline constexpr int CAMINHADA_MAXIMA = 5000;
 // Rows kept above a located row in the grid: a locate with at most this many
 // rows before it knows its exact position from a bounded read; one further
 // down is anchored with this many rows above it (a whole number of windows).

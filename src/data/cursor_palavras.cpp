@@ -50,9 +50,11 @@ void Cursor::Impl::onde_palavras(QStringList& partes, QVariantList& vals, QStrin
     QVariantList vl;
     const QString linha = d.condicao_palavras_linha(def, busca_campos, busca_padrao, vl);
     // The planner's estimate of several prefixes can be a few times too low
-    // (it takes the words as independent): near the limit the walk is tried
-    // as well.
-    const int minimo = d.estima_pelo_plano() ? limiar / 8 : limiar;
+    // (it takes the words as independent: "JOSE SA" on 500,000 clients is
+    // estimated at 6,000 matches and has 14,000): from half the limit the
+    // walk is tried as well. Below that, a prefix it has no statistics for
+    // (a word nothing matches) is estimated at 1,000 to 2,000.
+    const int minimo = d.estima_pelo_plano() ? limiar / 2 : limiar;
     if (achados >= minimo && caminhada_rende(partes, vals, linha, vl, n, achados)) {
         partes << u'(' + linha + u')';
         vals << vl;
@@ -66,22 +68,23 @@ void Cursor::Impl::onde_palavras(QStringList& partes, QVariantList& vals, QStrin
 // that go with the order (a brand in the reference order, whose references
 // begin with the brand) gather their matches in one stretch, and the walk
 // would test every row before it. So the first window is tried on a bounded
-// stretch of the ordering index: about four times the rows the matches'
-// share needs for one window. Full: walk; short: take the matches and sort.
+// stretch of the ordering index: about six times the rows the matches'
+// share needs for one window, at most CAMINHADA_MAXIMA. Full: walk; short:
+// take the matches and sort. The stretch computes only the row test, and
+// stops at the first window of matches.
 bool Cursor::Impl::caminhada_rende(const QStringList& partes, const QVariantList& vals, const QString& linha,
                                    const QVariantList& vl, double n, int achados) const
 {
-    const double trecho = 4.0 * BLOCO * n / qMax(1, achados);
+    const double trecho = 6.0 * BLOCO * n / qMax(1, achados);
     const int w = int(qBound(2.0 * BLOCO, trecho, double(CAMINHADA_MAXIMA)));
     const QString filtro =
         partes.isEmpty() ? QString() : QStringLiteral(" where ") + partes.join(QStringLiteral(" and "));
-    const QString sql = QStringLiteral("select count(*) from (select 1 from (select * from %1%2 order by %3 limit %4) "
-                                       "trecho where %5 limit %6) achados")
-                            .arg(tabela(), filtro, order_by(false))
+    const QString sql = QStringLiteral("select count(*) from (select 1 from (select (%1) as casa from %2%3 order by %4 "
+                                       "limit %5) trecho where casa limit %6) achados")
+                            .arg(linha, tabela(), filtro, order_by(false))
                             .arg(w)
-                            .arg(linha)
                             .arg(BLOCO);
-    QVariantList todos = vals;
-    todos << vl;
+    QVariantList todos = vl;
+    todos << vals;
     return banco.escalar(sql, todos).toInt() >= BLOCO;
 }
