@@ -15,4 +15,4 @@ else
   ./build/tools/admin/cadastros-admin atualiza --sqlite demo/dados/cadastros.db
 fi
 cd demo
-exec ../build/src/shell/cadastros
+exec ../build/src/programa/cadastros

@@ -303,8 +303,11 @@ void Tfrmcadcli::monta()
     le->addWidget(btsalvacontato, linha, 0);
     le->addWidget(btcancelacontato, linha, 1);
     pgc->addTab(pag_edicao, QStringLiteral("Edição de Contato"));
-    // The pictures of a client come with the images subsystem.
-    pgc->addTab(new QWidget(pgc), QStringLiteral("Imagens"));
+    // The pictures of the client come from the images subsystem, when built.
+    QWidget* imagens = servicos_clientes().cria_pagina_imagens
+                           ? servicos_clientes().cria_pagina_imagens(pgc, true)
+                           : nullptr;
+    pgc->addTab(imagens ? imagens : new QWidget(pgc), QStringLiteral("Imagens"));
     raiz->addWidget(pgc, 1);
 
     auto* botoes = new QHBoxLayout;
