@@ -3,6 +3,7 @@
 #include "data/dialeto.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -218,7 +219,13 @@ public:
     // answer at once.
     bool estima_pelo_plano() const override { return true; }
 
-    void prepara_conexao(QSqlDatabase&) const override {}
+    void prepara_conexao(QSqlDatabase& db) const override
+    {
+        // Compiling a large statement to machine code costs hundreds of
+        // milliseconds, more than an interactive list's statements run.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("set jit = off"));
+    }
 };
 
 } // namespace
