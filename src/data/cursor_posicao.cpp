@@ -381,10 +381,13 @@ bool Cursor::localiza(const QString& campo, const QVariant& valor, bool parcial,
         if (d->ordem.size() > 1 && d->ordem.first().first.compare(campo, Qt::CaseInsensitive) == 0 &&
             !d->ordem.first().second) {
             // Every text that begins with t sorts in [t, t + U+10FFFF) by code
-            // point, which is the order of both engines' text columns.
-            cond = d->id(campo) + QStringLiteral(" >= ? and ") + d->id(campo) + QStringLiteral(" < ? and ") + cond;
-            vals.prepend(t + QString::fromUcs4(U"\U0010FFFF"));
-            vals.prepend(t);
+            // point, which is the order of both engines' text columns. The
+            // range alone: with a further test on the text the planner takes
+            // the range for a few rows and sorts all of a common prefix
+            // (50,000 names that begin with "MARIA") instead of reading the
+            // first row of the range.
+            cond = d->id(campo) + QStringLiteral(" >= ? and ") + d->id(campo) + QStringLiteral(" < ?");
+            vals = {t, t + QString::fromUcs4(U"\U0010FFFF")};
         }
     } else {
         cond = d->id(campo) + QStringLiteral(" = ?");
