@@ -3,6 +3,7 @@
 #include "data/dialeto.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -203,6 +204,13 @@ public:
 
     QString ordem(const QString& campo, bool descendente) const override
     {
+        // The row key is never null and closes every index in its plain
+        // ascending form: written with a nulls clause it would no longer
+        // match the index, and the planner would sort every group of equal
+        // values first (the 900,000 products without a similar code before
+        // the first row of that order).
+        if (campo.compare(QLatin1String("rowkey"), Qt::CaseInsensitive) == 0)
+            return descendente ? QStringLiteral("rowkey desc") : QStringLiteral("rowkey");
         return identificador(campo) + (descendente ? QStringLiteral(" desc nulls last") : QStringLiteral(" nulls first"));
     }
 
@@ -219,7 +227,13 @@ public:
     // answer at once.
     bool estima_pelo_plano() const override { return true; }
 
-    void prepara_conexao(QSqlDatabase&) const override {}
+    void prepara_conexao(QSqlDatabase& db) const override
+    {
+        // Compiling a large statement to machine code costs hundreds of
+        // milliseconds, more than an interactive list's statements run.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("set jit = off"));
+    }
 
     QStringList ddl_avisos(const DefTabela& t) const override
     {
