@@ -19,6 +19,7 @@
 #endif
 #ifdef CAD_TEM_PRODUTOS
 #include "products/editor_menu.h"
+#include "products/extras_menu.h"
 #endif
 #ifdef CAD_TEM_IMAGENS
 #include "images/pagina_imagens.h"
@@ -39,6 +40,7 @@ void registra_subsistemas()
 #endif
 #ifdef CAD_TEM_PRODUTOS
     registra_editor_produtos();
+    registra_extras_produtos();
 #endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.

@@ -1,0 +1,4 @@
+# The product list's extra windows: composition, single price update, mass
+# promotion, product filter, movement history, lists and stock reports.
+cad_teste(tst_acoes_produtos tst_acoes_produtos.cpp fixture_extras.h fixture_editor.h
+          LIBS cad_produtos cad_teste_banco cad_teste_interacao)
