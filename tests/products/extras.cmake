@@ -2,3 +2,5 @@
 # promotion, product filter, movement history, lists and stock reports.
 cad_teste(tst_acoes_produtos tst_acoes_produtos.cpp fixture_extras.h fixture_editor.h
           LIBS cad_produtos cad_teste_banco cad_teste_interacao)
+cad_teste(tst_janelas_extras tst_janelas_extras.cpp fixture_extras.h fixture_editor.h
+          LIBS cad_produtos_ui cad_teste_banco cad_teste_interacao)
