@@ -2,6 +2,7 @@
 # promotion, product filter, movement history, lists and stock reports.
 target_sources(cad_produtos PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/acoes_produtos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/historico_produto.cpp
 )
 target_sources(cad_produtos_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ucomposicao.cpp

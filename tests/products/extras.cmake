@@ -4,3 +4,5 @@ cad_teste(tst_acoes_produtos tst_acoes_produtos.cpp fixture_extras.h fixture_edi
           LIBS cad_produtos cad_teste_banco cad_teste_interacao)
 cad_teste(tst_janelas_extras tst_janelas_extras.cpp fixture_extras.h fixture_editor.h
           LIBS cad_produtos_ui cad_teste_banco cad_teste_interacao)
+cad_teste(tst_historico_produto tst_historico_produto.cpp fixture_historico.h fixture_extras.h fixture_editor.h
+          LIBS cad_produtos cad_teste_banco cad_teste_interacao)
