@@ -9,5 +9,6 @@ target_sources(cad_produtos_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/uprecos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/upromocaomassa.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ufiltraprod.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uhistprod.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extras_menu.cpp
 )

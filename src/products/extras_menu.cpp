@@ -6,6 +6,7 @@
 #include "data/udm.h"
 #include "products/ganchos_produtos.h"
 #include "products/ucomposicao.h"
+#include "products/uhistprod.h"
 #include "products/uprecos.h"
 #include "products/upromocaomassa.h"
 
@@ -20,6 +21,11 @@ void registra_extras_produtos()
     g.abre_composicao = [](QWidget* pai, bool novo_item) {
         Tfrmcomposicao janela(pai);
         janela.novo = novo_item;
+        interacao().abre_modal(&janela);
+    };
+    g.abre_historico = [](QWidget* pai, const CabecalhoHistorico& cabecalho) {
+        Tfrmhistprod janela(pai);
+        janela.define_cabecalho(cabecalho);
         interacao().abre_modal(&janela);
     };
     g.abre_precos = [](QWidget* pai) {

@@ -6,3 +6,5 @@ cad_teste(tst_janelas_extras tst_janelas_extras.cpp fixture_extras.h fixture_edi
           LIBS cad_produtos_ui cad_teste_banco cad_teste_interacao)
 cad_teste(tst_historico_produto tst_historico_produto.cpp fixture_historico.h fixture_extras.h fixture_editor.h
           LIBS cad_produtos cad_teste_banco cad_teste_interacao)
+cad_teste(tst_janela_historico tst_janela_historico.cpp fixture_historico.h fixture_extras.h fixture_editor.h
+          LIBS cad_produtos_ui cad_teste_banco cad_teste_interacao)
