@@ -664,6 +664,10 @@ void Tfrmcadcli::busca_documento()
             preenche_empresa(empresa, false, false);
             poe("edtfone", empresa.fone);
             poe("edtie", formata_ie(empresa.ie, empresa.uf));
+        } else if (empresa.situacao == SituacaoConsulta::SemResposta && d.size() == 14 &&
+                   valida_documento(TipoDocumento::CNPJ, d)) {
+            recusa(QStringLiteral("Nenhum serviço de consulta de CNPJ respondeu. Preencha os dados "
+                                  "ou tente novamente mais tarde !"));
         }
     }
     const bool valido = (d.size() == 11 && valida_documento(TipoDocumento::CPF, d)) ||
@@ -685,8 +689,14 @@ void Tfrmcadcli::busca_cep()
     if (cep.isEmpty() || !valida_cep(cep))
         return;
     const TEndereco e = servicos_clientes().consulta_cep(cep, texto("edtuf"));
-    if (!e.definido)
+    if (!e.definido) {
+        // Nobody answered (no connection, every service down): say so, so
+        // the address is typed by hand instead of waited for.
+        if (e.situacao == SituacaoConsulta::SemResposta)
+            recusa(QStringLiteral("Nenhum serviço de consulta de CEP respondeu. Preencha o endereço "
+                                  "ou tente novamente mais tarde !"));
         return;
+    }
     poe("edtcep", e.cep);
     poe("edtendereco", e.logradouro);
     poe("edtnumero", so_digitos(e.numero));

@@ -18,3 +18,7 @@ add_dependencies(tst_registros cadastros-pares)
 cad_teste(tst_udmacbr ${CMAKE_CURRENT_LIST_DIR}/tst_udmacbr.cpp LIBS cad_servicos cad_teste_banco)
 target_compile_definitions(tst_udmacbr PRIVATE ${PARES_DEF})
 add_dependencies(tst_udmacbr cadastros-pares)
+
+cad_teste(tst_cadeia_consultas ${CMAKE_CURRENT_LIST_DIR}/tst_cadeia_consultas.cpp LIBS cad_servicos Qt6::Network)
+target_compile_definitions(tst_cadeia_consultas PRIVATE ${PARES_DEF})
+add_dependencies(tst_cadeia_consultas cadastros-pares)
