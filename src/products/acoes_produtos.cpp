@@ -5,7 +5,7 @@
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "data/banco.h"
-#include "data/dialeto.h"
+#include "data/cursor_selecao.h"
 
 #include <cmath>
 
@@ -95,21 +95,6 @@ QString confere_promocao(const DadosPromocao& dados)
     return {};
 }
 
-Condicao selecao_do_cursor(const Cursor& cursor)
-{
-    const Cursor::Visao v = cursor.salva_visao();
-    Condicao r;
-    if (v.filtrado && !v.filtro.vazia())
-        r = v.filtro;
-    if (!v.busca_padrao.isEmpty() && !v.busca_campos.isEmpty() && !palavras_busca(v.busca_padrao).isEmpty()) {
-        Condicao palavras;
-        palavras.sql = cursor.banco().dialeto().condicao_palavras(cursor.definicao(), v.busca_campos,
-                                                                   v.busca_padrao, palavras.valores);
-        r = r.e(palavras);
-    }
-    return r;
-}
-
 int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao& dados)
 {
     const QString recusa = confere_promocao(dados);
@@ -130,7 +115,7 @@ int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao
     sql += QStringLiteral(", ?, ?, ?, ?, ? from produtos where ");
     valores << data_motor(banco, dados.dti) << hora_motor(banco, dados.hi) << data_motor(banco, dados.dtf)
             << hora_motor(banco, dados.hf) << true;
-    const Condicao selecao = selecao_do_cursor(tblprod);
+    const Condicao selecao = condicao_da_selecao(tblprod);
     if (!selecao.vazia()) {
         sql += u'(' + selecao.sql + QStringLiteral(") and ");
         valores << selecao.valores;

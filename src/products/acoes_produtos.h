@@ -53,10 +53,6 @@ QString confere_promocao(const DadosPromocao& dados);
 // One statement in one transaction: all or none. Returns the offers added.
 int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao& dados);
 
-// The rows a cursor shows now (its filter when filtered, and its word search)
-// as one condition over its table's unqualified columns; empty: every row.
-Condicao selecao_do_cursor(const Cursor& cursor);
-
 // --- product filter ----------------------------------------------------------
 
 struct CriteriosFiltroProduto {
