@@ -7,6 +7,7 @@
 #include "products/ganchos_produtos.h"
 #include "products/ucomposicao.h"
 #include "products/uhistprod.h"
+#include "products/ulista.h"
 #include "products/uprecos.h"
 #include "products/upromocaomassa.h"
 
@@ -34,6 +35,10 @@ void registra_extras_produtos()
     };
     g.abre_promocao = [](QWidget* pai) {
         Tfrmpromocaomassa janela(pai);
+        interacao().abre_modal(&janela);
+    };
+    g.abre_utilitarios = [](QWidget* pai) {
+        Tfrmlista janela(pai);
         interacao().abre_modal(&janela);
     };
 #ifdef CAD_TEM_BUSCAPROD

@@ -8,3 +8,6 @@ cad_teste(tst_historico_produto tst_historico_produto.cpp fixture_historico.h fi
           LIBS cad_produtos cad_teste_banco cad_teste_interacao)
 cad_teste(tst_janela_historico tst_janela_historico.cpp fixture_historico.h fixture_extras.h fixture_editor.h
           LIBS cad_produtos_ui cad_teste_banco cad_teste_interacao)
+cad_teste(tst_listas_produtos tst_listas_produtos.cpp fixture_extras.h fixture_editor.h
+          LIBS cad_produtos_ui cad_teste_banco cad_teste_interacao)
+target_compile_definitions(tst_listas_produtos PRIVATE CADASTROS_FONTES_TESTE="${CMAKE_CURRENT_LIST_DIR}")
