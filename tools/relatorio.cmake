@@ -10,3 +10,8 @@ if(TARGET cad_dados)
   target_compile_definitions(cadastros-pdf PRIVATE CADASTROS_COM_DADOS)
   target_link_libraries(cadastros-pdf PRIVATE cad_dados)
 endif()
+if(TARGET cad_produtos)
+  # The product lists (registra_relatorios_produtos).
+  target_compile_definitions(cadastros-pdf PRIVATE CADASTROS_COM_PRODUTOS)
+  target_link_libraries(cadastros-pdf PRIVATE cad_produtos)
+endif()

@@ -195,7 +195,8 @@ DadosCartaz dados_cartaz(const Cursor& tblprod)
         return d;
     d.descricao = tblprod.texto(QStringLiteral("descricao")).trimmed();
     d.marca = tblprod.texto(QStringLiteral("marca")).trimmed();
-    d.venda = tblprod.texto(QStringLiteral("venda")).trimmed();
+    // Money on a poster: two decimals, whatever the list shows.
+    d.venda = formata_valor(tblprod.valor(QStringLiteral("venda")).toDouble()).trimmed();
     d.barra = tblprod.texto(QStringLiteral("barra")).trimmed();
     d.ref = tblprod.texto(QStringLiteral("ref")).trimmed();
     return d;

@@ -12,6 +12,7 @@
 #include "products/extras_menu.h"
 #include "products/listas_produtos.h"
 #include "products/ulista.h"
+#include "reports/renderizador.h"
 #include "suporte/interacao_teste.h"
 
 #include <QFile>
@@ -67,6 +68,10 @@ OpcoesListaProdutos opcoes()
 }
 void confere_referencia(const Documento& doc, const QString& nome)
 {
+    // With CADASTROS_CAPTURAS naming a folder, the document goes there as a PDF.
+    const QString capturas = qEnvironmentVariable("CADASTROS_CAPTURAS");
+    if (!capturas.isEmpty())
+        grava_pdf(doc, capturas + u'/' + QString(nome).replace(QStringLiteral(".txt"), QStringLiteral(".pdf")), 150);
     const QString obtido = doc.textos().join(u'\n') + u'\n';
     if (qEnvironmentVariableIsSet("CADASTROS_GRAVA_REFERENCIAS")) {
         QFile saida(QStringLiteral(CADASTROS_FONTES_TESTE "/referencias/") + nome);
