@@ -74,12 +74,12 @@ void gera(Banco& b, qint64 n)
         linhas);
     for (const char* t : {"compra1", "devolve", "perdas", "estoque"}) {
         const QString tab = QLatin1String(t);
-        const QString col = tab == QLatin1String("compra1") ? QStringLiteral("numero, codigo, qtde, custoreal, venda, data_compra, data_entrada, baixado")
+        const QString col = tab == QLatin1String("compra1") ? QStringLiteral("numero, item, codigo, qtde, custoreal, venda, data_compra, data_entrada, baixado")
                           : tab == QLatin1String("estoque") ? QStringLiteral("numero, codigo, contagem, estoque, venda, data")
                           : tab == QLatin1String("devolve") ? QStringLiteral("numero, codigo, qtde, venda, dt_lcto, data")
                                                             : QStringLiteral("numero, codigo, qtde, venda, data");
         const QString d = data_menos(b, QStringLiteral("n % 365"));
-        const QString val = tab == QLatin1String("compra1") ? QStringLiteral("n, case when n % 200 = 0 then %1 else (n % %2) + 1 end, 10, 1.5, 2.5, %3, %3, true")
+        const QString val = tab == QLatin1String("compra1") ? QStringLiteral("n, n, case when n % 200 = 0 then %1 else (n % %2) + 1 end, 10, 1.5, 2.5, %3, %3, true")
                           : tab == QLatin1String("estoque") ? QStringLiteral("n, case when n % 200 = 0 then %1 else (n % %2) + 1 end, 10, 9, 2.5, %3")
                           : tab == QLatin1String("devolve") ? QStringLiteral("n, case when n % 200 = 0 then %1 else (n % %2) + 1 end, 1, 2.5, %3, %3")
                                                             : QStringLiteral("n, case when n % 200 = 0 then %1 else (n % %2) + 1 end, 1, 2.5, %3");
