@@ -5,6 +5,8 @@
 #include "data/dialeto.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 
 #include <QTime>
@@ -352,25 +354,34 @@ int reconstroi_historico(Banco& dados, Banco& local, const ProdutoHistorico& p, 
                                .arg(colunas.join(u','), marcas.join(u','));
     Transacao t(local);
     local.executa(QStringLiteral("delete from histprod"));
+    // One prepared statement for every row: preparing it again per row took
+    // most of a rebuild of 20,000 movements.
+    QSqlQuery q(local.conexao());
+    if (!q.prepare(insere))
+        throw ErroBanco(QStringLiteral("Erro no banco de dados; a operação foi desfeita."), insere,
+                        q.lastError().text());
     int n = 0;
     for (const QList<Linha>* fonte : {&vendas, &compras, &inventarios, &devolucoes, &perdas}) {
         for (const Linha& h : *fonte) {
-            QVariantList valores;
-            valores.reserve(colunas.size());
-            for (const QString& c : colunas) {
+            for (int i = 0; i < colunas.size(); ++i) {
+                const QString& c = colunas.at(i);
                 const QVariant x = h.value(c);
+                QVariant v;
                 if (!x.isValid() || x.isNull())
-                    valores << QVariant(QMetaType(QMetaType::QString));
+                    v = QVariant(QMetaType(QMetaType::QString));
                 else if (datas.contains(c))
-                    valores << data_motor(local, x.toDate());
+                    v = data_motor(local, x.toDate());
                 else if (c == QLatin1String("hora"))
-                    valores << hora_motor(local, x.toTime());
+                    v = hora_motor(local, x.toTime());
                 else if (tamanhos.contains(c))
-                    valores << x.toString().left(tamanhos.value(c));
+                    v = x.toString().left(tamanhos.value(c));
                 else
-                    valores << x;
+                    v = x;
+                q.bindValue(i, v);
             }
-            local.executa(insere, valores);
+            if (!q.exec())
+                throw ErroBanco(QStringLiteral("Erro no banco de dados; a operação foi desfeita."), insere,
+                                q.lastError().text());
             ++n;
         }
     }
