@@ -3,10 +3,12 @@
 // sale lines (1 per 5 lines a new coupon), of which one product (code 777)
 // has 20,000 sale lines plus purchases, returns, losses and counts.
 //
-//   bench_historico [--motor sqlite|postgres] [--produtos N] [--pasta DIR]
+//   bench_historico [--motor sqlite|postgres] [--produtos N] [--pasta DIR] [--pdf]
+//
+// --pdf (last) also writes the price list of the first 100,000 products as a PDF.
 //
 // The register is generated once, set-based, and kept: SQLite
-// DIR/historico_N.db (default DIR /tmp/cad_bench_historico), PostgreSQL the
+// DIR/historico_N.db (default DIR /tmp/cad_bench), PostgreSQL the
 // database cad_bench_historico_N.
 #include "banco_bench.h"
 #include "data/banco.h"
@@ -16,8 +18,9 @@
 #include "products/acoes_produtos.h"
 #include "products/historico_produto.h"
 #include "products/listas_produtos.h"
+#include "reports/renderizador.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -90,9 +93,11 @@ void gera(Banco& b, qint64 n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const OpcoesBench o = le_opcoes(app.arguments(), QStringLiteral("--produtos"), 1000000);
-    const QString pasta = o.pasta.isEmpty() ? QStringLiteral("/tmp/cad_bench_historico") : o.pasta;
+    const QString pasta = o.pasta;
     QDir().mkpath(pasta);
     try {
         bool novo = false;
@@ -161,7 +166,28 @@ int main(int argc, char** argv)
         std::printf("promoção em massa: %d ofertas em %.0f ms\n", ofertas, tp.nsecsElapsed() / 1e6);
         b->executa(QStringLiteral("delete from prod8 where nome_terminal = ?"), {terminal});
         b->executa(QStringLiteral("delete from ofertas"));
-        std::printf("memória de pico: %ld MB\n", memoria_pico_mb());
+        std::printf("memória de pico até aqui: %ld MB\n", memoria_pico_mb());
+
+        // The price list of the first 100,000 products as a PDF.
+        if (app.arguments().contains(QStringLiteral("--pdf"))) {
+            Cursor lista(*b, QStringLiteral("produtos"));
+            lista.setIndice(QStringLiteral("descricao"));
+            lista.setFiltros(Condicao::texto(QStringLiteral("codigo <= ?"), {100000}), true);
+            lista.abre();
+            QElapsedTimer tl;
+            tl.start();
+            const QList<LinhaListaProduto> linhas = linhas_lista_produtos(lista);
+            const double ler = tl.nsecsElapsed() / 1e6;
+            DadosEmpresa e;
+            e.fantasia = QStringLiteral("LOJA MODELO");
+            const Documento doc = documento_lista_produtos(ListaProdutos::precos, e, linhas, {}, 0);
+            const double montar = tl.nsecsElapsed() / 1e6 - ler;
+            grava_pdf(doc, pasta + QStringLiteral("/lista_precos_100000.pdf"), 150);
+            std::printf("lista de preço de %lld produtos: leitura %.0f ms, %lld páginas montadas em %.0f ms, "
+                        "PDF em %.0f ms no total; memória de pico %ld MB\n",
+                        qint64(linhas.size()), ler, qint64(doc.paginas.size()), montar, tl.nsecsElapsed() / 1e6,
+                        memoria_pico_mb());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
