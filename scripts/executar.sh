@@ -9,10 +9,11 @@ cd "$(dirname "$0")/.."
 ./scripts/compilar.sh
 if [ ! -f demo/local.db ]; then
   mkdir -p demo
-  ./build/tools/admin/cadastros-admin demo --pasta demo --clientes 200 --produtos 2000 --senha-admin ADMIN
+  # The password goes through the environment, never the command line.
+  CADASTROS_SENHA_ADMIN=ADMIN ./build/tools/admin/cadastros-admin demo --pasta demo --clientes 200 --produtos 2000
 else
   # A demo made by an older build: bring its tables up to this version.
   ./build/tools/admin/cadastros-admin atualiza --sqlite demo/dados/cadastros.db
 fi
 cd demo
-exec ../build/src/shell/cadastros
+exec ../build/src/programa/cadastros

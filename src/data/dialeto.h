@@ -79,6 +79,18 @@ public:
     virtual double custo_teste_linha() const = 0;
     // Sets up a freshly opened connection (pragmas, helper functions).
     virtual void prepara_conexao(QSqlDatabase& db) const = 0;
+
+    // Schema check. A query giving (tabela, coluna) for every column of
+    // every table of the database, names in lower case.
+    virtual QString sql_colunas() const = 0;
+    // A query giving the name (lower case) of every index, trigger and
+    // word-index table of the database.
+    virtual QString sql_objetos() const = 0;
+    // The names of sql_objetos that a table's word index consists of.
+    virtual QStringList objetos_busca_palavras(const DefTabela& tabela) const = 0;
+    // Statements that build a table's word index again from nothing, its
+    // rows included (after an interrupted build left part of it).
+    virtual QStringList ddl_refaz_busca_palavras(const DefTabela& tabela) const = 0;
 };
 
 // Lower-case text without accents: the form word search and the

@@ -132,7 +132,16 @@ BancoTeste::BancoTeste(const QString& motor, bool esquema, const QString& arquiv
         banco_->abre_sqlite(arquivo_, true);
     } else {
         if (!tem_postgres()) {
-            motivo_ = QStringLiteral("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh)");
+            // The PostgreSQL cases are skipped only when a person asked for it;
+            // a run that merely lost its settings fails, so it cannot pass
+            // with half of its cases unrun.
+            if (qEnvironmentVariable("CADASTROS_SEM_POSTGRES") == QLatin1String("1")) {
+                motivo_ = QStringLiteral("PostgreSQL pulado a pedido (CADASTROS_SEM_POSTGRES=1)");
+            } else {
+                motivo_ = QStringLiteral("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh) ou, "
+                                         "para pular os casos de PostgreSQL, CADASTROS_SEM_POSTGRES=1");
+                QTest::qFail(qPrintable(motivo_), __FILE__, __LINE__);
+            }
             return;
         }
         const auto c = config_pg();

@@ -6,6 +6,7 @@
 //   cadastros-pares consulta --porta 19007 [--palavra CHAVE] [--registro ARQ]
 //   cadastros-pares sefaz    --porta 0
 //   cadastros-pares rfb      --porta 0 [--captcha 4X7KQ]
+//   cadastros-pares hostil   --porta 0 --modo enxurrada|grande|gotejo [--intervalo MS]
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -14,6 +15,7 @@ int par_arquivos(const QStringList& args);
 int par_consulta(const QStringList& args);
 int par_sefaz(const QStringList& args);
 int par_rfb(const QStringList& args);
+int par_hostil(const QStringList& args);
 
 int main(int argc, char** argv)
 {
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
         return par_sefaz(args);
     if (tipo == QLatin1String("rfb"))
         return par_rfb(args);
-    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb --porta N [opções]\n");
+    if (tipo == QLatin1String("hostil"))
+        return par_hostil(args);
+    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|hostil --porta N [opções]\n");
     return 2;
 }
