@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/dependencias.sh
 ./scripts/compilar.sh
+# The upload server listens on port 80 (where the file server calls back);
+# an ordinary user needs the permission the script grants to the program.
+./scripts/permite_porta.sh || echo "Aviso: sem a permissão da porta 80, o envio de imagens ao servidor de arquivos falha." >&2
 if [ ! -f demo/local.db ]; then
   mkdir -p demo
   # The password goes through the environment, never the command line.
