@@ -344,6 +344,10 @@ void Tfrmcadcli::monta()
         caixa(QLatin1String(nome))->removeEventFilter(this);
         caixa(QLatin1String(nome))->installEventFilter(this);
     }
+    // ENTER on a check box moves on to the next control, as in the boxes
+    // (the window's own filter still sees the F keys that tick them).
+    for (QCheckBox* cb : {cbcliente, cbfornece, cblimite, cbbloqueio, cbserv, cbalerta})
+        enter_clica(cb, nullptr);
     sem_teclas(dbgridcli);
     dbgridcli->installEventFilter(this);
     connect(dbgridcli, &QTableView::doubleClicked, this, &Tfrmcadcli::altera_contato);
