@@ -6,6 +6,8 @@
 #include "comum/erros.h"
 
 #include <QDir>
+#include <cstdlib>
+#include <cstdio>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
@@ -73,6 +75,31 @@ OpcoesBench le_opcoes(const QStringList& a, const QString& opcao_linhas, int lin
     OpcoesBench o;
     o.linhas = linhas_padrao;
     o.pasta = QDir::tempPath() + QStringLiteral("/cad_bench");
+    // --help answers at once (and so does a mistyped option) instead of
+    // starting to generate a million rows.
+    const auto ajuda = [&](FILE* onde) {
+        std::fprintf(onde,
+                     "Uso: %s [--motor sqlite|postgres] [%s N] [--pasta PASTA]\n"
+                     "  --motor   banco medido (padrão sqlite; postgres lê CADASTROS_PG)\n"
+                     "  %s N  linhas geradas na primeira vez (padrão %d); ficam guardadas entre execuções\n"
+                     "  --pasta   onde fica o arquivo SQLite (padrão %s)\n",
+                     qPrintable(QFileInfo(a.value(0)).fileName()), qPrintable(opcao_linhas),
+                     qPrintable(opcao_linhas), linhas_padrao, qPrintable(o.pasta));
+    };
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--help") || a[i] == QLatin1String("-h")) {
+            ajuda(stdout);
+            std::exit(0);
+        }
+        const bool conhecida =
+            a[i] == QLatin1String("--motor") || a[i] == opcao_linhas || a[i] == QLatin1String("--pasta");
+        if (!conhecida || i + 1 >= a.size()) {
+            std::fprintf(stderr, "Opção desconhecida ou sem valor: %s\n", qPrintable(a[i]));
+            ajuda(stderr);
+            std::exit(2);
+        }
+        ++i;
+    }
     for (int i = 1; i + 1 < a.size(); i += 2) {
         if (a[i] == QLatin1String("--motor"))
             o.motor = a[i + 1];
