@@ -257,7 +257,7 @@ void Tfrmcadcli::monta()
     rolagem->setFocusPolicy(Qt::NoFocus);
     rolagem->setWidget(area_principal_);
     rola_ate_o_foco(rolagem);
-    raiz->addWidget(rolagem, 3);
+    raiz->addWidget(rolagem, 5);
 
     // Contacts and pictures of a saved client.
     pgc = new QTabWidget(this);
@@ -325,7 +325,7 @@ void Tfrmcadcli::monta()
     botoes->addWidget(btsalva);
     botoes->addWidget(btcancela);
     raiz->addLayout(botoes);
-    tamanho_na_tela(this, QSize(1330, 820));
+    tamanho_na_tela(this, QSize(1366, 820));
 
     connect(btsalva, &QPushButton::clicked, this, &Tfrmcadcli::salvar);
     connect(btcancela, &QPushButton::clicked, this, &QDialog::reject);
