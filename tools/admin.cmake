@@ -9,8 +9,12 @@ add_library(cad_demo STATIC
 )
 target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql)
 target_include_directories(cad_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/admin)
+# Brazil's municipalities (IBGE list; source and date beside the file).
+qt_add_resources(cad_demo "municipios" PREFIX "/dados"
+  BASE ${CMAKE_SOURCE_DIR}/src/data/municipios
+  FILES ${CMAKE_SOURCE_DIR}/src/data/municipios/municipios_ibge.csv)
 
 add_executable(cadastros-admin admin/main.cpp)
-target_link_libraries(cadastros-admin PRIVATE cad_demo)
+target_link_libraries(cadastros-admin PRIVATE cad_demo cad_servicos)
 # The README runs it as build/tools/admin/cadastros-admin.
 set_target_properties(cadastros-admin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/admin)

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <functional>
 
+class QWidget;
+
 struct ServicosClientes {
     // Notes file in the data folder's "documentos" (empty when missing).
     std::function<QString(const QString& arquivo)> le_obs;
@@ -30,6 +32,11 @@ struct ServicosClientes {
     std::function<int()> busca_funcionario;
     // Opens a web page in the desktop's browser (never through a shell).
     std::function<bool(const QUrl& endereco)> abre_pagina;
+    // The contents of the "Imagens" page of the client list (editor false)
+    // and of the client editor (editor true), from the images subsystem. The
+    // list's page holds its grid as "dbgridimagens". Unset or null: the page
+    // stays empty.
+    std::function<QWidget*(QWidget* pai, bool editor)> cria_pagina_imagens;
 };
 
 // The functions in force (the real services until a test replaces them).

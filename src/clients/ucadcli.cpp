@@ -313,8 +313,11 @@ void Tfrmcadcli::monta()
     le->addWidget(btsalvacontato, linha, 0);
     le->addWidget(btcancelacontato, linha, 1);
     pgc->addTab(pag_edicao, QStringLiteral("Edição de Contato"));
-    // The pictures of a client come with the images subsystem.
-    pgc->addTab(new QWidget(pgc), QStringLiteral("Imagens"));
+    // The pictures of the client come from the images subsystem, when built.
+    QWidget* imagens = servicos_clientes().cria_pagina_imagens
+                           ? servicos_clientes().cria_pagina_imagens(pgc, true)
+                           : nullptr;
+    pgc->addTab(imagens ? imagens : new QWidget(pgc), QStringLiteral("Imagens"));
     raiz->addWidget(pgc, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -675,6 +678,10 @@ void Tfrmcadcli::busca_documento()
             preenche_empresa(empresa, false, false);
             poe("edtfone", empresa.fone);
             poe("edtie", formata_ie(empresa.ie, empresa.uf));
+        } else if (empresa.situacao == SituacaoConsulta::SemResposta && d.size() == 14 &&
+                   valida_documento(TipoDocumento::CNPJ, d)) {
+            recusa(QStringLiteral("Nenhum serviço de consulta de CNPJ respondeu. Preencha os dados "
+                                  "ou tente novamente mais tarde !"));
         }
     }
     const bool valido = (d.size() == 11 && valida_documento(TipoDocumento::CPF, d)) ||
@@ -696,8 +703,14 @@ void Tfrmcadcli::busca_cep()
     if (cep.isEmpty() || !valida_cep(cep))
         return;
     const TEndereco e = servicos_clientes().consulta_cep(cep, texto("edtuf"));
-    if (!e.definido)
+    if (!e.definido) {
+        // Nobody answered (no connection, every service down): say so, so
+        // the address is typed by hand instead of waited for.
+        if (e.situacao == SituacaoConsulta::SemResposta)
+            recusa(QStringLiteral("Nenhum serviço de consulta de CEP respondeu. Preencha o endereço "
+                                  "ou tente novamente mais tarde !"));
         return;
+    }
     poe("edtcep", e.cep);
     poe("edtendereco", e.logradouro);
     poe("edtnumero", so_digitos(e.numero));

@@ -261,9 +261,17 @@ void Tfrmcli::monta()
     modelo_contatos_ = new ModeloGrade(&tblcli1, colunas_contatos(), this);
     dbgridcontatos->setModel(modelo_contatos_);
     pgc->addTab(dbgridcontatos, QStringLiteral("Contatos"));
-    // The pictures of a client come with the images subsystem.
-    dbgridimagens = grade(pgc, "dbgridimagens");
-    pgc->addTab(dbgridimagens, QStringLiteral("Imagens"));
+    // The pictures of a client come from the images subsystem, when built.
+    QWidget* imagens = servicos_clientes().cria_pagina_imagens
+                           ? servicos_clientes().cria_pagina_imagens(pgc, false)
+                           : nullptr;
+    dbgridimagens = imagens ? imagens->findChild<QTableView*>(QStringLiteral("dbgridimagens")) : nullptr;
+    if (!dbgridimagens) {
+        delete imagens;
+        dbgridimagens = grade(pgc, "dbgridimagens");
+        imagens = dbgridimagens;
+    }
+    pgc->addTab(imagens, QStringLiteral("Imagens"));
     pgc->setCurrentIndex(0);
     baixo->addWidget(pgc, 1);
     btnavega = botao(this, "btnavega", QStringLiteral("www"));

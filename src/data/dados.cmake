@@ -11,5 +11,6 @@ add_library(cad_dados STATIC
   modelo_grade.cpp
   contadores.cpp
   acha.cpp
+  municipios.cpp
 )
 target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)

@@ -136,7 +136,8 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
                         "descricao", "Classe do Serviço ( Tabela do SPED )")},
                     {"descricao", "grupo", "subgrupo"});
 
-    dados << tabela("classemo", {T("codigo", 10), T("descricao", 200)}, {}, {}, {}, {"codigo", "descricao"});
+    dados << tabela("classemo", {T("codigo", 10), T("descricao", 200)}, {}, {X("codigo"), X("descricao")}, {},
+                    {"codigo", "descricao"});
 
     // Operator passwords are kept as Argon2id hash strings, hence 128 characters.
     dados << tabela(

@@ -22,6 +22,10 @@ GanchosProdutos padrao()
     g.abre_utilitarios = [](QWidget*) { indisponivel(QStringLiteral("Utilitários")); };
     g.abre_etiquetas = [](QWidget*) { indisponivel(QStringLiteral("Etiquetas")); };
     g.abre_balanca = [](QWidget*) { indisponivel(QStringLiteral("Salvar p/balança")); };
+    g.imprime_etiqueta = [](int) {
+        indisponivel(QStringLiteral("Configuração da etiquetadora"));
+        return false;
+    };
     g.cria_pagina_imagens = [](QWidget*) -> QWidget* { return nullptr; };
     g.acha_ncm = [](const QString&) { return QString(); };
     g.sugestao_cest = [](QWidget*, const QString&) { return QString(); };

@@ -38,6 +38,11 @@ struct GanchosProdutos {
     std::function<void(QWidget* pai)> abre_etiquetas;
     // "Salvar p/balança": the scale export.
     std::function<void(QWidget* pai)> abre_balanca;
+    // The label writer without its window (the price-update window prints
+    // with it): writes "etq.txt" for `tblprod`'s current product with the
+    // layout and printer saved in "configetq.xml" and sends it as a raw job.
+    // False when nothing was printed (the person was told why).
+    std::function<bool(int copias)> imprime_etiqueta;
     // The contents of the product list's page "Fotos e imagens" (null: the
     // page stays empty).
     std::function<QWidget*(QWidget* pai)> cria_pagina_imagens;

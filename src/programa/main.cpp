@@ -17,6 +17,25 @@
 #ifdef CAD_TEM_CLIENTES
 #include "clients/clientes_menu.h"
 #endif
+#ifdef CAD_TEM_PESSOAL
+#include "staff/pessoal_menu.h"
+#endif
+#ifdef CAD_TEM_PRODUTOS
+#include "products/editor_menu.h"
+#endif
+#if defined(CAD_TEM_PESSOAL) && defined(CAD_TEM_PRODUTOS)
+#include "products/localiza_produto.h"
+#include "staff/servicos_pessoal.h"
+#endif
+#ifdef CAD_TEM_IMAGENS
+#include "images/pagina_imagens.h"
+#ifdef CAD_TEM_CLIENTES
+#include "clients/servicos_clientes.h"
+#endif
+#ifdef CAD_TEM_PRODUTOS
+#include "products/ganchos_produtos.h"
+#endif
+#endif
 
 namespace {
 void registra_subsistemas()
@@ -25,8 +44,36 @@ void registra_subsistemas()
 #ifdef CAD_TEM_CLIENTES
     registra_clientes();
 #endif
+#ifdef CAD_TEM_PESSOAL
+    // Also gives the client editor and filter the service and employee pickers.
+    registra_pessoal();
+#endif
+#ifdef CAD_TEM_PRODUTOS
+    registra_editor_produtos();
+#endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.
+#if defined(CAD_TEM_PESSOAL) && defined(CAD_TEM_PRODUTOS)
+    // The commission page finds a typed product as the product register
+    // does: bar code, then the similar code with its dialog (no reference
+    // query). The product search window joins busca_produto when it lands.
+    servicos_pessoal().localiza_produto = [](QWidget*, const QString& texto) {
+        if (!localiza_produto(texto, true, false))
+            return 0;
+        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+        if (tblprod.indice() == QLatin1String("barra"))
+            return tblprod.valor(QStringLiteral("codigo")).toInt();
+        return dm().tabela(QStringLiteral("tblsimilar")).valor(QStringLiteral("codigo")).toInt();
+    };
+#endif
+#if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_CLIENTES)
+    // The "Imagens" pages of the client list and editor.
+    servicos_clientes().cria_pagina_imagens = cria_pagina_imagens_cliente;
+#endif
+#if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_PRODUTOS)
+    // The page "Fotos e imagens" of the product list.
+    ganchos_produtos().cria_pagina_imagens = cria_pagina_imagens_produto;
+#endif
 }
 
 // A graphical session is needed; say so plainly instead of letting the

@@ -49,6 +49,7 @@ bool uf_valida(const QString& uf)
 
 QString ClienteConsulta::envia(const QString& tipo, const QString& elementos)
 {
+    falhou_ = true;
     if (config_.host.trimmed().isEmpty())
         return resposta_falha;
     const QString envelope =
@@ -63,6 +64,7 @@ QString ClienteConsulta::envia(const QString& tipo, const QString& elementos)
     const RespostaHttp r = http_post(url, para_1252(envelope), tipo_formulario, config_.http);
     if (!r.ok)
         return resposta_falha;
+    falhou_ = false;
     return em_1252(decodifica_resposta(r.corpo, r.charset));
 }
 

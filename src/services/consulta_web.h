@@ -10,16 +10,30 @@
 #include <QDateTime>
 #include <QString>
 
+// How a lookup ended, so a window can tell "not found" from "nobody
+// answered". A record made by hand keeps NaoConsultada and shows nothing.
+enum class SituacaoConsulta {
+    NaoConsultada, // nothing was asked (empty key, lookups switched off)
+    Encontrada,
+    NaoEncontrada, // a source answered that the key does not exist
+    SemResposta,   // every source failed, was down or ran out of time
+};
+
 // Address found for a postal code.
 struct TEndereco {
     bool definido = false;
     QString logradouro, numero, complemento, bairro, cidade, uf, cep, longitude, latitude;
+    QString ibge;  // 7-digit IBGE code of the city, when known
+    QString fonte; // who answered: "cache", "loja" or a public provider's name
+    SituacaoConsulta situacao = SituacaoConsulta::NaoConsultada;
 };
 
 // Product found for a bar code.
 struct TCadastro_prod {
     bool definido = false;
     QString descricao, un, barra, marca, ref, ncm, cest;
+    QString fonte;
+    SituacaoConsulta situacao = SituacaoConsulta::NaoConsultada;
 };
 
 // Company or person data handed from the lookups and registry windows to the
@@ -28,6 +42,9 @@ struct TCadastro_cliente {
     bool consultou = false;
     int codigo = 0;
     QString cnpj, ie, nome, fantasia, endereco, numero, complemento, bairro, cep, cidade, uf, fone, email;
+    QString ibge;
+    QString fonte;
+    SituacaoConsulta situacao = SituacaoConsulta::NaoConsultada;
 };
 
 struct ConfigConsulta {
@@ -61,7 +78,11 @@ public:
     // POSTs "<xel><req><chave>…</chave><tpreq>tipo</tpreq>" + elementos +
     // "</req></xel>"; the failure answer on any error or with no host.
     QString envia(const QString& tipo, const QString& elementos);
+    // True when the last exchange failed (no host, no connection, time-out,
+    // HTTP error) rather than answering with a status of its own.
+    bool ultima_falhou() const { return falhou_; }
 
 private:
     ConfigConsulta config_;
+    bool falhou_ = false;
 };

@@ -22,6 +22,9 @@ add_library(cad_servicos STATIC
   ${CMAKE_CURRENT_LIST_DIR}/configura_nfe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/consulta_sefaz.cpp
   ${CMAKE_CURRENT_LIST_DIR}/consulta_rfb.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/provedores_consulta.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cache_consultas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cadeia_consultas.cpp
 )
 # cad_dados is declared after this folder; the generator expression links it
 # once it exists.

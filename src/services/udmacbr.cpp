@@ -1,6 +1,7 @@
 #include "services/udmacbr.h"
 
 #include "comum/arquivos.h"
+#include "data/municipios.h"
 #include "data/udm.h"
 
 #include <QDir>
@@ -21,6 +22,64 @@ OpcoesHttp opcoes_http(const ConfigServicos& s)
     o.conecta_ms = s.tempo_conexao_ms;
     o.leitura_ms = s.tempo_leitura_ms;
     return o;
+}
+} // namespace
+
+namespace
+{
+bool sim_nao(const QVariant& v, bool padrao)
+{
+    const QString t = v.toString().trimmed().toLower();
+    if (t.isEmpty())
+        return padrao;
+    if (t == QLatin1String("nao") || t == QStringLiteral("não") || t == QLatin1String("false") ||
+        t == QLatin1String("0") || t == QLatin1String("off") || t == QLatin1String("n"))
+        return false;
+    return true;
+}
+int inteiro(const QSettings& ini, const QString& chave, int padrao, int minimo)
+{
+    bool ok = false;
+    const int n = ini.value(chave).toString().trimmed().toInt(&ok);
+    return ok && n >= minimo ? n : padrao;
+}
+QStringList lista(const QSettings& ini, const QString& chave, const QStringList& padrao)
+{
+    if (!ini.contains(chave))
+        return padrao;
+    QStringList r;
+    for (const QString& item : ini.value(chave).toStringList())
+        for (const QString& nome : item.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!nome.trimmed().isEmpty())
+                r << nome.trimmed().toLower();
+    return r;
+}
+void le_consultas(QSettings& ini, ConfigCadeia& c)
+{
+    ini.beginGroup(QStringLiteral("consultas"));
+    c.internet = sim_nao(ini.value(QStringLiteral("internet")), c.internet);
+    c.cep = lista(ini, QStringLiteral("cep"), c.cep);
+    c.cnpj = lista(ini, QStringLiteral("cnpj"), c.cnpj);
+    c.produto = lista(ini, QStringLiteral("produto"), c.produto);
+    c.cnpj_alfanumerico = lista(ini, QStringLiteral("cnpj_alfanumerico"), c.cnpj_alfanumerico);
+    c.tempo_provedor_ms = inteiro(ini, QStringLiteral("tempo_provedor_ms"), c.tempo_provedor_ms, 100);
+    c.tempo_total_ms = inteiro(ini, QStringLiteral("tempo_total_ms"), c.tempo_total_ms, 100);
+    c.fora_s = inteiro(ini, QStringLiteral("fora_minutos"), c.fora_s / 60, 0) * 60;
+    c.usa_cache = sim_nao(ini.value(QStringLiteral("cache")), c.usa_cache);
+    c.validade_cep_dias = inteiro(ini, QStringLiteral("validade_cep_dias"), c.validade_cep_dias, 0);
+    c.validade_empresa_dias = inteiro(ini, QStringLiteral("validade_empresa_dias"), c.validade_empresa_dias, 0);
+    c.validade_produto_dias = inteiro(ini, QStringLiteral("validade_produto_dias"), c.validade_produto_dias, 0);
+    c.validade_negativa_dias =
+        inteiro(ini, QStringLiteral("validade_negativa_dias"), c.validade_negativa_dias, 0);
+    for (const QString& chave : ini.childKeys()) {
+        if (!chave.startsWith(QLatin1String("endereco_")))
+            continue;
+        const QStringList partes = chave.mid(9).split(QLatin1Char('_'));
+        if (partes.size() == 2)
+            c.enderecos.insert(partes[0].toLower() + QLatin1Char('/') + partes[1].toLower(),
+                               ini.value(chave).toString().trimmed());
+    }
+    ini.endGroup();
 }
 } // namespace
 
@@ -67,6 +126,7 @@ ConfigServicos config_servicos(const QString& arquivo)
     }
     ini.endGroup();
     c.endereco_rfb = ini.value(QStringLiteral("rfb/endereco")).toString();
+    le_consultas(ini, c.consultas);
     return c;
 }
 
@@ -169,27 +229,70 @@ void publica_produto(const QStringList& linhas)
     publica_produto(servicos().host_xel_ws, linhas, {}, opcoes_http(servicos()));
 }
 
+namespace
+{
+CadeiaConsultas cadeia()
+{
+    return CadeiaConsultas(servicos().consultas, config_consulta());
+}
+
+// The city of an answer becomes the municipality table's city (its
+// spelling and its IBGE code) when the table has it.
+template <typename Registro> void ajusta_municipio(Registro& r)
+{
+    try {
+        if (const auto m = casa_municipio(dm().dbdados(), r.cidade, r.uf)) {
+            r.cidade = m->cidade;
+            r.ibge = m->ibge;
+        }
+    } catch (const std::exception&) {
+        // No data module (or no table): the answer's own spelling stays.
+    }
+}
+} // namespace
+
 TEndereco consulta_cep(const QString& cep, const QString& uf)
 {
-    return ClienteConsulta(config_consulta()).consulta_cep(cep, uf);
+    TEndereco e = cadeia().consulta_cep(cep, uf);
+    if (e.definido)
+        ajusta_municipio(e);
+    return e;
 }
 TCadastro_prod consulta_produto(const QString& barra)
 {
-    return ClienteConsulta(config_consulta()).consulta_produto(barra);
+    return cadeia().consulta_produto(barra);
 }
 void consulta_produto(const QString& barra, TCadastro_prod& prod)
 {
-    ClienteConsulta(config_consulta()).consulta_produto(barra, prod);
+    const TCadastro_prod p = cadeia().consulta_produto(barra);
+    if (p.definido)
+        prod = p;
+    else
+        prod.situacao = p.situacao;
 }
 TCadastro_cliente consulta_empresa(const QString& cnpj)
 {
-    return ClienteConsulta(config_consulta()).consulta_empresa(cnpj);
+    TCadastro_cliente c = cadeia().consulta_empresa(cnpj);
+    if (c.consultou)
+        ajusta_municipio(c);
+    return c;
 }
 void consulta_empresa(const QString& cnpj, TCadastro_cliente& cliente)
 {
-    ClienteConsulta(config_consulta()).consulta_empresa(cnpj, cliente);
+    const TCadastro_cliente c = consulta_empresa(cnpj);
+    if (c.consultou) {
+        const bool consultou = cliente.consultou;
+        cliente = c;
+        cliente.consultou = consultou;
+    } else {
+        cliente.situacao = c.situacao;
+    }
 }
 QString cadastra_empresa(const TCadastro_cliente& c)
 {
     return ClienteConsulta(config_consulta()).cadastra_empresa(c);
+}
+int codigo_registro_empresa(const QString& cnpj)
+{
+    return ClienteConsulta(config_consulta()).consulta_empresa(cnpj).codigo;
 }

@@ -22,6 +22,21 @@
 //   homologacao/SP=...      environment; the scheme is part of the address
 //   [rfb]
 //   endereco=               base address of the federal CNPJ page
+//   [consultas]             lookups of CEP, CNPJ and products (cadeia_consultas.h)
+//   internet=sim            "nao": no public provider is ever contacted
+//   cep=viacep,brasilapi,awesomeapi       public providers and their order
+//   cnpj=brasilapi,receitaws,cnpjws       (an empty list: none)
+//   produto=openfoodfacts
+//   cnpj_alfanumerico=      providers that take a CNPJ with letters
+//   tempo_provedor_ms=2000  time-out of one provider
+//   tempo_total_ms=5000     time-out of the whole chain
+//   fora_minutos=3          a failed provider is left out this long
+//   cache=sim               "nao": answers are not kept in consultas.db
+//   validade_cep_dias=180, validade_empresa_dias=30,
+//   validade_produto_dias=30, validade_negativa_dias=1
+//   endereco_cep_viacep=https://...       base address replacing a
+//                           provider's published one (tests, proxies)
+#include "services/cadeia_consultas.h"
 #include "services/consulta_web.h"
 #include "services/servidor_arquivos.h"
 
@@ -41,6 +56,8 @@ struct ConfigServicos {
     QString endereco_rfb;
     // Registration-query addresses by "producao/UF" or "homologacao/UF".
     QHash<QString, QString> enderecos_sefaz;
+    // The lookup chain: public providers, time-outs, cache.
+    ConfigCadeia consultas;
 
     QString endereco_sefaz(const QString& uf, bool producao) const;
 };
@@ -76,3 +93,6 @@ void consulta_produto(const QString& barra, TCadastro_prod& prod);
 TCadastro_cliente consulta_empresa(const QString& cnpj);
 void consulta_empresa(const QString& cnpj, TCadastro_cliente& cliente);
 QString cadastra_empresa(const TCadastro_cliente& cliente);
+// The company's registration code at the shop's lookup service alone (the
+// public providers have no such code); 0 when it does not answer.
+int codigo_registro_empresa(const QString& cnpj);

@@ -25,10 +25,9 @@ OperacoesInicio operacoes_inicio_padrao()
     ops.servidor_ativo = [] { return ::servidor_ativo(); };
     ops.pasta_dados = [] { return ::pasta_dados(); };
     ops.pasta_existe = [](const QString& p) { return ::pasta_existe(p); };
-    ops.codigo_empresa = [](const QString& cnpj) {
-        const TCadastro_cliente c = ::consulta_empresa(cnpj);
-        return c.codigo;
-    };
+    // Only the shop's lookup service knows the company's registration code;
+    // the public providers are not asked at start-up.
+    ops.codigo_empresa = [](const QString& cnpj) { return ::codigo_registro_empresa(cnpj); };
 #ifdef CAD_TEM_CONTADORES
     ops.corrigir_sequenciais = [] { ::corrigir_sequenciais(); };
 #endif

@@ -50,6 +50,40 @@ private Q_SLOTS:
                  QFileDevice::Permissions());
     }
 
+    // The lookup chain's settings: defaults that need no file, and each key.
+    void configuracao_consultas()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("cadastros.ini"));
+        const ConfigCadeia padrao = config_servicos(ini).consultas;
+        QVERIFY(padrao.internet);
+        QCOMPARE(padrao.cep, (QStringList{"viacep", "brasilapi", "awesomeapi"}));
+        QCOMPARE(padrao.cnpj, (QStringList{"brasilapi", "receitaws", "cnpjws"}));
+        QCOMPARE(padrao.tempo_provedor_ms, 2000);
+        QCOMPARE(padrao.tempo_total_ms, 5000);
+        QVERIFY(padrao.usa_cache);
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[consultas]\ninternet=nao\ncep=AwesomeAPI, viacep\ncnpj=\ncnpj_alfanumerico=cnpjws\n"
+                "tempo_provedor_ms=900\ntempo_total_ms=abc\nfora_minutos=10\ncache=não\n"
+                "validade_cep_dias=7\nendereco_cep_viacep=http://127.0.0.1:9\n");
+        f.close();
+        const ConfigCadeia c = config_servicos(ini).consultas;
+        QVERIFY(!c.internet);
+        QCOMPARE(c.cep, (QStringList{"awesomeapi", "viacep"}));
+        QVERIFY(c.cnpj.isEmpty());
+        QCOMPARE(c.cnpj_alfanumerico, QStringList{"cnpjws"});
+        QCOMPARE(c.tempo_provedor_ms, 900);
+        QCOMPARE(c.tempo_total_ms, 5000); // not a number: the default stays
+        QCOMPARE(c.fora_s, 600);
+        QVERIFY(!c.usa_cache);
+        QCOMPARE(c.validade_cep_dias, 7);
+        QCOMPARE(c.endereco(*provedor_publico(TipoConsulta::Cep, QStringLiteral("viacep"))),
+                 QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(c.endereco(*provedor_publico(TipoConsulta::Cep, QStringLiteral("awesomeapi"))),
+                 QStringLiteral("https://cep.awesomeapi.com.br"));
+    }
+
     void operacoes_data() { BancoTeste::motores(); }
     void operacoes()
     {

@@ -6,6 +6,7 @@
 
 #include "data/ddl.h"
 #include "data/udm.h"
+#include "services/cache_consultas.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ const char* const AJUDA_GERAL =
     "  local     grava o banco local de uma pasta de trabalho (tabela path)\n"
     "  demo      monta uma pasta de demonstração completa com dados fictícios\n"
     "  importa   importa cidades, NCM, CEST, ANP, CFOP ou classes de serviço de um CSV\n"
+    "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
     "\n"
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
@@ -173,6 +175,11 @@ int cmd_importa(QCommandLineParser& p)
 {
     const Destino d = destino_de(p);
     auto banco = abre_destino(d, false);
+    if (p.isSet("municipios")) {
+        const ResultadoMunicipios r = importa_municipios(*banco, p.value("municipios"));
+        escreve(QString("Municípios: %1 incluído(s), %2 alterado(s).").arg(r.incluidos).arg(r.alterados));
+        return 0;
+    }
     if (p.isSet("amostra-cidades")) {
         escreve(QString("%1 cidade(s) incluída(s).").arg(importa_amostra_cidades(*banco)));
         return 0;
@@ -181,6 +188,23 @@ int cmd_importa(QCommandLineParser& p)
         throw ErroCadastros("Informe --tabela e --arquivo (ou --amostra-cidades).");
     const int n = importa_csv(*banco, p.value("tabela"), p.value("arquivo"), p.isSet("substitui"));
     escreve(QString("%1 linha(s) importada(s) em %2.").arg(n).arg(p.value("tabela")));
+    return 0;
+}
+
+int cmd_cache(QCommandLineParser& p)
+{
+    if (!p.isSet("limpa"))
+        throw ErroCadastros("Use \"cadastros-admin cache --limpa [--pasta PASTA]\".");
+    const QString pasta = p.isSet("pasta") ? p.value("pasta") : QDir::currentPath();
+    const QString arquivo = QDir(pasta).filePath("consultas.db");
+    if (!QFileInfo::exists(arquivo)) {
+        escreve(QString("Não há cache de consultas em %1.").arg(pasta));
+        return 0;
+    }
+    const int n = CacheConsultas(arquivo).limpa();
+    if (n < 0)
+        throw ErroCadastros(QString("Não foi possível abrir o cache %1.").arg(arquivo));
+    escreve(QString("%1 consulta(s) removida(s) do cache %2.").arg(n).arg(arquivo));
     return 0;
 }
 
@@ -258,7 +282,17 @@ int main(int argc, char** argv)
         p.addOption({"arquivo", "Arquivo CSV.", "ARQUIVO"});
         p.addOption({"substitui", "Apaga as linhas da tabela antes de importar."});
         p.addOption({"amostra-cidades", "Inclui a amostra de cidades embutida no programa."});
+        p.addOption({"municipios",
+                     "Atualiza a tabela de municípios com uma lista do IBGE mais nova no formato id;uf;cidade "
+                     "(códigos existentes recebem o nome e a UF da lista; novos são incluídos).",
+                     "ARQUIVO"});
         executa = cmd_importa;
+    } else if (comando == "cache") {
+        p.setApplicationDescription("Esvazia o cache local das consultas de CEP, CNPJ e produtos "
+                                    "(arquivo consultas.db da pasta de trabalho).");
+        p.addOption({"limpa", "Remove todas as respostas guardadas."});
+        p.addOption({"pasta", "Pasta de trabalho (padrão: a pasta atual).", "PASTA"});
+        executa = cmd_cache;
     } else {
         erro(QString("Comando desconhecido: %1\n").arg(comando));
         erro(AJUDA_GERAL);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QStringDecoder>
 
@@ -288,8 +289,40 @@ int semeia(Banco& banco)
         insere_linha(banco, "etiq2", l.valores());
         ++novas;
     }
+    novas += semeia_municipios(banco);
     tr.confirma();
     return novas;
+}
+
+QList<Municipio> municipios_embutidos()
+{
+    QFile f(":/dados/municipios_ibge.csv");
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroCadastros("A lista de municípios embutida no programa não foi encontrada.");
+    return le_municipios(f.readAll());
+}
+
+int semeia_municipios(Banco& banco)
+{
+    QSet<QString> presentes;
+    for (const QVariantMap& l : banco.consulta("select id from cidades"))
+        presentes.insert(l.value("id").toString().trimmed());
+    Transacao tr(banco);
+    Insersor ins(banco, "cidades", {"id", "codigouf", "uf", "codigo", "cidade"});
+    for (const Municipio& m : municipios_embutidos())
+        if (!presentes.contains(m.ibge))
+            ins.insere({m.ibge, m.ibge.left(2), m.uf, m.ibge.toInt(), m.cidade});
+    ins.termina();
+    tr.confirma();
+    return int(ins.total());
+}
+
+ResultadoMunicipios importa_municipios(Banco& banco, const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroCadastros(QString("Não foi possível ler o arquivo %1").arg(arquivo));
+    return grava_municipios(banco, le_municipios(f.readAll()));
 }
 
 // ---------------------------------------------------------------------------

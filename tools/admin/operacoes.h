@@ -6,6 +6,7 @@
 #include "data/banco.h"
 #include "data/ddl.h"
 #include "data/esquema.h"
+#include "data/municipios.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -70,6 +71,14 @@ void escreve_pasta_local(const QString& pasta, const Destino& servidor);
 // table first. Everything is one transaction. Gives the rows imported.
 // Throws ErroCadastros naming the line and column of a bad value.
 int importa_csv(Banco& banco, const QString& tabela, const QString& arquivo, bool substitui);
+// Brazil's municipalities from the list built into the tool (IBGE codes;
+// source and date in src/data/municipios/FONTE.md): the ones missing from
+// `cidades` are added. semeia() calls it.
+QList<Municipio> municipios_embutidos();
+int semeia_municipios(Banco& banco);
+// Refreshes `cidades` from a newer list in the same form (id;uf;cidade).
+ResultadoMunicipios importa_municipios(Banco& banco, const QString& arquivo);
+
 // The built-in sample of cities (IBGE codes), inserted when missing.
 int importa_amostra_cidades(Banco& banco);
 

@@ -7,6 +7,8 @@
 //   cadastros-pares sefaz    --porta 0
 //   cadastros-pares rfb      --porta 0 [--captcha 4X7KQ]
 //   cadastros-pares hostil   --porta 0 --modo enxurrada|grande|gotejo [--intervalo MS]
+//   cadastros-pares publicos --porta 0 [--registro ARQ]   public CEP/CNPJ/product providers
+//   cadastros-pares camera   --porta 0 [--modo jpeg|lixo|mudo]
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -16,6 +18,8 @@ int par_consulta(const QStringList& args);
 int par_sefaz(const QStringList& args);
 int par_rfb(const QStringList& args);
 int par_hostil(const QStringList& args);
+int par_publicos(const QStringList& args);
+int par_camera(const QStringList& args);
 
 int main(int argc, char** argv)
 {
@@ -32,6 +36,10 @@ int main(int argc, char** argv)
         return par_rfb(args);
     if (tipo == QLatin1String("hostil"))
         return par_hostil(args);
-    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|hostil --porta N [opções]\n");
+    if (tipo == QLatin1String("publicos"))
+        return par_publicos(args);
+    if (tipo == QLatin1String("camera"))
+        return par_camera(args);
+    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|hostil|publicos|camera --porta N [opções]\n");
     return 2;
 }

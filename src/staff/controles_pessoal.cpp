@@ -1,0 +1,107 @@
+// Shared pieces of the staff windows (see controles_pessoal.h).
+#include "staff/controles_pessoal.h"
+
+#include "data/cursor.h"
+#include "data/modelo_grade.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+QPushButton* botao_pessoal(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QTableView* grade_pessoal(QWidget* pai, const char* nome)
+{
+    auto* g = new QTableView(pai);
+    g->setObjectName(QLatin1String(nome));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+QLabel* banner_pessoal(QWidget* pai, const QString& texto)
+{
+    auto* l = new QLabel(texto, pai);
+    QFont f = l->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLineEdit* caixa_rotulada(QWidget* pai, QGridLayout* grade, int linha, int coluna, const char* nome,
+                          const QString& rotulo, int maximo, int largura_colunas)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    if (maximo > 0)
+        e->setMaxLength(maximo);
+    auto* l = new QLabel(rotulo, pai);
+    l->setBuddy(e);
+    grade->addWidget(l, linha * 2, coluna, 1, largura_colunas);
+    grade->addWidget(e, linha * 2 + 1, coluna, 1, largura_colunas);
+    return e;
+}
+
+void caixa_sem(QLineEdit* caixa, const QString& proibidos)
+{
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa, proibidos] {
+        const QString texto = caixa->text();
+        QString certo;
+        for (QChar c : texto)
+            if (!proibidos.contains(c))
+                certo += c;
+        if (certo == texto)
+            return;
+        const int pos = caixa->cursorPosition();
+        caixa->setText(certo);
+        caixa->setCursorPosition(qMin(pos, int(certo.size())));
+    });
+}
+
+QList<ColunaGrade> colunas_grade(std::initializer_list<std::tuple<const char*, const char*, int>> colunas)
+{
+    QList<ColunaGrade> r;
+    for (const auto& [campo, titulo, largura] : colunas) {
+        ColunaGrade c;
+        c.campo = QLatin1String(campo);
+        c.titulo = QString::fromUtf8(titulo);
+        c.largura = largura;
+        r << c;
+    }
+    return r;
+}
+
+void mostra_linha_atual(QTableView* grade, ModeloGrade* modelo, Cursor& cursor)
+{
+    const int n = cursor.aberto() && !cursor.vazio() ? cursor.numero_registro() : 0;
+    if (n > 0 && grade->currentIndex().row() != n - 1)
+        grade->setCurrentIndex(modelo->index(n - 1, qMax(0, grade->currentIndex().column())));
+}
+
+void liga_grade_cursor(QTableView* grade, ModeloGrade* modelo, Cursor& cursor)
+{
+    grade->setModel(modelo);
+    for (int i = 0; i < modelo->colunas().size(); ++i)
+        grade->setColumnWidth(i, modelo->colunas()[i].largura);
+    QObject::connect(&cursor, &Cursor::registro_mudou, grade,
+                     [grade, modelo, &cursor] { mostra_linha_atual(grade, modelo, cursor); });
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
+                     [&cursor](const QModelIndex& atual) {
+                         if (atual.isValid() && cursor.numero_registro() != atual.row() + 1)
+                             cursor.vai_para(atual.row() + 1);
+                     });
+}

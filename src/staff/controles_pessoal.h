@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces the staff and service windows share: buttons that never take
+// the focus, read-only grids, the banner, labelled boxes, and the box rule
+// that keeps some characters out of a text.
+#include <QList>
+#include <QString>
+#include <initializer_list>
+#include <tuple>
+
+class QBoxLayout;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+struct ColunaGrade;
+
+QPushButton* botao_pessoal(QWidget* pai, const char* nome, const QString& texto);
+QTableView* grade_pessoal(QWidget* pai, const char* nome);
+QLabel* banner_pessoal(QWidget* pai, const QString& texto);
+// A box with its label above it, placed in the grid at (linha, coluna).
+QLineEdit* caixa_rotulada(QWidget* pai, QGridLayout* grade, int linha, int coluna, const char* nome,
+                          const QString& rotulo, int maximo, int largura_colunas = 1);
+// The characters given are never put into the box (typed or pasted).
+void caixa_sem(QLineEdit* caixa, const QString& proibidos);
+// Column list from (field, title, width) triples.
+QList<ColunaGrade> colunas_grade(std::initializer_list<std::tuple<const char*, const char*, int>> colunas);
+// The grid shows the cursor's current row and the cursor follows the grid.
+class Cursor;
+class ModeloGrade;
+void liga_grade_cursor(QTableView* grade, ModeloGrade* modelo, Cursor& cursor);
+// Puts the grid's current index on the cursor's row.
+void mostra_linha_atual(QTableView* grade, ModeloGrade* modelo, Cursor& cursor);
