@@ -12,6 +12,7 @@
 #include "clients/uedtobs.h"
 #include "clients/ufiltrocli.h"
 #include "clients/uutilcli.h"
+#include "data/avisos.h"
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
@@ -22,6 +23,7 @@
 #include "comum/interacao.h"
 #include "shell/layout_grade.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QGridLayout>
@@ -152,6 +154,19 @@ Tfrmcli::Tfrmcli(QWidget* pai)
     setObjectName(QStringLiteral("frmcli"));
     setWindowTitle(QStringLiteral("Cadastro de clientes e fornecedores"));
     monta();
+    // Another computer saved or deleted a client: the rows are read again
+    // with the same filter, search and order, on the same client. With a
+    // window open over the list it waits: coming back reads them anyway.
+    AvisoMudancas::de(dm()).assina(this, {QStringLiteral("cliente"), QStringLiteral("cliente1"),
+                                          QStringLiteral("cliente2")},
+                                   [this](const QString&, qint64) {
+                                       const QWidget* modal = QApplication::activeModalWidget();
+                                       if (!ativada_ || !isVisible() || (modal && modal != this) ||
+                                           !tblcli.aberto())
+                                           return;
+                                       tblcli.atualiza();
+                                       volta_de_modal();
+                                   });
     janela_aberta = this;
 }
 
@@ -304,17 +319,19 @@ void Tfrmcli::monta()
     connect(dbgridcli, &QTableView::doubleClicked, this, &Tfrmcli::altera);
     connect(dbgridcontatos, &QTableView::doubleClicked, this, &Tfrmcli::altera);
 
-    // The grid follows the cursor and the cursor follows the grid.
+    // The grid follows the cursor and the cursor follows the grid, by grid
+    // row: a located client shows at once, without counting the rows before it.
+    tblcli.setAncora(true);
     connect(&tblcli, &Cursor::registro_mudou, this, [this] {
-        const int n = tblcli.numero_registro();
+        const int n = tblcli.linha_grade() + 1;
         if (n > 0 && dbgridcli->currentIndex().row() != n - 1)
             dbgridcli->setCurrentIndex(modelo_->index(n - 1, qMax(0, dbgridcli->currentIndex().column())));
         mostra_registro(this, tblcli, campos_detalhe);
     });
     connect(dbgridcli->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid() && tblcli.numero_registro() != atual.row() + 1)
-                    tblcli.vai_para(atual.row() + 1);
+                if (atual.isValid() && tblcli.linha_grade() != atual.row())
+                    tblcli.vai_para_linha(atual.row());
             });
 
     aplica_convencoes(this);
@@ -351,7 +368,7 @@ void Tfrmcli::ativa()
     atualiza_quantidade();
     dbgridcli->setFocus();
     if (!tblcli.vazio())
-        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.numero_registro() - 1), 0));
+        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.linha_grade()), 0));
     Q_EMIT tblcli.registro_mudou();
 }
 
@@ -367,7 +384,7 @@ void Tfrmcli::volta_de_modal()
     tblcli2.abre();
     atualiza_quantidade();
     if (!tblcli.vazio())
-        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.numero_registro() - 1), 0));
+        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.linha_grade()), 0));
     Q_EMIT tblcli.registro_mudou();
 }
 

@@ -7,10 +7,17 @@ add_library(cad_dados STATIC
   ddl.cpp
   condicao.cpp
   cursor.cpp
+  cursor_filtros.cpp
+  cursor_palavras.cpp
+  cursor_posicao.cpp
+  cursor_edicao.cpp
+  cursor_valores.cpp
   udm.cpp
   modelo_grade.cpp
   contadores.cpp
   acha.cpp
+  cursor_selecao.cpp
+  avisos.cpp
   municipios.cpp
 )
 target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)

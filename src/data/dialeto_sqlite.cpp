@@ -268,6 +268,10 @@ public:
     double custo_teste_linha() const override { return 1.5; }
     bool estima_pelo_plano() const override { return false; }
 
+    // Another computer's commit changes the file's data version; the
+    // workstations poll it (the engine has no announcements).
+    QString consulta_versao() const override { return QStringLiteral("pragma data_version"); }
+
     void prepara_conexao(QSqlDatabase& db) const override
     {
         const QVariant h = db.driver()->handle();

@@ -44,19 +44,34 @@ void opcoes_banco(QCommandLineParser& p)
                  "PARAMETROS"});
     p.addOption({"pg-senha-arquivo",
                  "Arquivo cuja primeira linha é a senha do PostgreSQL (\"-\": entrada padrão). Sem ele valem "
-                 "PGPASSWORD e ~/.pgpass.",
+                 "--senha-stdin, PGPASSWORD e ~/.pgpass.",
                  "ARQUIVO"});
+    p.addOption({"senha-stdin", "Lê a senha do PostgreSQL da primeira linha da entrada padrão."});
+}
+
+Destino servidor_de(const QCommandLineParser& p, const QString& opcao)
+{
+    recusa_senha_na_linha(p.value(opcao));
+    Destino d = Destino::de_pg(p.value(opcao));
+    // optionNames() holds the options given, so an option a command does
+    // not declare is simply absent.
+    const QStringList dadas = p.optionNames();
+    if (dadas.contains(QStringLiteral("pg-senha-arquivo"))) {
+        d.senha = le_segredo(p.value("pg-senha-arquivo"), nullptr);
+    } else if (dadas.contains(QStringLiteral("senha-stdin"))) {
+        // One line of standard input per run, however many servers ask.
+        static const QString lida = le_segredo(QStringLiteral("-"), nullptr).trimmed();
+        d.senha = lida;
+    }
+    // Otherwise no password here: the client library finds it in
+    // PGPASSWORD or the password file, and a working folder written by
+    // `local` or `migra --pasta` keeps none (the program finds it the same way).
+    return d;
 }
 
 Destino destino_pg(const QCommandLineParser& p)
 {
-    recusa_senha_na_linha(p.value("pg"));
-    Destino d = Destino::de_pg(p.value("pg"));
-    if (p.isSet("pg-senha-arquivo"))
-        d.senha = le_segredo(p.value("pg-senha-arquivo"), nullptr);
-    else
-        d.senha = le_segredo({}, "PGPASSWORD"); // what the client library would read; `local` stores it
-    return d;
+    return servidor_de(p, QStringLiteral("pg"));
 }
 
 Destino destino_de(const QCommandLineParser& p)
@@ -64,5 +79,5 @@ Destino destino_de(const QCommandLineParser& p)
     if (p.isSet("sqlite") == p.isSet("pg"))
         throw ErroCadastros(
             "Informe o banco com --sqlite ARQUIVO ou com --pg \"host=... dbname=...\" (um dos dois).");
-    return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : destino_pg(p);
+    return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : servidor_de(p);
 }

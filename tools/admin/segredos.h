@@ -20,13 +20,16 @@ class QCommandLineParser;
 QString le_segredo(const QString& arquivo, const char* variavel);
 
 // The options of a database: --sqlite ARQUIVO, --pg "host=... dbname=...
-// user=...", --pg-senha-arquivo ARQUIVO.
+// user=...", --pg-senha-arquivo ARQUIVO, --senha-stdin.
 void opcoes_banco(QCommandLineParser& p);
 // The database those options name. A password written in --pg is refused;
-// it comes from --pg-senha-arquivo, or else PGPASSWORD or ~/.pgpass (read by
-// the PostgreSQL client library when no password is given here).
+// it comes from --pg-senha-arquivo, --senha-stdin (read once per run), or
+// else PGPASSWORD or the password file (PGPASSFILE, ~/.pgpass), which the
+// PostgreSQL client library reads when no password is given here.
 Destino destino_de(const QCommandLineParser& p);
-// --pg alone (for commands where the server is optional).
+// The server of the option `opcao` alone (for commands where the server is
+// optional or comes with another option), with its password as above.
+Destino servidor_de(const QCommandLineParser& p, const QString& opcao = QStringLiteral("pg"));
 Destino destino_pg(const QCommandLineParser& p);
 
 // Throws when a connection text holds a password (the message names the
