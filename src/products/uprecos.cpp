@@ -12,17 +12,17 @@
 #include "products/ganchos_produtos.h"
 #include "products/janela_simples.h"
 #include "products/localiza_produto.h"
+#include "services/pacote_xml.h"
 #include "shell/convencoes.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 using namespace janela_simples;
 
@@ -30,40 +30,39 @@ namespace {
 const QString arquivo_config = QStringLiteral("configetq.xml");
 }
 
+// The label window's settings file: the same packet the label subsystem
+// reads and writes ("etq_impressora_porta", "etq_impressora_modelo",
+// "etq_etiqueta_modelo"), so a choice made here is the label window's too.
 ConfigEtiqueta le_config_etiqueta(const QString& arquivo)
 {
     ConfigEtiqueta c;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
+    Pacote p;
+    if (!QFileInfo::exists(arquivo) || !le_pacote(arquivo, p) || p.linhas.isEmpty())
         return c;
-    QXmlStreamReader x(&f);
-    while (!x.atEnd() && !x.hasError()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == QLatin1String("etq_impressora_porta"))
-            c.impressora = x.readElementText();
-        else if (x.name() == QLatin1String("etq_etiqueta_modelo"))
-            c.modelo = qMax(1, x.readElementText().trimmed().toInt());
-    }
+    const auto& l = p.linhas.first();
+    c.impressora = l.value(QStringLiteral("etq_impressora_porta"));
+    c.modelo = qMax(1, l.value(QStringLiteral("etq_etiqueta_modelo")).trimmed().toInt());
     return c;
 }
 
 bool grava_config_etiqueta(const QString& arquivo, const ConfigEtiqueta& config)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter x(&f);
-    x.setAutoFormatting(true);
-    x.writeStartDocument();
-    x.writeStartElement(QStringLiteral("configetq"));
-    x.writeStartElement(QStringLiteral("linha"));
-    x.writeTextElement(QStringLiteral("etq_impressora_porta"), config.impressora);
-    x.writeTextElement(QStringLiteral("etq_etiqueta_modelo"), QString::number(config.modelo));
-    x.writeEndElement();
-    x.writeEndElement();
-    x.writeEndDocument();
-    return f.commit();
+    // The printer model is never set by this program; a value already there stays.
+    Pacote antigo;
+    QString modelo_impressora;
+    if (QFileInfo::exists(arquivo) && le_pacote(arquivo, antigo) && !antigo.linhas.isEmpty())
+        modelo_impressora = antigo.linhas.first().value(QStringLiteral("etq_impressora_modelo"));
+    Pacote p;
+    p.campos << CampoPacote{QStringLiteral("etq_impressora_porta"), QStringLiteral("string"), 100}
+             << CampoPacote{QStringLiteral("etq_impressora_modelo"), QStringLiteral("i4"), 0}
+             << CampoPacote{QStringLiteral("etq_etiqueta_modelo"), QStringLiteral("i4"), 0};
+    QHash<QString, QString> linha;
+    linha.insert(QStringLiteral("etq_impressora_porta"), config.impressora.left(100));
+    if (!modelo_impressora.isEmpty())
+        linha.insert(QStringLiteral("etq_impressora_modelo"), modelo_impressora);
+    linha.insert(QStringLiteral("etq_etiqueta_modelo"), QString::number(config.modelo));
+    p.linhas << linha;
+    return grava_pacote(arquivo, p);
 }
 
 Tfrmprecos::Tfrmprecos(QWidget* pai) : QDialog(pai)
