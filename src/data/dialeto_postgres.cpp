@@ -1,8 +1,11 @@
 // The PostgreSQL dialect: types, quoting, the word index as a GIN index over
 // the folded words of a field, and the helper functions every database has.
 #include "data/dialeto.h"
+#include "data/auditoria.h"
+#include "data/auditoria_sql.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -211,7 +214,23 @@ public:
     // answer at once.
     bool estima_pelo_plano() const override { return true; }
 
-    void prepara_conexao(QSqlDatabase&) const override {}
+    QStringList ddl_preparo_auditoria() const override { return ddl_preparo_auditoria_postgres(); }
+    QStringList ddl_auditoria(const DefTabela& t, const QStringList& campos,
+                              const QStringList& senhas) const override
+    {
+        return ddl_auditoria_postgres(*this, t, campos, senhas);
+    }
+    // The triggers read the connection's settings cad.estacao and cad.operador.
+    void aplica_sessao_auditoria(QSqlDatabase& db, const QString& estacao, const QString& operador) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select set_config('cad.estacao', ?, false), set_config('cad.operador', ?, false)"));
+        q.addBindValue(estacao);
+        q.addBindValue(operador);
+        q.exec();
+    }
+
+    void prepara_conexao(QSqlDatabase& db) const override { ::aplica_sessao_auditoria(*this, db); }
 };
 
 } // namespace

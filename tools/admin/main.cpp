@@ -3,6 +3,7 @@
 #include "demo.h"
 #include "operacoes.h"
 
+#include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/udm.h"
 #include "services/cache_consultas.h"
@@ -38,6 +39,7 @@ const char* const AJUDA_GERAL =
     "  demo      monta uma pasta de demonstração completa com dados fictícios\n"
     "  importa   importa cidades, NCM, CEST, ANP, CFOP ou classes de serviço de um CSV\n"
     "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
+    "  auditoria lista as alterações registradas (--desde DATA)\n"
     "\n"
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
@@ -214,6 +216,34 @@ int cmd_cache(QCommandLineParser& p)
     return 0;
 }
 
+int cmd_auditoria(QCommandLineParser& p)
+{
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    FiltroAuditoria f;
+    f.limite = 0;
+    if (p.isSet("desde")) {
+        const QString t = p.value("desde");
+        QDate data = QDate::fromString(t, "dd/MM/yyyy");
+        if (!data.isValid())
+            data = QDate::fromString(t, Qt::ISODate);
+        if (!data.isValid())
+            throw ErroCadastros(QString("Data inválida: %1 (use dd/mm/aaaa).").arg(t));
+        f.desde = QDateTime(data, QTime(0, 0));
+    }
+    f.operador = p.value("operador");
+    f.tabela = p.value("tabela");
+    f.chave = p.value("chave");
+    const QList<RegistroAuditoria> lista = consulta_auditoria(*banco, f);
+    // Oldest first, as a log reads.
+    for (auto it = lista.crbegin(); it != lista.crend(); ++it)
+        escreve(QString("%1\t%2\t%3\t%4\t%5\t%6\t%7")
+                    .arg(it->momento.toString("dd/MM/yyyy hh:mm:ss"), it->estacao, it->operador, it->tabela,
+                         it->chave, it->operacao, it->resumo()));
+    escreve(QString("%1 alteração(ões).").arg(lista.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,6 +320,16 @@ int main(int argc, char** argv)
         p.addOption({"limpa", "Remove todas as respostas guardadas."});
         p.addOption({"pasta", "Pasta de trabalho (padrão: a pasta atual).", "PASTA"});
         executa = cmd_cache;
+    } else if (comando == "auditoria") {
+        p.setApplicationDescription("Lista as alterações registradas nas tabelas de cadastro, da mais antiga "
+                                    "para a mais nova: quando, estação, operador, tabela, chave, operação e "
+                                    "campos alterados (senhas aparecem só como alteradas).");
+        opcoes_banco(p);
+        p.addOption({"desde", "Só as alterações a partir desta data (dd/mm/aaaa).", "DATA"});
+        p.addOption({"operador", "Só as do operador (parte do nome).", "NOME"});
+        p.addOption({"tabela", "Só as desta tabela.", "TABELA"});
+        p.addOption({"chave", "Só as desta chave (com a tabela).", "CHAVE"});
+        executa = cmd_auditoria;
     } else {
         erro(QString("Comando desconhecido: %1\n").arg(comando));
         erro(AJUDA_GERAL);

@@ -1,6 +1,7 @@
 // cadastros-admin operations: databases, schema, seeds, working folders,
 // CSV imports.
 #include "operacoes.h"
+#include "data/auditoria.h"
 
 #include "data/ddl.h"
 #include "data/dialeto.h"
@@ -130,6 +131,13 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                  for (const QString& s : antigas + d.ddl_busca_palavras(t))
                      banco.executa(s);
              }
+         }},
+        // 3: the record of changes (table `auditoria` and the triggers of
+        // the registry tables).
+        {3,
+         [](Banco& banco) {
+             for (const QString& s : ddl_auditoria(banco.dialeto()))
+                 banco.executa(s);
          }},
     };
     return lista;
