@@ -98,8 +98,14 @@ void aplica_sessao_auditoria(const Dialeto& dialeto, QSqlDatabase& db)
     dialeto.aplica_sessao_auditoria(db, estacao_auditoria(), operador_auditoria());
 }
 
-QStringList ddl_auditoria(const Dialeto& d)
+QStringList ddl_auditoria(const Dialeto& d, const QList<DefTabela>& tabelas)
 {
+    QList<const DefTabela*> seguidas;
+    for (const DefTabela& t : tabelas)
+        if (!t.local && tabelas_auditadas().contains(t.nome.toLower()))
+            seguidas << &t;
+    if (seguidas.isEmpty())
+        return {};
     QStringList r;
     r << QStringLiteral("create table if not exists auditoria (%1, momento %2, estacao varchar(40), "
                         "operador varchar(60), tabela varchar(30), chave varchar(120), operacao char(1), "
@@ -109,10 +115,7 @@ QStringList ddl_auditoria(const Dialeto& d)
     r << QStringLiteral("create index if not exists auditoria_tabela on auditoria (tabela, chave)");
     r << QStringLiteral("create index if not exists auditoria_operador on auditoria (operador)");
     r << d.ddl_preparo_auditoria();
-    for (const QString& nome : tabelas_auditadas()) {
-        const DefTabela* t = def_tabela(nome);
-        if (!t || t->local)
-            continue;
+    for (const DefTabela* t : seguidas) {
         const QStringList campos = campos_auditados(*t);
         QStringList senhas;
         for (const QString& c : campos)

@@ -36,8 +36,9 @@ QString operador_auditoria();
 void aplica_sessao_auditoria(const Dialeto& dialeto, QSqlDatabase& db);
 
 // The audit table, its indexes, the engine's helpers and the triggers of
-// every recorded table (for a new database and for the upgrade).
-QStringList ddl_auditoria(const Dialeto& dialeto);
+// the recorded tables among tabelas (for a new database and for the
+// upgrade); nothing when none of them is recorded (the local database).
+QStringList ddl_auditoria(const Dialeto& dialeto, const QList<DefTabela>& tabelas);
 
 // One change as the listing shows it.
 struct CampoAlterado {

@@ -125,6 +125,7 @@ declare
     a jsonb;
     d jsonb;
     chave text;
+    momento timestamp;
 begin
     if TG_OP <> 'INSERT' then antes := to_jsonb(OLD); end if;
     if TG_OP <> 'DELETE' then depois := to_jsonb(NEW); end if;
@@ -146,8 +147,15 @@ begin
     end if;
     select string_agg(coalesce(coalesce(depois, antes) ->> c, ''), '/' order by o) into chave
       from unnest(chaves) with ordinality as x(c, o);
+    -- The workstation's clock zone, as every other date the program writes.
+    if coalesce(current_setting('cad.fuso', true), '') = '' then
+        momento := localtimestamp(0);
+    else
+        momento := date_trunc('second', current_timestamp at time zone
+                   make_interval(secs => current_setting('cad.fuso', true)::double precision));
+    end if;
     insert into auditoria (momento, estacao, operador, tabela, chave, operacao, campos)
-    values (localtimestamp(0), current_setting('cad.estacao', true), current_setting('cad.operador', true),
+    values (momento, current_setting('cad.estacao', true), current_setting('cad.operador', true),
             TG_TABLE_NAME, chave, left(TG_OP, 1), campos::text);
     return null;
 end

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDateTime>
 
 namespace {
 
@@ -220,13 +221,16 @@ public:
     {
         return ddl_auditoria_postgres(*this, t, campos, senhas);
     }
-    // The triggers read the connection's settings cad.estacao and cad.operador.
+    // The triggers read the connection's settings cad.estacao, cad.operador and cad.fuso
+    // (the workstation's offset from UTC in seconds: records carry its clock).
     void aplica_sessao_auditoria(QSqlDatabase& db, const QString& estacao, const QString& operador) const override
     {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("select set_config('cad.estacao', ?, false), set_config('cad.operador', ?, false)"));
+        q.prepare(QStringLiteral("select set_config('cad.estacao', ?, false), set_config('cad.operador', ?, false), "
+                                 "set_config('cad.fuso', ?, false)"));
         q.addBindValue(estacao);
         q.addBindValue(operador);
+        q.addBindValue(QString::number(QDateTime::currentDateTime().offsetFromUtc()));
         q.exec();
     }
 

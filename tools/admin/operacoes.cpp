@@ -136,7 +136,7 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
         // the registry tables).
         {3,
          [](Banco& banco) {
-             for (const QString& s : ddl_auditoria(banco.dialeto()))
+             for (const QString& s : ddl_auditoria(banco.dialeto(), tabelas_dados()))
                  banco.executa(s);
          }},
     };
