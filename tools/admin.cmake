@@ -5,8 +5,13 @@ add_library(cad_demo STATIC
   admin/vocabulario.cpp
   admin/demo.cpp
   admin/demo_movimento.cpp
+  admin/migra.cpp
+  admin/copias.cpp
 )
-target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql)
+# libpq: the bulk COPY of "migra"; sqlite3: the online backup.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+target_link_libraries(cad_demo PUBLIC cad_dados cad_validacao cad_comum Qt6::Core Qt6::Sql
+  PRIVATE PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 target_include_directories(cad_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/admin)
 # Brazil's municipalities (IBGE list; source and date beside the file).
 qt_add_resources(cad_demo "municipios" PREFIX "/dados"

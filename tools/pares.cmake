@@ -9,6 +9,7 @@ add_executable(cadastros-pares
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_sefaz.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_rfb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_publicos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pares/par_tabelas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_camera.cpp
 )
 target_link_libraries(cadastros-pares PRIVATE cad_protocolo Qt6::Core Qt6::Gui Qt6::Network)

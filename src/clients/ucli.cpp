@@ -12,6 +12,7 @@
 #include "clients/uedtobs.h"
 #include "clients/ufiltrocli.h"
 #include "clients/uutilcli.h"
+#include "data/avisos.h"
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
@@ -22,6 +23,7 @@
 #include "comum/interacao.h"
 #include "shell/layout_grade.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QGridLayout>
@@ -152,6 +154,19 @@ Tfrmcli::Tfrmcli(QWidget* pai)
     setObjectName(QStringLiteral("frmcli"));
     setWindowTitle(QStringLiteral("Cadastro de clientes e fornecedores"));
     monta();
+    // Another computer saved or deleted a client: the rows are read again
+    // with the same filter, search and order, on the same client. With a
+    // window open over the list it waits: coming back reads them anyway.
+    AvisoMudancas::de(dm()).assina(this, {QStringLiteral("cliente"), QStringLiteral("cliente1"),
+                                          QStringLiteral("cliente2")},
+                                   [this](const QString&, qint64) {
+                                       const QWidget* modal = QApplication::activeModalWidget();
+                                       if (!ativada_ || !isVisible() || (modal && modal != this) ||
+                                           !tblcli.aberto())
+                                           return;
+                                       tblcli.atualiza();
+                                       volta_de_modal();
+                                   });
     janela_aberta = this;
 }
 

@@ -11,6 +11,8 @@ add_library(cad_dados STATIC
   modelo_grade.cpp
   contadores.cpp
   acha.cpp
+  cursor_selecao.cpp
+  avisos.cpp
   municipios.cpp
   auditoria.cpp
   auditoria_sql.cpp

@@ -25,7 +25,19 @@ QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
         if (c.tipo == TipoCampo::Autoinc)
             r << d.ddl_autoinc(t, c.nome);
     r << d.ddl_busca_palavras(t);
+    if (tabela_avisada(t.nome))
+        r << d.ddl_avisos(t);
     return r;
+}
+
+bool tabela_avisada(const QString& tabela)
+{
+    static const QStringList avisadas = {
+        QStringLiteral("cliente"), QStringLiteral("cliente1"), QStringLiteral("cliente2"),
+        QStringLiteral("produtos"), QStringLiteral("prod1"), QStringLiteral("prod2"),
+        QStringLiteral("prod3"), QStringLiteral("prod4"), QStringLiteral("grupos"),
+        QStringLiteral("servicos"), QStringLiteral("funcion")};
+    return avisadas.contains(tabela.toLower());
 }
 
 void cria_esquema(Banco& banco, const QList<DefTabela>& tabelas)

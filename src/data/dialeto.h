@@ -87,6 +87,22 @@ public:
                                       const QStringList& senhas) const = 0;
     virtual void aplica_sessao_auditoria(QSqlDatabase& db, const QString& estacao,
                                          const QString& operador) const = 0;
+
+    // Telling other workstations that rows changed (live refresh of lists).
+    // Statements that make every change of a row of tabela announce the
+    // table and the row's hidden key (never its values); empty where the
+    // engine has no announcements and changes are found by polling.
+    virtual QStringList ddl_avisos(const DefTabela& tabela) const { Q_UNUSED(tabela); return {}; }
+    // The channel the announcements travel on; empty: poll consulta_versao().
+    virtual QString canal_avisos() const { return {}; }
+    // A statement whose single value changes when another connection
+    // committed a change (polled where there is no channel).
+    virtual QString consulta_versao() const { return {}; }
+    // Statements that silence the announcements until the transaction ends
+    // (bulk copies), and that move the hidden row key's numbering past the
+    // rows copied with their keys.
+    virtual QStringList sem_avisos_na_transacao() const { return {}; }
+    virtual QStringList acerta_chave_linha(const DefTabela& tabela) const { Q_UNUSED(tabela); return {}; }
 };
 
 // Lower-case text without accents: the form word search and the

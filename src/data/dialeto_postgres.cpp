@@ -159,6 +159,14 @@ public:
                            "array_agg(c.i || '.' || w), '{}')) from unnest($1) with ordinality as c(t, i), "
                            "unnest(regexp_split_to_array(coalesce(public.cad_dobra(c.t), ''), '[^[:alnum:]]+')) "
                            "as w where w <> '' $$"),
+            // The announcement of a changed row: table, hidden key and the
+            // writing connection (so a program skips its own), never values.
+            // A bulk copy silences it for its own transaction.
+            QStringLiteral("create or replace function public.cad_avisa_mudanca() returns trigger language plpgsql as "
+                           "$$ declare k bigint; begin "
+                           "if coalesce(current_setting('cad.sem_avisos', true), '') = 'on' then return null; end if; "
+                           "if tg_op = 'DELETE' then k := old.rowkey; else k := new.rowkey; end if; "
+                           "perform pg_notify('cad_mudou', tg_table_name || ':' || k || ':' || pg_backend_pid()); return null; end $$"),
         };
     }
 
@@ -235,6 +243,26 @@ public:
     }
 
     void prepara_conexao(QSqlDatabase& db) const override { ::aplica_sessao_auditoria(*this, db); }
+    QStringList ddl_avisos(const DefTabela& t) const override
+    {
+        const QString nome = t.nome.toLower() + QStringLiteral("_avisa");
+        return {QStringLiteral("drop trigger if exists %1 on %2").arg(nome, identificador(t.nome)),
+                QStringLiteral("create trigger %1 after insert or update or delete on %2 for each row "
+                               "execute function public.cad_avisa_mudanca()")
+                    .arg(nome, identificador(t.nome))};
+    }
+    QString canal_avisos() const override { return QStringLiteral("cad_mudou"); }
+    QStringList sem_avisos_na_transacao() const override
+    {
+        return {QStringLiteral("set local cad.sem_avisos = 'on'")};
+    }
+    QStringList acerta_chave_linha(const DefTabela& t) const override
+    {
+        const QString tab = identificador(t.nome);
+        return {QStringLiteral("select setval(pg_get_serial_sequence('%1', 'rowkey'), "
+                               "coalesce((select max(rowkey) from %2), 0) + 1, false)")
+                    .arg(t.nome.toLower(), tab)};
+    }
 };
 
 } // namespace

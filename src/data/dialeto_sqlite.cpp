@@ -278,6 +278,10 @@ public:
     // The triggers ask the program through cad_sessao_auditoria.
     void aplica_sessao_auditoria(QSqlDatabase&, const QString&, const QString&) const override {}
 
+    // Another computer's commit changes the file's data version; the
+    // workstations poll it (the engine has no announcements).
+    QString consulta_versao() const override { return QStringLiteral("pragma data_version"); }
+
     void prepara_conexao(QSqlDatabase& db) const override
     {
         const QVariant h = db.driver()->handle();

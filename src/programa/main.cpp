@@ -21,6 +21,7 @@
 #include "staff/pessoal_menu.h"
 #endif
 #ifdef CAD_TEM_PRODUTOS
+#include "products/produtos_menu.h"
 #include "products/editor_menu.h"
 #endif
 #if defined(CAD_TEM_PESSOAL) && defined(CAD_TEM_PRODUTOS)
@@ -36,6 +37,18 @@
 #include "products/ganchos_produtos.h"
 #endif
 #endif
+#ifdef CAD_TEM_FISCAL
+#include "fiscal/fiscal_menu.h"
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PRODUTOS)
+#include "products/ganchos_produtos.h"
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_CLIENTES)
+#include "clients/ubuscacidades.h"
+#include "clients/ubuscacli.h"
+#include "data/udm.h"
+#include "fiscal/servicos_fiscal.h"
+#endif
 
 namespace {
 void registra_subsistemas()
@@ -49,14 +62,50 @@ void registra_subsistemas()
     registra_pessoal();
 #endif
 #ifdef CAD_TEM_PRODUTOS
+    registra_produtos();
     registra_editor_produtos();
+#endif
+#ifdef CAD_TEM_FISCAL
+    registra_fiscal();
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PRODUTOS)
+    // The product editor's NCM, CEST and ANP pickers are the fiscal windows.
+    ganchos_produtos().acha_ncm = [](const QString& ncm) { return ncm_cadastrado(ncm); };
+    ganchos_produtos().sugestao_cest = [](QWidget* pai, const QString& ncm) { return sugestao_cest(pai, ncm); };
+    ganchos_produtos().busca_ncm = [](QWidget* pai) { return busca_ncm(pai); };
+    ganchos_produtos().edita_ncm = [](QWidget* pai, const QString& ncm) { return edita_ncm(pai, ncm); };
+    ganchos_produtos().busca_anp = [](QWidget* pai) { return busca_anp(pai); };
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_CLIENTES)
+    // The payment forms and the company window pick clients and cities with
+    // the client subsystem's search windows.
+    servicos_fiscal().busca_cliente = [](QWidget* pai) -> std::optional<ClienteEscolhido> {
+        Tfrmbuscacli janela(pai);
+        interacao().abre_modal(&janela);
+        Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
+        std::optional<ClienteEscolhido> r;
+        if (!tblcli.vazio() && janela.result() == QDialog::Accepted)
+            r = ClienteEscolhido{tblcli.texto(QStringLiteral("codigo")).trimmed(),
+                                 tblcli.texto(QStringLiteral("nome")).trimmed()};
+        tblcli.setFiltrado(false);
+        return r;
+    };
+    servicos_fiscal().busca_cidade = [](QWidget* pai, const QString& nome) -> std::optional<CidadeEscolhida> {
+        Tfrmbuscacidades janela(pai);
+        if (!nome.isEmpty())
+            janela.filtro = Condicao::igual(QStringLiteral("cidade"), nome);
+        interacao().abre_modal(&janela);
+        if (janela.cidade.isEmpty())
+            return std::nullopt;
+        return CidadeEscolhida{janela.cidade, janela.uf};
+    };
 #endif
     // Products, staff, fiscal tables, company data: register them here when
     // built, then join each subsystem's hooks to the windows of the others.
 #if defined(CAD_TEM_PESSOAL) && defined(CAD_TEM_PRODUTOS)
     // The commission page finds a typed product as the product register
     // does: bar code, then the similar code with its dialog (no reference
-    // query). The product search window joins busca_produto when it lands.
+    // query); "..." opens the product search window.
     servicos_pessoal().localiza_produto = [](QWidget*, const QString& texto) {
         if (!localiza_produto(texto, true, false))
             return 0;
@@ -65,6 +114,7 @@ void registra_subsistemas()
             return tblprod.valor(QStringLiteral("codigo")).toInt();
         return dm().tabela(QStringLiteral("tblsimilar")).valor(QStringLiteral("codigo")).toInt();
     };
+    servicos_pessoal().busca_produto = [](QWidget* pai) { return escolhe_produto(pai); };
 #endif
 #if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_CLIENTES)
     // The "Imagens" pages of the client list and editor.

@@ -130,8 +130,10 @@ bool ClienteArquivos::baixa_arquivo(const QString& pasta, const QString& arquivo
     const QString env = envelope(QStringLiteral("DOWNLOAD"),
                                  {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}});
     // The envelope is the whole query, without a parameter name; characters a
-    // URL cannot carry are percent-encoded from the code page's bytes.
-    const QByteArray url = base().toLatin1() + "/?" + para_1252(env).toPercentEncoding("/:\\.-_");
+    // URL cannot carry are percent-encoded from the code page's bytes. The
+    // "\\" of a workstation folder is one of them: left raw it made the URL
+    // invalid and the request went out without its envelope.
+    const QByteArray url = base().toLatin1() + "/?" + para_1252(env).toPercentEncoding("/:.-_");
     // The copy goes to disk, not memory: a larger cap than for answers.
     OpcoesHttp o = config_.http;
     o.limite_corpo = std::max<qint64>(o.limite_corpo, 512LL * 1024 * 1024);

@@ -1,6 +1,8 @@
 // cadastros-admin: creates, upgrades and seeds the databases of the program,
 // writes working folders, generates demo data and imports reference tables.
+#include "copias.h"
 #include "demo.h"
+#include "migra.h"
 #include "operacoes.h"
 
 #include "data/auditoria.h"
@@ -14,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace
 {
@@ -38,21 +42,47 @@ const char* const AJUDA_GERAL =
     "  local     grava o banco local de uma pasta de trabalho (tabela path)\n"
     "  demo      monta uma pasta de demonstração completa com dados fictícios\n"
     "  importa   importa cidades, NCM, CEST, ANP, CFOP ou classes de serviço de um CSV\n"
+    "  migra     leva um banco SQLite inteiro para um servidor PostgreSQL\n"
+    "  backup    faz uma cópia de segurança do banco (SQLite ou PostgreSQL)\n"
+    "  restaura  restaura uma cópia de segurança num banco vazio\n"
     "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
     "  auditoria lista as alterações registradas (--desde DATA)\n"
     "\n"
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
-    "  --pg \"host=... port=... dbname=... user=... password=...\"   servidor PostgreSQL\n"
+    "  --pg \"host=... port=... dbname=... user=...\"   servidor PostgreSQL\n"
+    "  A senha do PostgreSQL vem de PGPASSWORD, do arquivo PGPASSFILE (~/.pgpass) ou,\n"
+    "  com --senha-stdin, da entrada padrão; não é preciso escrevê-la na linha de comando.\n"
     "\n"
     "Use \"cadastros-admin COMANDO --help\" para as opções de cada comando.\n";
 
 void opcoes_banco(QCommandLineParser& p)
 {
+    p.addOption({"senha-stdin", "Lê a senha do PostgreSQL da primeira linha da entrada padrão."});
     p.addOption({"sqlite", "Arquivo do banco SQLite.", "ARQUIVO"});
     p.addOption({"pg",
                  "Parâmetros do servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
                  "PARAMETROS"});
+}
+
+// The PostgreSQL password: given in --pg, or read once from the standard
+// input with --senha-stdin; otherwise libpq looks in PGPASSWORD and in the
+// password file (PGPASSFILE, ~/.pgpass) by itself.
+Destino servidor_de(const QCommandLineParser& p, const QString& opcao = "pg")
+{
+    Destino d = Destino::de_pg(p.value(opcao));
+    static QString lida;
+    static bool ja_leu = false;
+    if (d.senha.isEmpty() && p.isSet("senha-stdin")) {
+        if (!ja_leu) {
+            std::string linha;
+            std::getline(std::cin, linha);
+            lida = QString::fromStdString(linha).trimmed();
+            ja_leu = true;
+        }
+        d.senha = lida;
+    }
+    return d;
 }
 
 Destino destino_de(const QCommandLineParser& p)
@@ -60,7 +90,7 @@ Destino destino_de(const QCommandLineParser& p)
     if (p.isSet("sqlite") == p.isSet("pg"))
         throw ErroCadastros(
             "Informe o banco com --sqlite ARQUIVO ou com --pg \"host=... dbname=...\" (um dos dois).");
-    return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : Destino::de_pg(p.value("pg"));
+    return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : servidor_de(p);
 }
 
 int cmd_cria(QCommandLineParser& p)
@@ -113,7 +143,7 @@ int cmd_local(QCommandLineParser& p)
             throw ErroCadastros(QString("A pasta de dados não existe: %1").arg(dados));
         escreve_pasta_local(pasta, dados);
     } else {
-        escreve_pasta_local(pasta, Destino::de_pg(p.value("pg")));
+        escreve_pasta_local(pasta, servidor_de(p), p.value("dados-servidor"));
     }
     escreve(QString("Banco local gravado em %1.").arg(QDir(pasta).filePath(Tdm::arquivo_local())));
     return 0;
@@ -176,6 +206,75 @@ int cmd_demo(QCommandLineParser& p)
                 .arg(o.produtos)
                 .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
     escreve(QString("Para usar: cd %1 && cadastros").arg(pasta));
+    return 0;
+}
+
+// The SQLite database of a folder or a file.
+QString arquivo_sqlite(const QString& caminho)
+{
+    return QFileInfo(caminho).isDir() ? QDir(caminho).filePath(Tdm::arquivo_dados()) : caminho;
+}
+
+int cmd_migra(QCommandLineParser& p)
+{
+    if (!p.isSet("sqlite") || !p.isSet("pg"))
+        throw ErroCadastros("Informe a origem com --sqlite PASTA_OU_ARQUIVO e o destino com --pg \"...\".");
+    const QString origem_arq = arquivo_sqlite(p.value("sqlite"));
+    if (!QFileInfo(origem_arq).isFile())
+        throw ErroCadastros(QString("O banco de origem não existe: %1").arg(origem_arq));
+    const Destino destino = servidor_de(p);
+    QElapsedTimer relogio;
+    relogio.start();
+    auto origem = abre_destino(Destino::de_sqlite(origem_arq), false);
+    auto alvo = abre_destino(destino, true);
+    OpcoesMigra o;
+    o.substitui = p.isSet("substitui");
+    o.aviso = [](const QString& t) { escreve(t); };
+    const QList<ResumoTabela> r = migra_banco(*origem, *alvo, o);
+    qint64 linhas = 0;
+    for (const ResumoTabela& t : r)
+        linhas += t.linhas;
+    escreve(QString("%1 tabelas, %2 linhas levadas para %3 e conferidas (contagens e somas iguais) em %4 s.")
+                .arg(r.size())
+                .arg(linhas)
+                .arg(destino.descricao())
+                .arg(relogio.elapsed() / 1000.0, 0, 'f', 1));
+    if (p.isSet("arquivos")) {
+        const int n = copia_arquivos_dados(QFileInfo(origem_arq).absolutePath(), p.value("arquivos"),
+                                           p.isSet("substitui"), [](const QString& t) { escreve(t); });
+        escreve(QString("%1 arquivo(s) de notas e imagens copiados para %2.").arg(n).arg(p.value("arquivos")));
+    }
+    if (p.isSet("pasta")) {
+        escreve_pasta_local(p.value("pasta"), destino, p.value("dados-servidor"));
+        escreve(QString("A pasta de trabalho %1 agora usa o servidor.").arg(p.value("pasta")));
+    }
+    return 0;
+}
+
+int cmd_backup(QCommandLineParser& p)
+{
+    if (!p.isSet("para"))
+        throw ErroCadastros("Informe onde gravar a cópia com --para ARQUIVO_OU_PASTA.");
+    Destino d = destino_de(p);
+    if (!d.postgres())
+        d.sqlite = arquivo_sqlite(d.sqlite);
+    const QString arquivo = faz_copia(d, p.value("para"), inteiro(p, "manter", 0));
+    escreve(QString("Cópia de segurança gravada em %1 (versão %2 do esquema).")
+                .arg(arquivo)
+                .arg(versao_da_copia(arquivo)));
+    return 0;
+}
+
+int cmd_restaura(QCommandLineParser& p)
+{
+    if (!p.isSet("de"))
+        throw ErroCadastros("Informe a cópia com --de ARQUIVO.");
+    Destino d = destino_de(p);
+    const int versao = restaura_copia(p.value("de"), d, p.isSet("substitui"));
+    escreve(QString("Cópia restaurada em %1 (versão %2 do esquema).").arg(d.descricao()).arg(versao));
+    if (versao < versao_esquema())
+        escreve(QString("O banco restaurado está na versão %1; atualize-o com \"cadastros-admin atualiza\".")
+                    .arg(versao));
     return 0;
 }
 
@@ -283,6 +382,10 @@ int main(int argc, char** argv)
         p.addOption({"dados", "Pasta de dados (banco SQLite " + Tdm::arquivo_dados() + ").", "PASTA"});
         p.addOption({"pg", "Servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
                      "PARAMETROS"});
+        p.addOption({"senha-stdin", "Lê a senha do PostgreSQL da primeira linha da entrada padrão."});
+        p.addOption({"dados-servidor",
+                     "Com --pg: a pasta de dados como o servidor de arquivos a vê (ex.: /srv/cadastros/dados).",
+                     "PASTA"});
         executa = cmd_local;
     } else if (comando == "demo") {
         p.setApplicationDescription(
@@ -298,6 +401,39 @@ int main(int argc, char** argv)
         p.addOption(
             {"pg", "Gravar os dados num servidor PostgreSQL em vez da pasta \"dados\".", "PARAMETROS"});
         executa = cmd_demo;
+    } else if (comando == "migra") {
+        p.setApplicationDescription(
+            "Leva um banco SQLite inteiro (tabelas, contadores, versão do esquema) para um servidor PostgreSQL "
+            "numa só transação e confere as contagens e as somas de verificação de cada tabela.");
+        p.addOption({"sqlite", "Pasta de dados ou arquivo do banco SQLite de origem.", "PASTA_OU_ARQUIVO"});
+        p.addOption({"pg", "Servidor PostgreSQL de destino: \"host=... port=... dbname=... user=...\".",
+                     "PARAMETROS"});
+        p.addOption({"senha-stdin", "Lê a senha do PostgreSQL da primeira linha da entrada padrão."});
+        p.addOption({"substitui", "Apaga os dados que o banco de destino já tiver."});
+        p.addOption({"arquivos",
+                     "Copia as notas e imagens (documentos, imagens, compras, os) para esta pasta de dados do "
+                     "servidor de arquivos.",
+                     "PASTA"});
+        p.addOption({"pasta", "Pasta de trabalho que passa a usar o servidor (tabela path).", "PASTA"});
+        p.addOption({"dados-servidor", "Com --pasta: a pasta de dados como o servidor de arquivos a vê.", "PASTA"});
+        executa = cmd_migra;
+    } else if (comando == "backup") {
+        p.setApplicationDescription(
+            "Faz uma cópia de segurança consistente do banco, mesmo com o programa em uso: SQLite pela cópia "
+            "online do próprio banco, PostgreSQL com pg_dump (formato custom). O nome do arquivo traz a versão "
+            "do esquema.");
+        opcoes_banco(p);
+        p.addOption({"para", "Arquivo ou pasta da cópia (numa pasta o nome é cadastros-DATA-HORA-vN).", "DESTINO"});
+        p.addOption({"manter", "Numa pasta, mantém só as N cópias mais novas.", "N"});
+        executa = cmd_backup;
+    } else if (comando == "restaura") {
+        p.setApplicationDescription(
+            "Restaura uma cópia de segurança num banco vazio (ou, com --substitui, no lugar do atual). Recusa "
+            "uma cópia de versão do esquema mais nova que a deste programa.");
+        opcoes_banco(p);
+        p.addOption({"de", "Arquivo da cópia.", "ARQUIVO"});
+        p.addOption({"substitui", "Substitui o banco que já existir."});
+        executa = cmd_restaura;
     } else if (comando == "importa") {
         p.setApplicationDescription(
             "Importa dados de referência de um arquivo CSV. A primeira linha dá os nomes das colunas da "

@@ -132,9 +132,21 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                      banco.executa(s);
              }
          }},
-        // 3: the record of changes (table `auditoria` and the triggers of
-        // the registry tables).
+        // 3: changes of the lists' tables are announced to the other
+        // workstations (PostgreSQL triggers; SQLite needs none).
         {3,
+         [](Banco& banco) {
+             const Dialeto& d = banco.dialeto();
+             for (const QString& s : d.ddl_preparo())
+                 banco.executa(s);
+             for (const DefTabela& t : tabelas_dados())
+                 if (tabela_avisada(t.nome))
+                     for (const QString& s : d.ddl_avisos(t))
+                         banco.executa(s);
+         }},
+        // 4: the record of changes (table `auditoria` and the triggers of
+        // the registry tables).
+        {4,
          [](Banco& banco) {
              for (const QString& s : ddl_auditoria(banco.dialeto(), tabelas_dados()))
                  banco.executa(s);
@@ -304,10 +316,10 @@ void escreve_pasta_local(const QString& pasta, const QString& pasta_dados)
                   false);
 }
 
-void escreve_pasta_local(const QString& pasta, const Destino& servidor)
+void escreve_pasta_local(const QString& pasta, const Destino& servidor, const QString& dados_servidor)
 {
     escreve_local(pasta,
-                  {{"dados", QString()},
+                  {{"dados", dados_servidor},
                    {"local", false},
                    {"preview", true},
                    {"ipserver", servidor.host},

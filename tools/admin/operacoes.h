@@ -61,7 +61,9 @@ int semeia(Banco& banco);
 // data folder (local session) or at a server. An existing local database
 // keeps its tables; its `path` row is replaced.
 void escreve_pasta_local(const QString& pasta, const QString& pasta_dados);
-void escreve_pasta_local(const QString& pasta, const Destino& servidor);
+// dados_servidor: the data folder as the file server sees it (notes and
+// pictures travel through it); empty leaves the program's default.
+void escreve_pasta_local(const QString& pasta, const Destino& servidor, const QString& dados_servidor = {});
 
 // Imports the rows of a CSV file into a reference table (cidades, cf, cest,
 // anp, cfop, classemo). The first line names the columns (table field names,

@@ -7,6 +7,7 @@
 //   cadastros-pares sefaz    --porta 0
 //   cadastros-pares rfb      --porta 0 [--captcha 4X7KQ]
 //   cadastros-pares publicos --porta 0 [--registro ARQ]   public CEP/CNPJ/product providers
+//   cadastros-pares tabelas  --porta 0 --pasta DIR   (tax tables; /lento, /falha, /errado, /mudo)
 //   cadastros-pares camera   --porta 0 [--modo jpeg|lixo|mudo]
 #include <QCoreApplication>
 #include <QStringList>
@@ -17,6 +18,7 @@ int par_consulta(const QStringList& args);
 int par_sefaz(const QStringList& args);
 int par_rfb(const QStringList& args);
 int par_publicos(const QStringList& args);
+int par_tabelas(const QStringList& args);
 int par_camera(const QStringList& args);
 
 int main(int argc, char** argv)
@@ -34,8 +36,10 @@ int main(int argc, char** argv)
         return par_rfb(args);
     if (tipo == QLatin1String("publicos"))
         return par_publicos(args);
+    if (tipo == QLatin1String("tabelas"))
+        return par_tabelas(args);
     if (tipo == QLatin1String("camera"))
         return par_camera(args);
-    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|publicos|camera --porta N [opções]\n");
+    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|publicos|tabelas|camera --porta N [opções]\n");
     return 2;
 }

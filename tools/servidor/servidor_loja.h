@@ -1,0 +1,66 @@
+#pragma once
+// The shop's file server: serves the data folder's notes files and pictures
+// to the workstations over the suite's XML-over-HTTP protocol (DOWNLOAD,
+// UPLOAD, ENVIO, RECTXT, ATIVO, PATH). One thread, every socket
+// asynchronous, so many workstations are served at once and a slow one holds
+// nobody up.
+//
+// What it guards: names are confined to the data folder and its four
+// sub-folders; requests, texts and files have size limits; a request must
+// arrive whole within a time limit; only computers of the allowed networks
+// are answered; the log names requests and files, never their contents.
+#include "regras_servidor.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+class QNetworkAccessManager;
+class QTcpServer;
+class QTcpSocket;
+class ConexaoLoja;
+
+struct ConfigServidor {
+    QString raiz;         // the data folder served
+    QStringList apelidos; // other spellings of raiz the workstations send
+    QHostAddress escuta = QHostAddress::Any;
+    quint16 porta = 12003;
+    quint16 porta_retorno = 80;                 // the workstations' one-shot server (UPLOAD)
+    QList<RedePermitida> redes;                 // allowed client networks
+    qint64 limite_pedido = 1024 * 1024;         // request line, headers and envelope
+    qint64 limite_arquivo = 64LL * 1024 * 1024; // one stored or served file
+    int tempo_pedido_ms = 10000;                // a request must arrive whole within this
+    int tempo_retorno_ms = 30000;               // pulling an UPLOAD from the workstation
+    int max_conexoes = 256;                     // open connections at once
+};
+
+class ServidorLoja : public QObject
+{
+    Q_OBJECT
+public:
+    using Registro = std::function<void(const QString& linha)>;
+    explicit ServidorLoja(ConfigServidor config, Registro registro = {}, QObject* pai = nullptr);
+    ~ServidorLoja() override;
+
+    // Listens; false (and erro filled) when the port cannot be opened or
+    // the data folder does not exist.
+    bool escuta(QString* erro = nullptr);
+    quint16 porta() const;
+    const ConfigServidor& config() const { return config_; }
+
+    // One log line: time, client, request, folder, file, outcome, bytes.
+    void registra(const QHostAddress& de, const QString& tpreq, const QString& pasta, const QString& arquivo,
+                  const QString& resultado, qint64 bytes = -1);
+
+private:
+    friend class ConexaoLoja;
+    void nova_conexao();
+    void terminou(ConexaoLoja* c);
+
+    ConfigServidor config_;
+    Registro registro_;
+    QTcpServer* servidor_ = nullptr;
+    QNetworkAccessManager* rede_ = nullptr;
+    QSet<ConexaoLoja*> conexoes_;
+};
