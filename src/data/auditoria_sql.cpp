@@ -127,6 +127,10 @@ declare
     chave text;
     momento timestamp;
 begin
+    -- A copy of a whole database (migra) is nobody's change.
+    if current_setting('cad.sem_avisos', true) = 'on' then
+        return null;
+    end if;
     if TG_OP <> 'INSERT' then antes := to_jsonb(OLD); end if;
     if TG_OP <> 'DELETE' then depois := to_jsonb(NEW); end if;
     foreach k in array seguidos loop

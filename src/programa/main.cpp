@@ -43,6 +43,10 @@
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PRODUTOS)
 #include "products/ganchos_produtos.h"
 #endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PLANILHAS)
+#include "fiscal/servicos_fiscal.h"
+#include "planilhas/planilhas_menu.h"
+#endif
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_CLIENTES)
 #include "clients/ubuscacidades.h"
 #include "clients/ubuscacli.h"
@@ -75,6 +79,10 @@ void registra_subsistemas()
     ganchos_produtos().busca_ncm = [](QWidget* pai) { return busca_ncm(pai); };
     ganchos_produtos().edita_ncm = [](QWidget* pai, const QString& ncm) { return edita_ncm(pai, ncm); };
     ganchos_produtos().busca_anp = [](QWidget* pai) { return busca_anp(pai); };
+#endif
+#if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PLANILHAS)
+    // The company window opens the record of changes.
+    servicos_fiscal().abre_auditoria = abre_auditoria;
 #endif
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_CLIENTES)
     // The payment forms and the company window pick clients and cities with

@@ -90,14 +90,23 @@ CelulaPlanilha celula_de_texto(const QString& bruto, ConteudoColuna conteudo)
     QTime h;
     switch (conteudo) {
     case ConteudoColuna::Data:
-    case ConteudoColuna::Desconhecido:
+    case ConteudoColuna::Desconhecido: {
         if (le_data(texto, &d)) {
             c.tipo = TipoCelula::Data;
             c.numero = dia_zero.daysTo(d);
             c.formato = QStringLiteral("dd/mm/yyyy");
             return c;
         }
+        const int espaco = texto.indexOf(QLatin1Char(' '));
+        if (conteudo == ConteudoColuna::Desconhecido && espaco == 10 && le_data(texto.left(espaco), &d)
+            && le_hora(texto.mid(espaco + 1), &h)) {
+            c.tipo = TipoCelula::DataHora;
+            c.numero = dia_zero.daysTo(d) + fracao_dia(h);
+            c.formato = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+            return c;
+        }
         break;
+    }
     case ConteudoColuna::DataHora: {
         const int espaco = texto.indexOf(QLatin1Char(' '));
         if (espaco > 0 && le_data(texto.left(espaco), &d) && le_hora(texto.mid(espaco + 1), &h)) {
@@ -148,6 +157,10 @@ CelulaPlanilha celula_de_texto(const QString& bruto, ConteudoColuna conteudo)
 
 ConteudoColuna conteudo_coluna(const QAbstractItemModel& modelo, int coluna)
 {
+    // A model may state a column's content itself in its header's UserRole.
+    const QVariant dito = modelo.headerData(coluna, Qt::Horizontal, Qt::UserRole);
+    if (dito.isValid())
+        return ConteudoColuna(dito.toInt());
     const auto* grade = qobject_cast<const ModeloGrade*>(&modelo);
     if (!grade || !grade->cursor() || coluna < 0 || coluna >= grade->colunas().size())
         return ConteudoColuna::Desconhecido;

@@ -31,7 +31,9 @@ enum class ConteudoColuna { Desconhecido, Texto, Inteiro, Real, Data, DataHora, 
 // kind (CPF, CNPJ, bar codes). Dates "dd/mm/yyyy", times "hh:mm[:ss]".
 CelulaPlanilha celula_de_texto(const QString& texto, ConteudoColuna conteudo);
 
-// The kind of each column of a model (Desconhecido for models that do not say).
+// The kind of each column of a model: what its header says in Qt::UserRole
+// (an int of ConteudoColuna), the field kind of a grid over a cursor, or
+// Desconhecido.
 ConteudoColuna conteudo_coluna(const QAbstractItemModel& modelo, int coluna);
 
 // Writes the workbook: one sheet, the column titles in bold on the first row

@@ -86,6 +86,8 @@ private Q_SLOTS:
         QTest::newRow("CPF com máscara") << "123.456.789-09" << D << tT << 0.0 << "";
         QTest::newRow("CNPJ com máscara") << "12.345.678/0001-95" << D << tT << 0.0 << "";
         QTest::newRow("data") << "15/03/2024" << D << tD << 45366.0 << "dd/mm/yyyy";
+        QTest::newRow("data e hora") << "15/03/2024 10:30:00" << D << int(TipoCelula::DataHora) << 45366.4375
+                                     << "dd/mm/yyyy hh:mm:ss";
         QTest::newRow("data impossível") << "31/02/2024" << D << tT << 0.0 << "";
         QTest::newRow("texto em coluna de valor") << "abc" << R << tT << 0.0 << "";
         QTest::newRow("milhar mal formado") << "1.23,4" << D << tT << 0.0 << "";

@@ -7,6 +7,9 @@
 
 #include "data/auditoria.h"
 #include "data/ddl.h"
+#ifdef CAD_TEM_PLANILHAS
+#include "planilhas/importa_clientes.h"
+#endif
 #include "data/udm.h"
 #include "services/cache_consultas.h"
 
@@ -47,6 +50,7 @@ const char* const AJUDA_GERAL =
     "  restaura  restaura uma cópia de segurança num banco vazio\n"
     "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
     "  auditoria lista as alterações registradas (--desde DATA)\n"
+    "  importa-planilha  importa clientes de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
     "\n"
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
@@ -343,6 +347,49 @@ int cmd_auditoria(QCommandLineParser& p)
     return 0;
 }
 
+#ifdef CAD_TEM_PLANILHAS
+int cmd_importa_planilha(QCommandLineParser& p)
+{
+    if (p.value("cadastro") != "clientes")
+        throw ErroCadastros("Informe --cadastro clientes (produtos ainda não são importados de planilhas).");
+    if (!p.isSet("arquivo"))
+        throw ErroCadastros("Informe a planilha com --arquivo ARQUIVO (.xlsx ou .csv).");
+    OpcoesImportacao op;
+    op.arquivo = p.value("arquivo");
+    op.folha = p.isSet("folha") ? p.value("folha").toInt() - 1 : 0;
+    const QString por = p.isSet("identifica") ? p.value("identifica") : QString("documento");
+    if (por != "codigo" && por != "documento")
+        throw ErroCadastros("--identifica aceita codigo ou documento.");
+    op.por = por == "codigo" ? IdentificaCliente::Codigo : IdentificaCliente::Documento;
+    op.atualiza_existentes = p.isSet("atualiza");
+    op.ignora_recusadas = p.isSet("ignora-recusadas");
+    for (const QString& par : p.values("coluna")) {
+        const int igual = par.indexOf('=');
+        if (igual <= 0)
+            throw ErroCadastros(QString("--coluna espera TITULO=CAMPO: %1").arg(par));
+        op.mapa.insert(par.left(igual).trimmed(), par.mid(igual + 1).trimmed());
+    }
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    const bool simula = p.isSet("simula");
+    const ResultadoImportacao r = importa_clientes(*banco, op, simula);
+    for (int i = 0; i < r.titulos.size(); ++i)
+        escreve(QString("Coluna \"%1\" -> %2").arg(r.titulos[i], r.campos[i].isEmpty() ? QString("(ignorada)") : r.campos[i]));
+    for (const QString& l : r.relatorio())
+        escreve(l);
+    if (simula) {
+        escreve("Simulação: nada foi gravado.");
+        return r.recusados > 0 ? 3 : 0;
+    }
+    if (!r.gravou) {
+        escreve("Há linhas recusadas: nada foi gravado (use --ignora-recusadas para gravar as demais).");
+        return 3;
+    }
+    escreve("Importação gravada.");
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -466,6 +513,26 @@ int main(int argc, char** argv)
         p.addOption({"tabela", "Só as desta tabela.", "TABELA"});
         p.addOption({"chave", "Só as desta chave (com a tabela).", "CHAVE"});
         executa = cmd_auditoria;
+#ifdef CAD_TEM_PLANILHAS
+    } else if (comando == "importa-planilha") {
+        p.setApplicationDescription(
+            "Importa clientes de uma planilha (.xlsx ou .csv). A primeira linha dá os títulos das colunas, "
+            "ligados aos campos pelo nome ou título do campo (ou por --coluna). Com --simula mostra linha a "
+            "linha o que seria incluído, atualizado, ignorado ou recusado, sem gravar. A gravação é uma só "
+            "transação e não grava nada quando alguma linha é recusada, salvo com --ignora-recusadas.");
+        opcoes_banco(p);
+        p.addOption({"cadastro", "clientes.", "CADASTRO", "clientes"});
+        p.addOption({"arquivo", "Planilha .xlsx ou arquivo .csv.", "ARQUIVO"});
+        p.addOption({"folha", "Folha da planilha (1 = a primeira).", "N"});
+        p.addOption({"identifica", "O que identifica um cliente já cadastrado: codigo ou documento (CPF/CNPJ).",
+                     "COMO"});
+        p.addOption({"atualiza", "Atualiza os clientes já cadastrados (sem esta opção eles são ignorados)."});
+        p.addOption({"ignora-recusadas", "Grava as demais linhas mesmo com linhas recusadas."});
+        p.addOption({"coluna", "Liga uma coluna a um campo: TITULO=CAMPO (CAMPO vazio ignora a coluna).",
+                     "TITULO=CAMPO"});
+        p.addOption({"simula", "Só confere e relata; nada é gravado."});
+        executa = cmd_importa_planilha;
+#endif
     } else {
         erro(QString("Comando desconhecido: %1\n").arg(comando));
         erro(AJUDA_GERAL);
