@@ -152,9 +152,9 @@ QString RegistroAuditoria::resumo() const
     for (const CampoAlterado& c : campos) {
         if (c.senha)
             partes << c.campo + QStringLiteral(": alterada");
-        else if (operacao == QLatin1String("Inclusão"))
+        else if (operacao == QStringLiteral("Inclusão"))
             partes << c.campo + QStringLiteral(": ") + c.depois;
-        else if (operacao == QLatin1String("Exclusão"))
+        else if (operacao == QStringLiteral("Exclusão"))
             partes << c.campo + QStringLiteral(": ") + c.antes;
         else
             partes << c.campo + QStringLiteral(": ") + c.antes + QStringLiteral(" → ") + c.depois;

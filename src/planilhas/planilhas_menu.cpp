@@ -3,6 +3,7 @@
 #include "comum/interacao.h"
 #include "data/udm.h"
 #include "planilhas/uauditoria.h"
+#include "planilhas/uimportaplanilha.h"
 #include "shell/acesso.h"
 
 void abre_auditoria(QWidget* pai)
@@ -12,5 +13,11 @@ void abre_auditoria(QWidget* pai)
         return;
     }
     Tfrmauditoria janela(dm().dbdados(), pai);
+    interacao().abre_modal(&janela);
+}
+
+void abre_importa_planilha(QWidget* pai)
+{
+    Tfrmimportaplanilha janela(dm().dbdados(), pai);
     interacao().abre_modal(&janela);
 }

@@ -7,3 +7,5 @@ class QWidget;
 constexpr int acesso_auditoria = 7;
 
 void abre_auditoria(QWidget* pai);
+// The client import window over the registry database.
+void abre_importa_planilha(QWidget* pai);

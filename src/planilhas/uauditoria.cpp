@@ -83,7 +83,8 @@ Tfrmauditoria::Tfrmauditoria(Banco& banco, QWidget* pai) : QDialog(pai), banco_(
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->verticalHeader()->hide();
-    const int larguras[] = {130, 100, 140, 80, 80, 80, 480};
+    grade->setWordWrap(false);
+    const int larguras[] = {150, 100, 140, 80, 80, 80, 480};
     for (int i = 0; i < 7; ++i)
         grade->setColumnWidth(i, larguras[i]);
     grade->horizontalHeader()->setStretchLastSection(true);

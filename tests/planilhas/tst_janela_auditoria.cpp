@@ -49,6 +49,7 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("10"));
         QCOMPARE(m->index(0, 5).data().toString(), QStringLiteral("Alteração"));
         QCOMPARE(m->index(0, 6).data().toString(), QStringLiteral("venda: 5.5 → 6.25"));
+        QCOMPARE(m->index(2, 6).data().toString(), QStringLiteral("codigo: 10; descricao: Arroz; venda: 5.5"));
         const QString capturas = qEnvironmentVariable("CADASTROS_CAPTURAS");
         if (!capturas.isEmpty() && motor == QLatin1String("sqlite"))
             janela.grab().save(capturas + QStringLiteral("/auditoria.png"));
