@@ -6,6 +6,7 @@
 #include "operacoes.h"
 
 #include "data/auditoria.h"
+#include "comum/rede.h"
 #include "data/ddl.h"
 #ifdef CAD_TEM_PLANILHAS
 #include "planilhas/importa_clientes.h"
@@ -402,6 +403,8 @@ int main(int argc, char** argv)
         return args.size() < 2 ? 1 : 0;
     }
     const QString comando = args.takeAt(1);
+    // Changes made by the tool are recorded under its own name.
+    define_sessao_auditoria(nome_computador(), QStringLiteral("cadastros-admin"));
 
     QCommandLineParser p;
     p.addHelpOption();
