@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace
@@ -68,18 +70,58 @@ void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<vo
     }
 }
 
-OpcoesBench le_opcoes(const QStringList& a, const QString& opcao_linhas, int linhas_padrao)
+OpcoesBench le_opcoes(const QStringList& a, const QString& opcao_linhas, int linhas_padrao, const QString& ajuda,
+                      const QStringList& sinais)
 {
     OpcoesBench o;
     o.linhas = linhas_padrao;
     o.pasta = QDir::tempPath() + QStringLiteral("/cad_bench");
-    for (int i = 1; i + 1 < a.size(); i += 2) {
-        if (a[i] == QLatin1String("--motor"))
-            o.motor = a[i + 1];
-        else if (a[i] == opcao_linhas)
-            o.linhas = a[i + 1].toInt();
-        else if (a[i] == QLatin1String("--pasta"))
-            o.pasta = a[i + 1];
+    auto uso = [&](FILE* saida) {
+        const QByteArray extras =
+            sinais.isEmpty() ? QByteArray() : (QStringLiteral(" [") + sinais.join(QStringLiteral("] [")) + u']').toUtf8();
+        std::fprintf(saida,
+                     "uso: %s [--motor sqlite|postgres] [%s N] [--pasta DIR]%s\n\n"
+                     "  --motor      sqlite (padrão) ou postgres (lê a conexão de CADASTROS_PG)\n"
+                     "  %-12s linhas do banco de medida (padrão %d); geradas na primeira vez\n"
+                     "  --pasta      pasta dos bancos SQLite (padrão %s)\n",
+                     qPrintable(QFileInfo(a.value(0)).fileName()), qPrintable(opcao_linhas),
+                     extras.constData(),
+                     qPrintable(opcao_linhas), linhas_padrao, qPrintable(o.pasta));
+        if (!ajuda.isEmpty())
+            std::fprintf(saida, "\n%s\n", qPrintable(ajuda));
+    };
+    for (int i = 1; i < a.size(); ++i) {
+        const QString& x = a[i];
+        if (x == QLatin1String("--help") || x == QLatin1String("-h")) {
+            uso(stdout);
+            std::exit(0);
+        }
+        if (sinais.contains(x)) {
+            o.sinais << x;
+            continue;
+        }
+        const bool com_valor = x == QLatin1String("--motor") || x == opcao_linhas || x == QLatin1String("--pasta");
+        if (!com_valor || i + 1 >= a.size()) {
+            std::fprintf(stderr, "opção desconhecida ou sem valor: %s\n\n", qPrintable(x));
+            uso(stderr);
+            std::exit(2);
+        }
+        const QString& v = a[++i];
+        if (x == QLatin1String("--motor"))
+            o.motor = v;
+        else if (x == opcao_linhas)
+            o.linhas = v.toInt();
+        else
+            o.pasta = v;
+    }
+    if (o.motor != QLatin1String("sqlite") && o.motor != QLatin1String("postgres")) {
+        std::fprintf(stderr, "motor desconhecido: %s\n\n", qPrintable(o.motor));
+        uso(stderr);
+        std::exit(2);
+    }
+    if (o.linhas <= 0) {
+        std::fprintf(stderr, "%s precisa de um número positivo\n", qPrintable(opcao_linhas));
+        std::exit(2);
     }
     return o;
 }

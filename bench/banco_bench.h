@@ -20,13 +20,18 @@ std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nom
 void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<void(Banco&)>& gera);
 
 // The command line every benchmark takes: --motor sqlite|postgres, the
-// number of rows (opcao_linhas, e.g. "--clientes") and --pasta for SQLite.
+// number of rows (opcao_linhas, e.g. "--clientes") and --pasta for SQLite;
+// flags (options without a value) the benchmark names in `sinais`.
+// --help (or -h) prints the usage with `ajuda` (what the benchmark measures
+// and its own flags) and ends the program before any data is made.
 struct OpcoesBench {
     QString motor = QStringLiteral("sqlite");
     int linhas = 0;
     QString pasta;
+    QStringList sinais; // the flags given
 };
-OpcoesBench le_opcoes(const QStringList& argumentos, const QString& opcao_linhas, int linhas_padrao);
+OpcoesBench le_opcoes(const QStringList& argumentos, const QString& opcao_linhas, int linhas_padrao,
+                      const QString& ajuda = {}, const QStringList& sinais = {});
 
 long memoria_pico_mb();
 

@@ -1,13 +1,16 @@
 // Product list benchmark: a catalogue of many products (default 1,000,000),
 // the incremental search of the product list typed letter by letter through
-// the same cursor and grid model the window uses, the same searches as raw
-// engine queries and as a plain LIKE scan, opening the list and jumping to
-// its last row, and the peak memory of the process.
+// the same cursor and grid model the window uses (a locate on the order's
+// field first, else the word search over `produto`, set with setFiltros; the
+// first screen of the grid around the current row), measured by kind of
+// search and by order; opening the list, jumping to its last row, the record
+// number asked after a locate, and the peak memory of the process.
 //
-//   bench_busca_produtos [--motor sqlite|postgres] [--produtos N] [--pasta DIR]
+//   bench_busca_produtos [--motor sqlite|postgres] [--produtos N] [--pasta DIR] [--ingenua]
 //
 // The catalogue is generated once and kept (SQLite: DIR/produtos_N.db;
 // PostgreSQL: database cad_bench_produtos_N from CADASTROS_PG).
+// CADASTROS_DETALHE=1 prints every keystroke.
 #include "banco_bench.h"
 #include "data/banco.h"
 #include "data/cursor.h"
@@ -31,17 +34,12 @@ namespace
 
 constexpr int LINHAS_TELA = 25;
 
-// The first screen of the grid: every cell of the visible rows.
-void primeira_tela(ModeloGrade& m)
-{
-    const int n = std::min(m.rowCount(), LINHAS_TELA);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < m.columnCount(); ++c)
-            (void)m.data(m.index(r, c));
-}
-
+// The screen of the grid around a row: every cell of the visible rows, as a
+// view that scrolled to it paints them.
 void tela_em_volta(ModeloGrade& m, int linha)
 {
+    while (linha + LINHAS_TELA / 2 >= m.rowCount() && m.canFetchMore({}))
+        m.fetchMore({});
     const int de = std::max(0, linha - LINHAS_TELA / 2);
     const int ate = std::min(m.rowCount(), de + LINHAS_TELA);
     for (int r = de; r < ate; ++r)
@@ -68,12 +66,25 @@ struct Busca {
     QString texto;
 };
 
+void imprime(const QString& nome, const Medidas& m)
+{
+    std::printf("  %-22s n=%3zu  p50 %7.1f ms  p95 %7.1f ms  máx %7.1f ms\n", qPrintable(nome), m.ms.size(),
+                m.pct(0.5), m.pct(0.95), m.pct(1.0));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const OpcoesBench o = le_opcoes(app.arguments(), QStringLiteral("--produtos"), 1000000);
+    const OpcoesBench o = le_opcoes(
+        app.arguments(), QStringLiteral("--produtos"), 1000000,
+        QStringLiteral("Mede cada tecla da busca da lista de produtos até a primeira tela da grade, por tipo\n"
+                       "(localiza, comum, rara, duas palavras, nada) e pelas quatro ordens; abrir a lista, ir\n"
+                       "ao fim e o número do registro pedido depois de localizar.\n"
+                       "  --ingenua    mede também as mesmas buscas direto no motor e por LIKE (lento)\n"
+                       "CADASTROS_DETALHE=1 mostra cada tecla."),
+        {QStringLiteral("--ingenua")});
     const QString& motor = o.motor;
     const int n = o.linhas;
     const QString& pasta = o.pasta;
@@ -95,13 +106,11 @@ int main(int argc, char** argv)
 
         // Words of a sample of the catalogue, to pick common and rare ones.
         std::map<QString, int> freq;
-        QStringList descricoes;
         for (const QVariantMap& r :
              b->consulta("select descricao, produto from produtos where rowkey % 50 = 0 limit 20000")) {
             for (const QString& w : palavras_busca(r.value("produto").toString()))
                 if (w.size() >= 4 && !w.at(0).isDigit())
                     ++freq[w];
-            descricoes << r.value("descricao").toString();
         }
         std::vector<std::pair<int, QString>> ordem;
         for (const auto& [w, f] : freq)
@@ -115,60 +124,112 @@ int main(int argc, char** argv)
                 raras << w.toUpper();
         const QString media = ordem.at(std::min<size_t>(ordem.size() - 1, 60)).second.toUpper();
 
-        QList<Busca> buscas;
-        buscas << Busca{"localiza", descricoes.at(descricoes.size() / 3).left(7)}
-               << Busca{"localiza", descricoes.at(descricoes.size() * 2 / 3).left(9)}
-               << Busca{"comum", comum1} << Busca{"comum", comum2} << Busca{"rara", raras.value(0)}
-               << Busca{"rara", raras.value(1)} << Busca{"duas", comum1 + u' ' + media}
-               << Busca{"duas", comum2 + u' ' + raras.value(2)};
+        const QString nada = QStringLiteral("XQZW KJQ");
 
         Cursor c(*b, QStringLiteral("produtos"));
-        ModeloGrade m(&c, {{"codigo"}, {"descricao"}, {"marca"}, {"venda"}, {"qtde"}});
+        c.setAncora(true); // as the list window keeps its grid
+        QList<ColunaGrade> colunas;
+        for (const char* campo : {"codigo", "ref", "descricao", "marca", "venda", "qtde"}) {
+            ColunaGrade col;
+            col.campo = QLatin1String(campo);
+            colunas << col;
+        }
+        ModeloGrade m(&c, colunas);
 
         // Opening the list and jumping to its last row.
         Medidas abrir, fim;
         for (int k = 0; k < 5; ++k) {
             c.fecha();
-            c.setFiltrado(false);
-            c.limpaBuscaPalavras();
+            c.setFiltros({}, false);
             QElapsedTimer t;
             t.start();
             c.setIndice("descricao");
             c.abre();
-            primeira_tela(m);
+            tela_em_volta(m, 0);
             abrir.add(t.nsecsElapsed() / 1e6);
             t.restart();
             c.ultimo();
-            tela_em_volta(m, c.numero_registro() - 1);
+            tela_em_volta(m, c.linha_grade());
             fim.add(t.nsecsElapsed() / 1e6);
         }
         std::printf("abrir a lista: p50 %.1f ms; ir ao fim: p50 %.1f ms (máx %.1f)\n", abrir.pct(0.5),
                     fim.pct(0.5), fim.pct(1.0));
 
-        // Keystrokes through the cursor, as the product list does them.
-        std::map<QString, Medidas> por_tipo;
-        Medidas todas;
-        for (const Busca& bu : buscas) {
-            c.fecha();
-            c.limpaBuscaPalavras();
-            c.setIndice("descricao");
-            c.abre();
-            for (int i = 1; i <= bu.texto.size(); ++i) {
-                const QString texto = bu.texto.left(i);
-                QElapsedTimer t;
-                t.start();
-                if (!c.localiza("descricao", texto, true, false))
-                    c.setBuscaPalavras({"produto"}, padrao_de(texto));
-                tela_em_volta(m, std::max(0, c.numero_registro() - 1));
-                const double ms = t.nsecsElapsed() / 1e6;
-                por_tipo[bu.tipo].add(ms);
-                todas.add(ms);
+        // Keystrokes through the cursor, as the product list does them: for
+        // each order, its own locate texts and the same word searches.
+        const bool detalhe = qEnvironmentVariableIsSet("CADASTROS_DETALHE");
+        std::map<QString, Medidas> por_tipo, por_ordem;
+        Medidas todas, numero;
+        const QStringList ordens{"ref", "descricao", "marca", "similar"};
+        QStringList textos_localiza;
+        for (const QString& ordem : ordens) {
+            // Values of the order's field spread over the catalogue.
+            QStringList valores;
+            const QString campo = b->dialeto().identificador(ordem);
+            for (const QVariantMap& r :
+                 b->consulta(QStringLiteral("select %1 as v from produtos where rowkey % 97 = 0 and %1 is not null "
+                                            "limit 3000").arg(campo)))
+                valores << r.value("v").toString();
+            std::sort(valores.begin(), valores.end());
+            QList<Busca> buscas;
+            for (double f : {0.35, 0.8}) {
+                const QString v = valores.value(int(f * (valores.size() - 1)));
+                buscas << Busca{"localiza", v.left(ordem == QLatin1String("descricao") ? 9 : 6)};
+            }
+            buscas << Busca{"comum", comum1} << Busca{"comum", comum2} << Busca{"rara", raras.value(0)}
+                   << Busca{"rara", raras.value(1)} << Busca{"duas", comum1 + u' ' + media}
+                   << Busca{"duas", comum2 + u' ' + raras.value(2)} << Busca{"nada", nada};
+            for (const Busca& bu : buscas) {
+                if (bu.tipo == QLatin1String("localiza"))
+                    textos_localiza << ordem + u'=' + bu.texto;
+                c.fecha();
+                c.setFiltros({}, false);
+                c.setIndice(ordem);
+                c.abre();
+                tela_em_volta(m, 0);
+                for (int i = 1; i <= bu.texto.size(); ++i) {
+                    const QString texto = bu.texto.left(i);
+                    QElapsedTimer t;
+                    t.start();
+                    if (!c.localiza(ordem, texto, true, false))
+                        c.setFiltros({}, false, {"produto"}, padrao_de(texto));
+                    tela_em_volta(m, std::max(0, c.linha_grade()));
+                    const double ms = t.nsecsElapsed() / 1e6;
+                    por_tipo[bu.tipo].add(ms);
+                    por_ordem[ordem].add(ms);
+                    todas.add(ms);
+                    if (detalhe)
+                        std::printf("  [%s/%s] %s: %.1f ms\n", qPrintable(ordem), qPrintable(bu.tipo),
+                                    qPrintable(texto), ms);
+                }
+                if (bu.tipo == QLatin1String("localiza")) {
+                    // The record number asked afterwards (the rows before counted).
+                    QElapsedTimer t;
+                    t.start();
+                    (void)c.numero_registro();
+                    numero.add(t.nsecsElapsed() / 1e6);
+                }
             }
         }
+        std::printf("tecla até a primeira tela, por tipo:\n");
         for (const auto& [tipo, md] : por_tipo)
-            std::printf("tecla (%s): p50 %.1f ms, p95 %.1f ms, n=%zu\n", qPrintable(tipo), md.pct(0.5),
-                        md.pct(0.95), md.ms.size());
-        std::printf("tecla (todas): p50 %.1f ms, p95 %.1f ms\n", todas.pct(0.5), todas.pct(0.95));
+            imprime(tipo, md);
+        std::printf("por ordem:\n");
+        for (const auto& [ordem, md] : por_ordem)
+            imprime(ordem, md);
+        imprime(QStringLiteral("todas"), todas);
+        imprime(QStringLiteral("número do registro (depois)"), numero);
+        std::printf("memória de pico: %ld MB\n", memoria_pico_mb());
+        std::printf("buscas: %s | %s | %s | rara %s | duas: %s %s / %s %s | nada %s\n",
+                    qPrintable(textos_localiza.join(u' ')), qPrintable(comum1), qPrintable(comum2),
+                    qPrintable(raras.join(u' ')), qPrintable(comum1), qPrintable(media), qPrintable(comum2),
+                    qPrintable(raras.value(2)), qPrintable(nada));
+        std::fflush(stdout);
+        if (!o.sinais.contains(QStringLiteral("--ingenua")))
+            return 0;
+        QList<Busca> buscas;
+        buscas << Busca{"comum", comum1} << Busca{"comum", comum2} << Busca{"rara", raras.value(0)}
+               << Busca{"duas", comum1 + u' ' + media};
 
         // The same word searches straight on the engine: the indexed search
         // ordered by description (first screen), and a LIKE scan.
@@ -210,11 +271,6 @@ int main(int argc, char** argv)
         std::printf("consulta direta indexada: p50 %.1f ms, p95 %.1f ms\n", motor_idx.pct(0.5),
                     motor_idx.pct(0.95));
         std::printf("varredura like: p50 %.1f ms, p95 %.1f ms\n", ingenua.pct(0.5), ingenua.pct(0.95));
-        std::printf("memória de pico: %ld MB\n", memoria_pico_mb());
-        std::printf("buscas: ");
-        for (const Busca& bu : buscas)
-            std::printf("[%s] %s  ", qPrintable(bu.tipo), qPrintable(bu.texto));
-        std::printf("\n");
     } catch (const ErroCadastros& e) {
         std::fprintf(stderr, "erro: %s\n", qPrintable(e.mensagem()));
         return 1;

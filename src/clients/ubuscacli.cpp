@@ -122,16 +122,19 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget* pai) : QDialog(pai), tblcli(dm().tabela(QStr
     connect(rgc, &GrupoOpcoes::mudou, this, [this](int item) { tblcli.setIndice(indice_ordem(item)); });
     connect(edtbusca, &QLineEdit::textChanged, this, [this](const QString& t) { busca_clientes_picker(tblcli, t); });
     connect(dbgridforn, &QTableView::doubleClicked, this, &Tfrmbuscacli::escolhe);
+    // The grid follows the cursor by grid row (a located client shows at
+    // once, without counting the rows before it).
+    tblcli.setAncora(true);
     connect(&tblcli, &Cursor::registro_mudou, this, [this] {
-        const int n = tblcli.numero_registro();
+        const int n = tblcli.linha_grade() + 1;
         if (n > 0 && dbgridforn->currentIndex().row() != n - 1)
             dbgridforn->setCurrentIndex(modelo_->index(n - 1, 0));
         mostra_registro(this, tblcli, campos_detalhe);
     });
     connect(dbgridforn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid() && tblcli.numero_registro() != atual.row() + 1)
-                    tblcli.vai_para(atual.row() + 1);
+                if (atual.isValid() && tblcli.linha_grade() != atual.row())
+                    tblcli.vai_para_linha(atual.row());
             });
     aplica_convencoes(this);
     sem_teclas(dbgridforn);
@@ -155,7 +158,7 @@ void Tfrmbuscacli::showEvent(QShowEvent* evento)
         tblcli.localiza(QStringLiteral("codigo"), codigo_cliente_selecionado);
     dbgridforn->setFocus();
     if (!tblcli.vazio())
-        dbgridforn->setCurrentIndex(modelo_->index(qMax(0, tblcli.numero_registro() - 1), 0));
+        dbgridforn->setCurrentIndex(modelo_->index(qMax(0, tblcli.linha_grade()), 0));
     Q_EMIT tblcli.registro_mudou();
 }
 

@@ -312,17 +312,19 @@ void Tfrmcli::monta()
     connect(dbgridcli, &QTableView::doubleClicked, this, &Tfrmcli::altera);
     connect(dbgridcontatos, &QTableView::doubleClicked, this, &Tfrmcli::altera);
 
-    // The grid follows the cursor and the cursor follows the grid.
+    // The grid follows the cursor and the cursor follows the grid, by grid
+    // row: a located client shows at once, without counting the rows before it.
+    tblcli.setAncora(true);
     connect(&tblcli, &Cursor::registro_mudou, this, [this] {
-        const int n = tblcli.numero_registro();
+        const int n = tblcli.linha_grade() + 1;
         if (n > 0 && dbgridcli->currentIndex().row() != n - 1)
             dbgridcli->setCurrentIndex(modelo_->index(n - 1, qMax(0, dbgridcli->currentIndex().column())));
         mostra_registro(this, tblcli, campos_detalhe);
     });
     connect(dbgridcli->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid() && tblcli.numero_registro() != atual.row() + 1)
-                    tblcli.vai_para(atual.row() + 1);
+                if (atual.isValid() && tblcli.linha_grade() != atual.row())
+                    tblcli.vai_para_linha(atual.row());
             });
 
     aplica_convencoes(this);
@@ -359,7 +361,7 @@ void Tfrmcli::ativa()
     atualiza_quantidade();
     dbgridcli->setFocus();
     if (!tblcli.vazio())
-        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.numero_registro() - 1), 0));
+        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.linha_grade()), 0));
     Q_EMIT tblcli.registro_mudou();
 }
 
@@ -375,7 +377,7 @@ void Tfrmcli::volta_de_modal()
     tblcli2.abre();
     atualiza_quantidade();
     if (!tblcli.vazio())
-        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.numero_registro() - 1), 0));
+        dbgridcli->setCurrentIndex(modelo_->index(qMax(0, tblcli.linha_grade()), 0));
     Q_EMIT tblcli.registro_mudou();
 }
 

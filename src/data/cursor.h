@@ -140,9 +140,31 @@ public:
     // Fetches the next window of rows; false when there are no more.
     bool busca_mais() const;
 
+    // After a locate or a jump to the last row the rows are anchored on the
+    // row found: the grid's rows are read forwards and backwards from it and
+    // the number of rows before it is not counted. linha_grade() is then the
+    // current row's grid position, not numero_registro() - 1; windows keep
+    // their grid on the current row with linha_grade() and vai_para_linha(),
+    // which never count. numero_registro() and vai_para() count the rows
+    // before when they are not known yet, and the grid's rows then move down
+    // (linhas_antes).
+    // Anchoring is off until a window turns it on (one that keeps its grid
+    // with these calls); off, a locate counts the rows before the row found
+    // and grid row i is always position i + 1.
+    void setAncora(bool ligada);
+    int linha_grade() const;           // 0-based grid row of the current row; -1 when empty
+    void vai_para_linha(int linha);    // moves to a grid row
+    bool posicao_conhecida() const;    // false while the rows before the anchor are not counted
+
 Q_SIGNALS:
     void registro_mudou();   // the current row changed
     void dados_mudaram();    // reopened, refiltered, reordered, or rows written
+    // The rows were anchored on a located row (or left the anchor): every
+    // grid row now holds another row; grid models start again.
+    void linhas_reposicionadas();
+    // The rows before the anchor were counted: n rows came in above the
+    // grid's first row and every grid row moved down by n.
+    void linhas_antes(int n);
 
 private:
     void refiltra();

@@ -7,6 +7,11 @@ add_library(cad_dados STATIC
   ddl.cpp
   condicao.cpp
   cursor.cpp
+  cursor_filtros.cpp
+  cursor_palavras.cpp
+  cursor_posicao.cpp
+  cursor_edicao.cpp
+  cursor_valores.cpp
   udm.cpp
   modelo_grade.cpp
   contadores.cpp

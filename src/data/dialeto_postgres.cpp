@@ -207,6 +207,13 @@ public:
 
     QString ordem(const QString& campo, bool descendente) const override
     {
+        // The row key is never null and closes every index in its plain
+        // ascending form: written with a nulls clause it would no longer
+        // match the index, and the planner would sort every group of equal
+        // values first (the 900,000 products without a similar code before
+        // the first row of that order).
+        if (campo.compare(QLatin1String("rowkey"), Qt::CaseInsensitive) == 0)
+            return descendente ? QStringLiteral("rowkey desc") : QStringLiteral("rowkey");
         return identificador(campo) + (descendente ? QStringLiteral(" desc nulls last") : QStringLiteral(" nulls first"));
     }
 
@@ -242,7 +249,15 @@ public:
         q.exec();
     }
 
-    void prepara_conexao(QSqlDatabase& db) const override { ::aplica_sessao_auditoria(*this, db); }
+    void prepara_conexao(QSqlDatabase& db) const override
+    {
+        // Compiling a large statement to machine code costs hundreds of
+        // milliseconds, more than an interactive list's statements run.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("set jit = off"));
+        ::aplica_sessao_auditoria(*this, db);
+    }
+
     QStringList ddl_avisos(const DefTabela& t) const override
     {
         const QString nome = t.nome.toLower() + QStringLiteral("_avisa");

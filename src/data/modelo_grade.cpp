@@ -1,8 +1,18 @@
 // Grid model over a cursor: rows come from the cursor's windows as the view
 // asks for them; the row count grows as the view scrolls until the cursor
-// knows the exact count, so the first screen never waits for a count.
+// knows the exact count, so the first screen never waits for a count. After
+// a locate the rows are anchored on the row found (see Cursor::linha_grade):
+// the grid starts again around it, and when the view comes near its first
+// row the rows above are counted in and inserted at the top.
 #include "data/modelo_grade.h"
 #include "data/cursor.h"
+
+#include <QTimer>
+
+namespace {
+// Rows from the top of anchored rows at which the rows above are counted in.
+constexpr int LINHAS_ACIMA = 50;
+} // namespace
 
 struct ModeloGrade::Impl {
     Cursor* cursor;
@@ -10,6 +20,10 @@ struct ModeloGrade::Impl {
     RegraCor regra;
     int linhas = 0;
     bool inserindo = false; // views may ask for more rows while told of new ones
+    bool pediu_acima = false; // the rows above an anchor were asked for
+    // While rows are inserted at the top the cursor already counts them:
+    // model row r is then the cursor's row r + desvio.
+    int desvio = 0;
 
     void cresce(ModeloGrade* m, int n)
     {
@@ -37,6 +51,20 @@ ModeloGrade::ModeloGrade(Cursor* cursor, QList<ColunaGrade> colunas, QObject* pa
 {
     d->linhas = cursor->linhas_conhecidas();
     connect(cursor, &Cursor::dados_mudaram, this, [this] { d->recomeca(this, d->cursor->linhas_conhecidas()); });
+    connect(cursor, &Cursor::linhas_reposicionadas, this,
+            [this] { d->recomeca(this, d->cursor->linhas_conhecidas()); });
+    connect(cursor, &Cursor::linhas_antes, this, [this](int n) {
+        if (n <= 0)
+            return;
+        d->inserindo = true;
+        d->desvio = n;
+        beginInsertRows({}, 0, n - 1);
+        d->desvio = 0;
+        d->linhas += n;
+        endInsertRows();
+        d->inserindo = false;
+        Q_EMIT linhas_acima(n);
+    });
     // Moving the cursor (to the last row, a located row) may make more rows
     // known: add them to the view.
     connect(cursor, &Cursor::registro_mudou, this, [this] {
@@ -57,7 +85,10 @@ int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid(
 
 bool ModeloGrade::canFetchMore(const QModelIndex& pai) const
 {
-    return !pai.isValid() && !d->inserindo && d->cursor->aberto() && !d->cursor->contagem_conhecida();
+    // More rows when the cursor has not reached the end, or knows of rows the
+    // view has not been told about yet (read while the view was reading).
+    return !pai.isValid() && !d->inserindo && d->cursor->aberto() &&
+           (!d->cursor->contagem_conhecida() || d->cursor->linhas_conhecidas() > d->linhas);
 }
 
 void ModeloGrade::fetchMore(const QModelIndex& pai)
@@ -73,13 +104,23 @@ QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const
     if (!indice.isValid() || indice.row() >= d->linhas || indice.column() >= d->colunas.size())
         return {};
     const ColunaGrade& c = d->colunas.at(indice.column());
+    if (indice.row() < LINHAS_ACIMA && !d->pediu_acima && !d->cursor->posicao_conhecida()) {
+        // Near the top of anchored rows: count the rows above once the view
+        // has painted (the model cannot change while it is read).
+        d->pediu_acima = true;
+        QTimer::singleShot(0, this, [this] {
+            d->pediu_acima = false;
+            if (d->cursor->aberto() && !d->cursor->posicao_conhecida())
+                d->cursor->numero_registro();
+        });
+    }
     if (d->regra && papel != Qt::DisplayRole) {
-        const QVariant v = d->regra(indice.row(), papel);
+        const QVariant v = d->regra(indice.row() + d->desvio, papel);
         if (v.isValid())
             return v;
     }
     switch (papel) {
-    case Qt::DisplayRole: return d->cursor->texto_linha(indice.row(), c.campo);
+    case Qt::DisplayRole: return d->cursor->texto_linha(indice.row() + d->desvio, c.campo);
     case Qt::TextAlignmentRole: return QVariant::fromValue(c.alinhamento);
     default: return {};
     }

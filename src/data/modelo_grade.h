@@ -37,6 +37,11 @@ public:
     using RegraCor = std::function<QVariant(int linha, int papel)>;
     void setRegraCor(RegraCor regra);
 
+Q_SIGNALS:
+    // n rows came in above the first row (the cursor counted the rows above
+    // a located row): a view keeps its place by scrolling n rows down.
+    void linhas_acima(int n);
+
 private:
     struct Impl;
     Impl* d;

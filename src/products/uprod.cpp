@@ -8,6 +8,7 @@
 #include "comum/interacao.h"
 #include "comum/rede.h"
 #include "data/banco.h"
+#include "data/avisos.h"
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
 #include "data/udm.h"
@@ -159,6 +160,25 @@ Tfrmprod::Tfrmprod(QWidget* pai)
     setWindowTitle(titulo_lista);
     marcas_ = new MarcasVisiveis(tblprod, terminal_);
     monta();
+    // Another computer saved or deleted a product (or its composition, stock
+    // or pictures): the rows are read again with the same filter, search,
+    // order and marks, on the same product, and the focus stays where it is.
+    // With a window open over the list it waits: coming back reads them anyway.
+    AvisoMudancas::de(dm()).assina(
+        this, {QStringLiteral("produtos"), QStringLiteral("prod1"), QStringLiteral("prod2"), QStringLiteral("prod4")},
+        [this](const QString&, qint64) {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (!entrou || !isVisible() || (modal && modal != this) || !tblprod.aberto())
+                return;
+            tblprod.atualiza();
+            marcas_->esquece();
+            for (Cursor* c : {&tblprod1, &tblprod2, &tblsimilar}) {
+                c->fecha();
+                c->abre();
+            }
+            dbgridprod->viewport()->update();
+            Q_EMIT tblprod.registro_mudou();
+        });
 }
 
 Tfrmprod::~Tfrmprod()

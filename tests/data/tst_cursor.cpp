@@ -27,6 +27,10 @@ private Q_SLOTS:
     void derivados_e_textos();
     void modelo_grade_data() { BancoTeste::motores(); }
     void modelo_grade();
+    void ancora_localiza_data() { BancoTeste::motores(); }
+    void ancora_localiza();
+    void ancora_ultimo_e_filtro_data() { BancoTeste::motores(); }
+    void ancora_ultimo_e_filtro();
 };
 
 namespace {
@@ -361,6 +365,202 @@ void TstCursor::modelo_grade()
     QCOMPARE(m.rowCount(), 10);
     c.ultimo();
     QCOMPARE(m.rowCount(), 10);
+}
+
+namespace {
+
+// 2,900 products ordered by descricao: 300 without a description (they sort
+// first) and "ITEM 0000".."ITEM 1299" twice each, the two of a tie far apart
+// in insertion order. codigo follows the insertion (and row key) order, so
+// the expected order is (descricao, codigo) with the nulls first.
+QList<int> produtos_ancora(Banco& b)
+{
+    QList<QPair<QString, int>> linhas;
+    Transacao t(b);
+    int codigo = 0;
+    for (int i = 0; i < 2600; ++i) {
+        if (i % 26 == 0)
+            for (int k = 0; k < 3; ++k) {
+                ++codigo;
+                b.executa(QStringLiteral("insert into produtos (codigo) values (?)"), {codigo});
+                linhas.append({QString(), codigo});
+            }
+        ++codigo;
+        const QString desc = QStringLiteral("ITEM %1").arg((i * 7) % 1300, 4, 10, QLatin1Char('0'));
+        b.executa(QStringLiteral("insert into produtos (codigo, descricao) values (?, ?)"), {codigo, desc});
+        linhas.append({desc, codigo});
+    }
+    t.confirma();
+    std::sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& c) {
+        if (a.first.isNull() != c.first.isNull())
+            return a.first.isNull();
+        return a.first != c.first ? a.first < c.first : a.second < c.second;
+    });
+    QList<int> r;
+    for (const auto& l : linhas)
+        r << l.second;
+    return r;
+}
+
+int codigo_grade(ModeloGrade& m, int linha) { return m.data(m.index(linha, 0)).toInt(); }
+
+} // namespace
+
+// A locate far from the start anchors the grid on the row found: it shows
+// at once with its neighbours both ways, the rows before it are counted only
+// when the record number is asked, and the grid then keeps every row where
+// it was, with the rows above inserted.
+void TstCursor::ancora_localiza()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    const QList<int> ordem = produtos_ancora(b.banco());
+    QCOMPARE(ordem.size(), 2900);
+
+    struct Caso {
+        QString texto;
+        int posicao;      // 0-based position of the row found
+        bool ancorado;    // too far down for a bounded read
+    };
+    const QList<Caso> casos{
+        {QStringLiteral("ITEM 1000"), 300 + 2 * 1000, true},
+        {QStringLiteral("ITEM 0400"), 300 + 2 * 400, true}, // nulls among the rows above
+        {QStringLiteral("ITEM 0100"), 300 + 2 * 100, false},
+        {QStringLiteral("ITEM 1299"), 300 + 2 * 1299, true},
+    };
+    for (const Caso& k : casos) {
+        Cursor c(b.banco(), QStringLiteral("produtos"));
+        ModeloGrade m(&c, {{QStringLiteral("codigo")}, {QStringLiteral("descricao")}});
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy acima(&m, &ModeloGrade::linhas_acima);
+        c.setAncora(true);
+        c.setIndice(QStringLiteral("descricao"));
+        c.abre();
+        QVERIFY(c.localiza(QStringLiteral("descricao"), k.texto, true));
+        // The first of the tie, by row key.
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(k.posicao));
+        QCOMPARE(c.posicao_conhecida(), !k.ancorado);
+        const int g = c.linha_grade();
+        if (!k.ancorado)
+            QCOMPARE(g, k.posicao);
+        const int acima_da_grade = k.posicao - g; // rows above the grid's first
+        QVERIFY(acima_da_grade >= 0);
+        // The grid around the row: every row above it in the grid, and two
+        // windows below, in order.
+        QVERIFY(m.rowCount() > g);
+        for (int r = 0; r < g + 250 && k.posicao - g + r < ordem.size(); ++r) {
+            while (r >= m.rowCount() && m.canFetchMore({}))
+                m.fetchMore({});
+            QCOMPARE(codigo_grade(m, r), ordem.at(acima_da_grade + r));
+        }
+        // Moving both ways from the row.
+        c.anterior();
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(k.posicao - 1));
+        c.proximo();
+        c.proximo();
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(k.posicao + 1));
+        c.anterior();
+        QCOMPARE(c.posicao_conhecida(), !k.ancorado); // nothing was counted yet
+
+        // The record number asked later is exact; the grid keeps the row.
+        QCOMPARE(c.numero_registro(), k.posicao + 1);
+        QVERIFY(c.posicao_conhecida());
+        QCOMPARE(c.linha_grade(), k.posicao);
+        QCOMPARE(acima.size(), k.ancorado ? 1 : 0);
+        if (k.ancorado)
+            QCOMPARE(acima.first().first().toInt(), acima_da_grade);
+        QCOMPARE(codigo_grade(m, k.posicao), ordem.at(k.posicao));
+        QCOMPARE(codigo_grade(m, 0), ordem.at(0));
+        QCOMPARE(c.quantidade(), 2900);
+
+        // A locate that misses leaves the row where it was.
+        QVERIFY(!c.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 5"), true));
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(k.posicao));
+    }
+
+    // Above the grid's first row of an anchored cursor: moving up counts the
+    // rows above in and goes on.
+    Cursor c(b.banco(), QStringLiteral("produtos"));
+    c.setAncora(true);
+    c.setIndice(QStringLiteral("descricao"));
+    c.abre();
+    QVERIFY(c.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 1200"), true));
+    c.vai_para_linha(0);
+    QVERIFY(!c.posicao_conhecida());
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(300 + 2400 - 1000));
+    c.anterior();
+    QVERIFY(c.posicao_conhecida());
+    QCOMPARE(c.numero_registro(), 300 + 2400 - 1000);
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.at(300 + 2400 - 1001));
+
+    // Without anchoring (windows that still keep the grid by record number)
+    // grid row and position stay one.
+    Cursor sem(b.banco(), QStringLiteral("produtos"));
+    sem.setIndice(QStringLiteral("descricao"));
+    sem.abre();
+    QVERIFY(sem.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 1000"), true));
+    QVERIFY(sem.posicao_conhecida());
+    QCOMPARE(sem.linha_grade(), 2300);
+    QCOMPARE(sem.numero_registro(), 2301);
+    sem.ultimo();
+    QCOMPARE(sem.linha_grade(), 2899);
+}
+
+// The last row without a count; a new filter or search starts again at the
+// first row with positions known; the grid model follows both.
+void TstCursor::ancora_ultimo_e_filtro()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    const QList<int> ordem = produtos_ancora(b.banco());
+    Cursor c(b.banco(), QStringLiteral("produtos"));
+    ModeloGrade m(&c, {{QStringLiteral("codigo")}, {QStringLiteral("descricao")}});
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    c.setAncora(true);
+    c.setIndice(QStringLiteral("descricao"));
+    c.abre();
+    c.ultimo();
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), ordem.last());
+    QVERIFY(!c.posicao_conhecida());
+    QCOMPARE(m.rowCount(), c.linha_grade() + 1);
+    QVERIFY(!m.canFetchMore({})); // nothing after the last row
+    QCOMPARE(codigo_grade(m, c.linha_grade() - 1), ordem.at(ordem.size() - 2));
+    c.proximo();
+    QVERIFY(c.fim());
+    QCOMPARE(c.numero_registro(), 2900);
+    QCOMPARE(m.rowCount(), 2900);
+    QCOMPARE(codigo_grade(m, 2899), ordem.last());
+
+    // A new search starts at the first row, positions known.
+    QVERIFY(c.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 0900"), true));
+    QVERIFY(!c.posicao_conhecida());
+    c.setFiltros(Condicao::texto(QStringLiteral("codigo > ?"), {1000}), true);
+    QVERIFY(c.posicao_conhecida());
+    QCOMPARE(c.linha_grade(), 0);
+    QCOMPARE(c.numero_registro(), 1);
+    QList<int> filtrados;
+    for (int k : ordem)
+        if (k > 1000)
+            filtrados << k;
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), filtrados.first());
+    QCOMPARE(codigo_grade(m, 0), filtrados.first());
+    // Inside the filter, the anchor reads only the rows the filter lets through.
+    QVERIFY(c.localiza(QStringLiteral("descricao"), QStringLiteral("ITEM 1100"), true));
+    const int p = int(filtrados.indexOf(c.valor(QStringLiteral("codigo")).toInt()));
+    QVERIFY(p > 1000);
+    const int g = c.linha_grade();
+    for (int r = g - 120; r < g + 120; ++r) {
+        while (r >= m.rowCount() && m.canFetchMore({}))
+            m.fetchMore({});
+        QCOMPARE(codigo_grade(m, r), filtrados.at(p - g + r));
+    }
+    QCOMPARE(c.numero_registro(), p + 1);
+    // primeiro() leaves the anchor.
+    c.primeiro();
+    QCOMPARE(c.linha_grade(), 0);
+    QCOMPARE(codigo_grade(m, 0), filtrados.first());
 }
 
 QTEST_GUILESS_MAIN(TstCursor)

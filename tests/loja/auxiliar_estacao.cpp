@@ -3,6 +3,7 @@
 // given, doing one thing and exiting.
 //   auxiliar_estacao PASTA salva NOME          saves a new client, prints its code
 //   auxiliar_estacao PASTA apaga CODIGO        deletes a client
+//   auxiliar_estacao PASTA produto CODIGO DESCRICAO   adds a product (searchable by its description)
 //   auxiliar_estacao PASTA arquivos PORTA RETORNO DADOS
 //       writes the note "obscli_77.txt" and the picture "cli_77.jpg" through the
 //       file server at 127.0.0.1:PORTA (its one-shot server on RETORNO)
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
             ficha.cliente = true;
             const int codigo = salvacli(modulo.dbdados(), ficha, true);
             std::printf("%d\n", codigo);
+        } else if (a.at(2) == QLatin1String("produto") && a.size() >= 5) {
+            modulo.dbdados().executa(QStringLiteral("insert into produtos (codigo, descricao, produto) values (?, ?, ?)"),
+                                     {a.at(3).toInt(), a.at(4), a.at(4)});
         } else if (a.at(2) == QLatin1String("apaga")) {
             modulo.dbdados().executa(QStringLiteral("delete from cliente where codigo = ?"),
                                      {a.at(3).toInt()});

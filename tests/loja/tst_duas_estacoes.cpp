@@ -7,6 +7,7 @@
 
 #include "clients/salva_cliente.h"
 #include "clients/ucli.h"
+#include "products/uprod.h"
 #include "data/avisos.h"
 #include "data/cursor.h"
 #include "data/udm.h"
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void salvar_o_que_a_outra_apagou_data() { BancoTeste::motores(); }
     void salvar_o_que_a_outra_apagou();
     void notas_e_imagens_entre_estacoes();
+    void lista_de_produtos_ve_o_que_a_outra_salvou_data() { BancoTeste::motores(); }
+    void lista_de_produtos_ve_o_que_a_outra_salvou();
 };
 
 void tst_duas_estacoes::lista_ve_o_que_a_outra_salvou()
@@ -155,3 +158,39 @@ void tst_duas_estacoes::notas_e_imagens_entre_estacoes()
 
 QTEST_MAIN(tst_duas_estacoes)
 #include "tst_duas_estacoes.moc"
+
+// The product list follows the other workstation too, keeping its word search.
+void tst_duas_estacoes::lista_de_produtos_ve_o_que_a_outra_salvou()
+{
+    QFETCH(QString, motor);
+    FixtureClientes f(motor);
+    FIXTURE_OU_PULA(f);
+    for (const auto& [codigo, nome] : {std::pair{1, "PARAFUSO SEXTAVADO 1/4"}, std::pair{2, "PORCA SEXTAVADA 1/4"},
+                                       std::pair{4, "ARRUELA LISA"}})
+        f.banco().executa(QStringLiteral("insert into produtos (codigo, descricao, produto) values (?, ?, ?)"),
+                          {codigo, QString::fromLatin1(nome), QString::fromLatin1(nome)});
+    InteracaoTeste seam;
+    Tfrmprod janela;
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+    const auto descricoes = [&] {
+        QStringList r;
+        for (int i = 0; i < janela.dbgridprod->model()->rowCount(); ++i)
+            r << tblprod.texto_linha(i, QStringLiteral("descricao"));
+        return r;
+    };
+    QTest::keyClicks(janela.dbgridprod, QStringLiteral("SEXTAV"));
+    QCOMPARE(descricoes(), (QStringList{"PARAFUSO SEXTAVADO 1/4", "PORCA SEXTAVADA 1/4"}));
+    QTest::keyClick(janela.dbgridprod, Qt::Key_Down);
+    QCOMPARE(tblprod.valor(QStringLiteral("codigo")).toInt(), 2);
+
+    QCOMPARE(outra_estacao({f.pasta.pasta(), "produto", "3", "ARRUELA SEXTAVADA"}), QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(descricoes(),
+                              (QStringList{"ARRUELA SEXTAVADA", "PARAFUSO SEXTAVADO 1/4", "PORCA SEXTAVADA 1/4"}), 1000);
+    QCOMPARE(janela.edtbusca->text(), QStringLiteral("SEXTAV"));
+    QCOMPARE(tblprod.valor(QStringLiteral("codigo")).toInt(), 2);
+    QVERIFY(seam.mensagens.isEmpty());
+    janela.reject();
+}
