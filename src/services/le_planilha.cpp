@@ -97,13 +97,11 @@ QList<Folha> le_folhas(const Pacote& p, const QString& arquivo)
     QHash<QString, QString> alvos;
     if (p.tem(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
         QXmlStreamReader x(p.parte(QStringLiteral("xl/_rels/workbook.xml.rels")));
-        while (x.readNextStartElement() || !x.atEnd()) {
+        while (!x.atEnd()) {
+            x.readNext();
             if (x.isStartElement() && x.name() == QLatin1String("Relationship"))
                 alvos.insert(x.attributes().value(QLatin1String("Id")).toString(),
                              x.attributes().value(QLatin1String("Target")).toString());
-            if (x.hasError())
-                break;
-            x.readNext();
         }
     }
     QList<Folha> folhas;

@@ -241,8 +241,13 @@ void grava_xlsx(QAbstractItemModel& modelo, const QList<int>& colunas_dadas, con
             modelo.fetchMore({});
         if (r >= modelo.rowCount())
             break;
-        if (r + 1 >= LXW_ROW_MAX)
-            break;  // the sheet's own limit
+        if (r + 1 >= LXW_ROW_MAX) {
+            // More rows than a sheet holds: refused rather than cut short.
+            workbook_close(livro);
+            QFile::remove(temporario);
+            throw ErroArquivo(QStringLiteral("A planilha do Excel comporta no máximo %1 linhas; exporte em CSV !")
+                                  .arg(LXW_ROW_MAX - 1));
+        }
         for (int i = 0; i < colunas.size() && erro == LXW_NO_ERROR; ++i) {
             const QString t = modelo.data(modelo.index(r, colunas[i]), Qt::DisplayRole).toString();
             if (t.isEmpty())
