@@ -6,6 +6,8 @@
 #include "comum/erros.h"
 
 #include <QDir>
+#include <cstdlib>
+#include <cstdio>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>

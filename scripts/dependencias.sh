@@ -8,7 +8,7 @@ PACOTES=(
   libsqlite3-dev libpq-dev libsodium-dev libzint-dev libcups2-dev
   libxlsxwriter-dev libzip-dev
   postgresql postgresql-client
-  poppler-utils xvfb xauth fonts-dejavu-core
+  poppler-utils xvfb xauth fonts-dejavu-core libcap2-bin
 )
 faltam=()
 for p in "${PACOTES[@]}"; do

@@ -18,6 +18,10 @@ for _ in $(seq 1 30); do
   pg_isready -q -h 127.0.0.1 -p 5432 && break
   sleep 1
 done
+if ! pg_isready -q -h 127.0.0.1 -p 5432; then
+  echo "O PostgreSQL não respondeu em 127.0.0.1:5432 depois de 30 s." >&2
+  exit 1
+fi
 SENHA="${CADASTROS_PG_SENHA:-cadastros_teste}"
 como_postgres psql -q -v ON_ERROR_STOP=1 -h /var/run/postgresql <<SQL >&2
 DO \$\$ BEGIN

@@ -2,6 +2,7 @@
 # and the demo-data generators; cadastros-admin is their command line.
 add_library(cad_demo STATIC
   admin/operacoes.cpp
+  admin/segredos.cpp
   admin/vocabulario.cpp
   admin/demo.cpp
   admin/demo_movimento.cpp

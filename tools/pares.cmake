@@ -8,6 +8,7 @@ add_executable(cadastros-pares
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_consulta.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_sefaz.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_rfb.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pares/par_hostil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_publicos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_tabelas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pares/par_camera.cpp

@@ -14,6 +14,7 @@ if(TARGET cad_dados AND TARGET cad_servicos AND TARGET cad_validacao AND TARGET 
     obs_registro.cpp
     aniversarios.cpp
     relatorios_clientes.cpp
+    relatorios_clientes_registro.cpp
   )
   target_link_libraries(cad_clientes PUBLIC cad_dados cad_servicos cad_validacao cad_relatorios cad_comum)
 endif()

@@ -54,3 +54,9 @@ Documento documento_endereco(const DadosEmpresa& empresa, const Remetente& remet
 // "Cartão Fidelidade": one card per client with its EAN-13 `id` in bars and
 // digits, two cards across.
 Documento documento_cartoes(const DadosEmpresa& empresa, const QList<ClienteImpresso>& clientes);
+
+// Registers the client reports for the PDF command (cadastros-pdf), with the
+// options the windows would pass: "historico-cliente" (cliente, data),
+// "relacao-vendedor" (ordem), "lista-clientes" and "cartoes-fidelidade"
+// (tipo, ordem, busca, as the list shows them), "endereco-cliente" (cliente).
+void registra_relatorios_clientes();

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -247,7 +248,16 @@ void Tfrmcadcli::monta()
     edtobs->setObjectName(QStringLiteral("edtobs"));
     edtobs->setMaximumHeight(80);
     grade->addWidget(edtobs, 14, 0, 1, 5);
-    raiz->addWidget(area_principal_);
+    // The boxes scroll when the screen is shorter than the form (a 1366×768
+    // screen with a taskbar); the contacts and the buttons stay in view.
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("rolagem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setFocusPolicy(Qt::NoFocus);
+    rolagem->setWidget(area_principal_);
+    rola_ate_o_foco(rolagem);
+    raiz->addWidget(rolagem, 5);
 
     // Contacts and pictures of a saved client.
     pgc = new QTabWidget(this);
@@ -318,7 +328,7 @@ void Tfrmcadcli::monta()
     botoes->addWidget(btsalva);
     botoes->addWidget(btcancela);
     raiz->addLayout(botoes);
-    resize(1000, 820);
+    tamanho_na_tela(this, QSize(1366, 820));
 
     connect(btsalva, &QPushButton::clicked, this, &Tfrmcadcli::salvar);
     connect(btcancela, &QPushButton::clicked, this, &QDialog::reject);
@@ -347,6 +357,10 @@ void Tfrmcadcli::monta()
         caixa(QLatin1String(nome))->removeEventFilter(this);
         caixa(QLatin1String(nome))->installEventFilter(this);
     }
+    // ENTER on a check box moves on to the next control, as in the boxes
+    // (the window's own filter still sees the F keys that tick them).
+    for (QCheckBox* cb : {cbcliente, cbfornece, cblimite, cbbloqueio, cbserv, cbalerta})
+        enter_clica(cb, nullptr);
     sem_teclas(dbgridcli);
     dbgridcli->installEventFilter(this);
     connect(dbgridcli, &QTableView::doubleClicked, this, &Tfrmcadcli::altera_contato);

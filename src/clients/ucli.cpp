@@ -251,9 +251,16 @@ void Tfrmcli::monta()
     btutil = botao(this, "btutil", QStringLiteral("F11 - Utilitários"));
     btn_aniver = botao(this, "btn_aniver", QStringLiteral("Aniversários"));
     btcancela = botao(this, "btcancela", QStringLiteral("ESC - Voltar"));
+    // Two buttons a row, so the column fits a 1366×768 screen with a taskbar
+    // above the detail boxes and the contacts.
+    auto* botoes = new QGridLayout;
+    int n = 0;
     for (auto* b : {btnovo, btaltera, btapaga, bthistorico, btobs, btexportarcsv, brrelatoporvendedor, btfiltro,
-                    btutil, btn_aniver, btcancela})
-        lado->addWidget(b);
+                    btutil, btn_aniver, btcancela}) {
+        botoes->addWidget(b, n / 2, n % 2);
+        ++n;
+    }
+    lado->addLayout(botoes);
     lado->addStretch();
     meio->addLayout(lado);
     raiz->addLayout(meio, 3);
@@ -286,7 +293,7 @@ void Tfrmcli::monta()
     btnavega->setToolTip(QStringLiteral("Abrir a página da internet"));
     baixo->addWidget(btnavega, 0, Qt::AlignTop);
     raiz->addLayout(baixo, 1);
-    resize(1200, 760);
+    tamanho_na_tela(this, QSize(1200, 760));
 
     connect(btnovo, &QPushButton::clicked, this, &Tfrmcli::novo);
     connect(btaltera, &QPushButton::clicked, this, &Tfrmcli::altera);

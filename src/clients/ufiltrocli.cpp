@@ -125,6 +125,11 @@ Tfrmfiltro::Tfrmfiltro(QWidget* pai) : QDialog(pai)
     connect(btcancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(btbuscarepresentante, &QPushButton::clicked, this, [this] { busca_representante(true); });
     aplica_convencoes(this);
+    // The conventions' filter, installed last, runs first and would turn
+    // ENTER into "next box"; ENTER in the representative box looks him up,
+    // so this window's filter must see the key first.
+    rep->removeEventFilter(this);
+    rep->installEventFilter(this);
 }
 
 QLineEdit* Tfrmfiltro::caixa(const QString& nome) const

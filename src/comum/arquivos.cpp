@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStringDecoder>
 
 qint64 tamanho_arquivo(const QString& arquivo)
@@ -46,4 +47,19 @@ QString le_texto(const QString& arquivo)
     if (ansi.isValid())
         return ansi(dados);
     return QString::fromLatin1(dados);
+}
+
+void protege_se_tem_senha(const QString& arquivo_ini)
+{
+    if (!QFileInfo::exists(arquivo_ini))
+        return;
+    const QSettings ini(arquivo_ini, QSettings::IniFormat);
+    for (const QString& chave : ini.allKeys()) {
+        const QString nome = chave.section(QLatin1Char('/'), -1).toLower();
+        if ((nome.contains(QLatin1String("senha")) || nome.contains(QLatin1String("password"))) &&
+            !ini.value(chave).toString().isEmpty()) {
+            QFile::setPermissions(arquivo_ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return;
+        }
+    }
 }

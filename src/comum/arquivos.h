@@ -12,3 +12,8 @@ bool grava_texto(const QString& texto, const QString& arquivo);
 // valid UTF-8 are read as Windows-1252 (notes written by older programs).
 // Throws ErroArquivo when the file exists but cannot be read.
 QString le_texto(const QString& arquivo);
+// Keeps a settings file (INI) readable and writable by its owner only when
+// any of its keys holds a password (a key whose name contains "senha" or
+// "password", with a value). Other users of the computer must not read the
+// certificate's or the tables' passwords. Nothing happens to a file without one.
+void protege_se_tem_senha(const QString& arquivo_ini);

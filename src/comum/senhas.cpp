@@ -39,3 +39,27 @@ QString grava_senha(const QString& digitada, const QString& guardada)
 {
     return digitada.isEmpty() ? guardada : hash_senha(digitada);
 }
+
+bool e_hash_senha(const QString& guardada)
+{
+    return guardada.trimmed().startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
+}
+
+bool confere_senha_em_claro(const QString& digitada, const QString& guardada)
+{
+    if (guardada.isEmpty() || digitada.isEmpty() || e_hash_senha(guardada))
+        return false;
+    inicia_sodium();
+    // Both sides reduced to digests of the same length first, so that not
+    // even the stored password's length shows in the time taken.
+    auto resumo = [](const QString& t) {
+        const QByteArray b = t.toUtf8();
+        QByteArray r(crypto_generichash_BYTES, '\0');
+        crypto_generichash(reinterpret_cast<unsigned char*>(r.data()), size_t(r.size()),
+                           reinterpret_cast<const unsigned char*>(b.constData()), size_t(b.size()), nullptr, 0);
+        return r;
+    };
+    const QByteArray a = resumo(digitada);
+    const QByteArray b = resumo(guardada);
+    return sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}

@@ -183,8 +183,33 @@ void liga_valores(QSqlQuery& q, const QVariantList& valores)
 
 } // namespace
 
+namespace {
+
+// PostgreSQL refuses a text holding the character U+0000 with an engine
+// error (and writes the failing statement to its log); SQLite stores it, and
+// then a filter of that one character matches every row. Such a text is
+// refused here, before any statement runs, the same way on both engines.
+// Binary values (pictures) are byte arrays and may hold any byte.
+bool tem_nulo(const QVariantList& valores)
+{
+    for (const QVariant& v : valores)
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            return true;
+    return false;
+}
+
+const QString texto_nulo = QStringLiteral("O texto informado contém um caractere nulo (código 0), que não pode "
+                                               "ser gravado nem pesquisado. Apague-o e tente de novo.");
+
+} // namespace
+
 void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
+    if (tem_nulo(valores)) {
+        if (profundidade_ > 0)
+            falhou_ = true;
+        throw ErroBanco(texto_nulo, sql, QString());
+    }
     const TracoSql traco(sql);
     bool ok;
     if (valores.isEmpty()) {

@@ -4,6 +4,9 @@
 #include "data/banco.h"
 #include "data/dialeto.h"
 
+#include <QHash>
+#include <QSet>
+
 QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
 {
     QStringList r;
@@ -63,4 +66,122 @@ int versao_gravada(Banco& banco)
     } catch (const ErroBanco&) {
         return 0;
     }
+}
+
+QString FaltasEsquema::descricao() const
+{
+    QStringList r;
+    for (const QString& t : tabelas)
+        r << QStringLiteral("tabela %1").arg(t);
+    for (const QString& c : colunas)
+        r << QStringLiteral("coluna %1").arg(c);
+    for (const QString& i : indices)
+        r << QStringLiteral("índice %1").arg(i);
+    return r.join(QStringLiteral(", "));
+}
+
+namespace
+{
+
+// What the database has: columns by table, and the names of its indexes,
+// triggers and word-index tables.
+struct Existente {
+    QHash<QString, QSet<QString>> colunas;
+    QSet<QString> objetos;
+};
+
+Existente le_existente(Banco& banco)
+{
+    Existente e;
+    const Dialeto& d = banco.dialeto();
+    for (const QVariantMap& l : banco.consulta(d.sql_colunas()))
+        e.colunas[l.value(QStringLiteral("tabela")).toString()].insert(l.value(QStringLiteral("coluna")).toString());
+    for (const QVariantMap& l : banco.consulta(d.sql_objetos()))
+        e.objetos.insert(l.value(QStringLiteral("nome")).toString());
+    return e;
+}
+
+// The indexes a table should have, by name, with the statement that makes each.
+QList<QPair<QString, QStringList>> indices_esperados(const Dialeto& d, const DefTabela& t)
+{
+    QList<QPair<QString, QStringList>> r;
+    const QString tab = t.nome.toLower();
+    if (!t.chave.isEmpty())
+        r << qMakePair(tab + QStringLiteral("_pk"), QStringList{d.ddl_indice(t.nome, tab + QStringLiteral("_pk"), t.chave, true)});
+    for (const DefIndice& i : t.indices) {
+        if (i.nome.isEmpty())
+            continue;
+        const QString nome = tab + u'_' + i.nome.toLower();
+        r << qMakePair(nome, QStringList{d.ddl_indice(t.nome, nome, i.campos, i.unico)});
+    }
+    for (const DefCampo& c : t.campos)
+        if (c.tipo == TipoCampo::Autoinc)
+            r << qMakePair(tab + u'_' + c.nome.toLower() + QStringLiteral("_autoinc"), d.ddl_autoinc(t, c.nome));
+    return r;
+}
+
+FaltasEsquema confere(Banco& banco, const QList<DefTabela>& tabelas, QStringList* correcao)
+{
+    FaltasEsquema f;
+    const Dialeto& d = banco.dialeto();
+    const Existente e = le_existente(banco);
+    for (const DefTabela& t : tabelas) {
+        const QString tab = t.nome.toLower();
+        if (!e.colunas.contains(tab)) {
+            f.tabelas << tab;
+            if (correcao) {
+                // A word index may outlive its table (SQLite keeps the index
+                // table when the table is dropped): built again from nothing.
+                QStringList criacao = ddl_tabela(d, t);
+                criacao.resize(criacao.size() - d.ddl_busca_palavras(t).size());
+                *correcao << criacao << d.ddl_refaz_busca_palavras(t);
+            }
+            continue;
+        }
+        const QSet<QString>& cols = e.colunas[tab];
+        for (const DefCampo& c : t.campos)
+            if (!cols.contains(c.nome.toLower())) {
+                f.colunas << tab + u'.' + c.nome.toLower();
+                if (correcao)
+                    *correcao << QStringLiteral("alter table %1 add column %2 %3")
+                                     .arg(d.identificador(t.nome), d.identificador(c.nome), d.tipo_sql(c.tipo, c.tamanho));
+            }
+        for (const auto& [nome, criacao] : indices_esperados(d, t))
+            if (!e.objetos.contains(nome)) {
+                f.indices << nome;
+                if (correcao)
+                    *correcao << criacao;
+            }
+        bool falta_palavras = false;
+        for (const QString& nome : d.objetos_busca_palavras(t))
+            if (!e.objetos.contains(nome)) {
+                f.indices << nome;
+                falta_palavras = true;
+            }
+        if (falta_palavras && correcao)
+            *correcao << d.ddl_refaz_busca_palavras(t);
+    }
+    return f;
+}
+
+} // namespace
+
+FaltasEsquema confere_esquema(Banco& banco, const QList<DefTabela>& tabelas)
+{
+    return confere(banco, tabelas, nullptr);
+}
+
+FaltasEsquema completa_esquema(Banco& banco, const QList<DefTabela>& tabelas)
+{
+    QStringList correcao;
+    const FaltasEsquema f = confere(banco, tabelas, &correcao);
+    if (correcao.isEmpty())
+        return f;
+    for (const QString& s : banco.dialeto().ddl_preparo())
+        banco.executa(s);
+    Transacao tr(banco);
+    for (const QString& s : correcao)
+        banco.executa(s);
+    tr.confirma();
+    return f;
 }

@@ -17,3 +17,20 @@ bool tabela_avisada(const QString& tabela);
 void cria_esquema(Banco& banco, const QList<DefTabela>& tabelas);
 // The schema version stored in the database (0 when none).
 int versao_gravada(Banco& banco);
+
+// What a database lacks of the schema: tables, columns, indexes (the key
+// index, the named ones, the word index) and the numbering of autoinc
+// fields. An interrupted index build (a large demo stopped half-way) leaves
+// a table without some of them, and every list over it then crawls.
+struct FaltasEsquema {
+    QStringList tabelas;  // "grupos"
+    QStringList colunas;  // "produtos.ref"
+    QStringList indices;  // "produtos_descricao", "clientes_busca", "produtos_codigo_autoinc"
+    bool vazio() const { return tabelas.isEmpty() && colunas.isEmpty() && indices.isEmpty(); }
+    // One line for a message: "tabela grupos, índice produtos_descricao, ...".
+    QString descricao() const;
+};
+FaltasEsquema confere_esquema(Banco& banco, const QList<DefTabela>& tabelas);
+// Creates what confere_esquema finds missing, in one transaction; gives what
+// was missing.
+FaltasEsquema completa_esquema(Banco& banco, const QList<DefTabela>& tabelas);

@@ -88,6 +88,18 @@ public:
     virtual void aplica_sessao_auditoria(QSqlDatabase& db, const QString& estacao,
                                          const QString& operador) const = 0;
 
+    // Schema check. A query giving (tabela, coluna) for every column of
+    // every table of the database, names in lower case.
+    virtual QString sql_colunas() const = 0;
+    // A query giving the name (lower case) of every index, trigger and
+    // word-index table of the database.
+    virtual QString sql_objetos() const = 0;
+    // The names of sql_objetos that a table's word index consists of.
+    virtual QStringList objetos_busca_palavras(const DefTabela& tabela) const = 0;
+    // Statements that build a table's word index again from nothing, its
+    // rows included (after an interrupted build left part of it).
+    virtual QStringList ddl_refaz_busca_palavras(const DefTabela& tabela) const = 0;
+
     // Telling other workstations that rows changed (live refresh of lists).
     // Statements that make every change of a row of tabela announce the
     // table and the row's hidden key (never its values); empty where the

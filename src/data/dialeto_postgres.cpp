@@ -278,6 +278,31 @@ public:
                                "coalesce((select max(rowkey) from %2), 0) + 1, false)")
                     .arg(t.nome.toLower(), tab)};
     }
+
+    QString sql_colunas() const override
+    {
+        return QStringLiteral("select lower(table_name) as tabela, lower(column_name) as coluna "
+                              "from information_schema.columns where table_schema = current_schema()");
+    }
+
+    QString sql_objetos() const override
+    {
+        return QStringLiteral("select lower(indexname) as nome from pg_indexes where schemaname = current_schema() "
+                              "union all select lower(tgname) from pg_trigger where not tgisinternal");
+    }
+
+    QStringList objetos_busca_palavras(const DefTabela& t) const override
+    {
+        if (t.busca_palavras.isEmpty())
+            return {};
+        return {t.nome.toLower() + u'_' + COLUNA_PALAVRAS};
+    }
+
+    QStringList ddl_refaz_busca_palavras(const DefTabela& t) const override
+    {
+        // The generated column fills itself; the index is built over it.
+        return ddl_busca_palavras(t);
+    }
 };
 
 } // namespace

@@ -306,6 +306,41 @@ public:
         q.exec(QStringLiteral("pragma cache_size=-65536"));
         q.exec(QStringLiteral("pragma temp_store=memory"));
     }
+
+    QString sql_colunas() const override
+    {
+        return QStringLiteral("select lower(m.name) as tabela, lower(c.name) as coluna from sqlite_master m "
+                              "join pragma_table_info(m.name) c where m.type = 'table'");
+    }
+
+    QString sql_objetos() const override
+    {
+        return QStringLiteral("select lower(name) as nome from sqlite_master where type in ('index', 'trigger') "
+                              "or (type = 'table' and name like '%\\_busca' escape '\\')");
+    }
+
+    QStringList objetos_busca_palavras(const DefTabela& t) const override
+    {
+        if (t.busca_palavras.isEmpty())
+            return {};
+        const QString fts = t.nome.toLower() + QStringLiteral("_busca");
+        return {fts, fts + QStringLiteral("_ai"), fts + QStringLiteral("_ad"), fts + QStringLiteral("_au")};
+    }
+
+    QStringList ddl_refaz_busca_palavras(const DefTabela& t) const override
+    {
+        if (t.busca_palavras.isEmpty())
+            return {};
+        const QString fts = t.nome.toLower() + QStringLiteral("_busca");
+        QStringList r;
+        for (const char* sufixo : {"_ai", "_ad", "_au"})
+            r << QStringLiteral("drop trigger if exists %1%2").arg(fts, QLatin1String(sufixo));
+        r << QStringLiteral("drop table if exists %1").arg(fts);
+        r << ddl_busca_palavras(t);
+        // An external-content index reads its rows again from the table.
+        r << QStringLiteral("insert into %1(%1) values ('rebuild')").arg(fts);
+        return r;
+    }
 };
 
 } // namespace

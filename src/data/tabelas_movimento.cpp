@@ -145,7 +145,8 @@ void vendas(QList<DefTabela>& dados)
          L("promocao"),        R("venda"),     L("balanca"),   L("marca"),         L("devolucao"),
          I("destino"),         I("nrvenda"),   I("tipo"),      I("codigocli"),     I("codigo_atendente"),
          I("codigo_vendedor"), A("item")},
-        {"item"}, {X("numero")},
+        // "codigo": the product history reads a product's lines by it.
+        {"item"}, {X("numero"), X("codigo")},
         {Calc("total", tR),
          Calc("total_liquido", tR),
          prod("barra", tT, 20, "barra"),
@@ -298,7 +299,7 @@ void estoque(QList<DefTabela>& dados)
                      I("codigo_fornecedor"),
                      D("data_compra"),
                      L("baixado")},
-                    {}, {},
+                    {}, {X("codigo")},
                     {Lk("documento", tT, 20, "compra", "numero", "numero", "documento"),
                      prod("ref", tT, 20, "ref"), prod("descricao", tT, 60, "descricao")});
 
@@ -330,7 +331,7 @@ void estoque(QList<DefTabela>& dados)
                      I("devolucao_lote"),
                      I("numero_do_item_da_venda"),
                      T("similar", 10)},
-                    {}, {},
+                    {}, {X("codigo")},
                     {func("nome_funcion", 40, "funcion"), cli("nome_cliente", 60, "nome", "cliente"),
                      func("nome_atendente", 40, "codigo_atendente"),
                      func("nome_vendedor", 40, "codigo_vendedor"), Calc("status_tipo", tT, 20)});
@@ -340,14 +341,16 @@ void estoque(QList<DefTabela>& dados)
                                R("qtde"),         R("custo"),          R("venda"),      R("estoque"),
                                R("estoqueatual"), I("funcion"),        T("obs", 80),    I("motivo"),
                                R("movimento"),    I("devolucao"),      I("cupom"),      I("inventario"),
-                               D("dt_lcto"),      I("devolucao_lote"), T("similar", 10)});
+                               D("dt_lcto"),      I("devolucao_lote"), T("similar", 10)},
+                    {}, {X("codigo")});
 
     dados << tabela("estoque",
                     {A("numero"),        D("data"),        H("hora"),      I("codigo"),    T("ref", 20),
                      T("descricao", 60), T("un", 2),       T("marca", 30), T("linha", 40), R("estoque"),
                      R("contagem"),      R("entrada"),     R("saida"),     R("custo"),     R("venda"),
                      I("destino"),       I("status"),      I("cupom"),     I("atendente"), I("vendedor"),
-                     I("coo"),           T("similar", 10), T("obs", 100)});
+                     I("coo"),           T("similar", 10), T("obs", 100)},
+                    {}, {X("codigo")});
 }
 
 void caixas(QList<DefTabela>& dados, QList<DefTabela>& locais)

@@ -1,6 +1,7 @@
 // The main data module: the local database of the working folder, the
 // registry data it points to, and the shared cursors by component name.
 #include "data/udm.h"
+#include "comum/arquivos.h"
 #include "data/ddl.h"
 
 #include <QDir>
@@ -145,7 +146,9 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
     // engine here encrypts tables with them, so they are only kept in memory
     // for whoever needs them, never logged or shown.
     {
-        QSettings s(trabalho.absoluteFilePath(QStringLiteral("cadastros.ini")), QSettings::IniFormat);
+        const QString ini = trabalho.absoluteFilePath(QStringLiteral("cadastros.ini"));
+        protege_se_tem_senha(ini);
+        QSettings s(ini, QSettings::IniFormat);
         d->senhas_tabelas = {s.value(QStringLiteral("tabelas/senha1")).toString(),
                              s.value(QStringLiteral("tabelas/senha2")).toString()};
     }
@@ -193,6 +196,13 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
                                            "programa (%2). Instale a versão atual do programa.")
                                 .arg(versao)
                                 .arg(versao_esquema()));
+    // A table, column or index that is missing (an interrupted build) would
+    // make a window fail or a list crawl much later: refuse now.
+    const FaltasEsquema faltas = confere_esquema(*d->dados, tabelas_dados());
+    if (!faltas.vazio())
+        throw ErroCadastros(QStringLiteral("O banco de dados está incompleto (falta: %1). Corrija-o com "
+                                           "\"cadastros-admin atualiza\", que refaz o que falta.")
+                                .arg(faltas.descricao()));
     d->qru = std::make_unique<Consulta>(*d->dados);
     aparece_infos = false;
 }

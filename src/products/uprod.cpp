@@ -331,8 +331,11 @@ void Tfrmprod::monta()
     // The grid follows the cursor and the cursor follows the grid; the marks
     // read for the rows shown are forgotten when the rows change.
     connect(&tblprod, &Cursor::dados_mudaram, this, [this] { marcas_->esquece(); });
+    // By grid row: a located product shows at once, without counting the
+    // rows before it (the exact position is counted only when asked).
+    tblprod.setAncora(true);
     connect(&tblprod, &Cursor::registro_mudou, this, [this] {
-        const int n = tblprod.numero_registro();
+        const int n = tblprod.linha_grade() + 1;
         if (n > 0 && dbgridprod->currentIndex().row() != n - 1)
             dbgridprod->setCurrentIndex(modelo_->index(n - 1, qMax(0, dbgridprod->currentIndex().column())));
         atualiza_botao_marca();
@@ -340,8 +343,8 @@ void Tfrmprod::monta()
     });
     connect(dbgridprod->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid() && tblprod.numero_registro() != atual.row() + 1)
-                    tblprod.vai_para(atual.row() + 1);
+                if (atual.isValid() && tblprod.linha_grade() != atual.row())
+                    tblprod.vai_para_linha(atual.row());
             });
     // The composition window moves the second product cursor: its notes show too.
     connect(&dm().tabela(QStringLiteral("tblprodutos")), &Cursor::registro_mudou, this, [this] {
@@ -401,7 +404,7 @@ void Tfrmprod::primeira_ativacao()
     entrou = true;
     dbgridprod->setFocus();
     if (!tblprod.vazio())
-        dbgridprod->setCurrentIndex(modelo_->index(qMax(0, tblprod.numero_registro() - 1), 0));
+        dbgridprod->setCurrentIndex(modelo_->index(qMax(0, tblprod.linha_grade()), 0));
     Q_EMIT tblprod.registro_mudou();
 }
 
@@ -417,7 +420,7 @@ void Tfrmprod::volta_de_modal()
         c->abre();
     }
     if (!tblprod.vazio())
-        dbgridprod->setCurrentIndex(modelo_->index(qMax(0, tblprod.numero_registro() - 1), 0));
+        dbgridprod->setCurrentIndex(modelo_->index(qMax(0, tblprod.linha_grade()), 0));
     dbgridprod->viewport()->update();
     Q_EMIT tblprod.registro_mudou();
     dbgridprod->setFocus();
@@ -429,6 +432,8 @@ void Tfrmprod::done(int resultado)
     dm().aparece_infos = false;
     tblprod.setFiltros(Condicao(), false);
     tblprod.fecha();
+    // Other windows keep their grids by position.
+    tblprod.setAncora(false);
     QDialog::done(resultado);
 }
 
@@ -452,7 +457,7 @@ void Tfrmprod::mostra_obs()
 
 void Tfrmprod::atualiza_botao_marca()
 {
-    const int n = tblprod.aberto() ? tblprod.numero_registro() : 0;
+    const int n = tblprod.aberto() ? tblprod.linha_grade() + 1 : 0;
     const bool marcado = n > 0 && marcas_->marcado(n - 1);
     btmarca->setText(marcado ? QStringLiteral("F3 - Desmarcar") : QStringLiteral("F3 - Marcar"));
 }

@@ -23,6 +23,7 @@
 #ifdef CAD_TEM_PRODUTOS
 #include "products/produtos_menu.h"
 #include "products/editor_menu.h"
+#include "products/extras_menu.h"
 #endif
 #if defined(CAD_TEM_PESSOAL) && defined(CAD_TEM_PRODUTOS)
 #include "products/localiza_produto.h"
@@ -72,6 +73,7 @@ void registra_subsistemas()
 #ifdef CAD_TEM_PRODUTOS
     registra_produtos();
     registra_editor_produtos();
+    registra_extras_produtos();
 #endif
 #ifdef CAD_TEM_FISCAL
     registra_fiscal();

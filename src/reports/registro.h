@@ -20,6 +20,9 @@ struct RelatorioRegistrado {
     QString descricao;      // one line for the list of reports
     bool usa_banco = false; // needs `dm` open (beyond the company data)
     std::function<Documento(const ParametrosRelatorio&)> gera; // throws ErroCadastros on bad options
+    // The options it reads, one line each ("cliente=N  código do cliente"),
+    // shown by "cadastros-pdf --lista" and "--help".
+    QStringList opcoes = {};
 };
 
 // Adds a report (replacing one of the same name).

@@ -10,6 +10,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -48,10 +50,21 @@ QByteArray charset_de(const QByteArray& tipo)
     return {};
 }
 
+// How far the network layer may read ahead of what has been taken from it.
+// Without a bound it buffers everything a fast peer sends before the limit
+// below is ever checked.
+constexpr qint64 leitura_adiantada = 256 * 1024;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes % (1024 * 1024) ? 1 : 0);
+}
+
 // Waits for the reply in a local event loop, reading as data arrives.
 RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const OpcoesHttp& o,
                     QIODevice* destino)
 {
+    resposta->setReadBufferSize(leitura_adiantada);
     RespostaHttp r;
     QEventLoop laco;
     QTimer parado; // no progress for this long: time-out
@@ -72,7 +85,7 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
             return;
         r.tamanho += parte.size();
         if (o.limite_corpo > 0 && r.tamanho > o.limite_corpo) {
-            desiste(QStringLiteral("A resposta excedeu o tamanho máximo aceito"));
+            desiste(QStringLiteral("A resposta excedeu o tamanho máximo aceito (%1 MB)").arg(megabytes(o.limite_corpo)));
             return;
         }
         if (destino) {
@@ -90,6 +103,10 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
     QObject::connect(resposta, &QNetworkReply::metaDataChanged, &laco, [&] {
         conectado = true;
         parado.start(o.leitura_ms);
+        // A declared size beyond the limit is refused before its body is read.
+        const qint64 declarado = resposta->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (o.limite_corpo > 0 && declarado > o.limite_corpo)
+            desiste(QStringLiteral("A resposta excedeu o tamanho máximo aceito (%1 MB)").arg(megabytes(o.limite_corpo)));
     });
     QObject::connect(resposta, &QNetworkReply::uploadProgress, &laco, [&](qint64 enviados, qint64) {
         if (enviados > 0) {
@@ -102,11 +119,18 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
         desiste(conectado ? QStringLiteral("Tempo de espera da resposta esgotado")
                           : QStringLiteral("Tempo de espera da conexão esgotado"));
     });
-    QObject::connect(&prazo, &QTimer::timeout, &laco,
-                     [&] { desiste(QStringLiteral("Tempo total da comunicação esgotado")); });
+    QObject::connect(resposta, &QNetworkReply::downloadProgress, &laco, [&](qint64 recebidos, qint64 total) {
+        if (o.limite_corpo > 0 && (recebidos > o.limite_corpo || total > o.limite_corpo))
+            desiste(QStringLiteral("A resposta excedeu o tamanho máximo aceito (%1 MB)").arg(megabytes(o.limite_corpo)));
+    });
+    const int total_ms = prazo_total_ms(o);
+    QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
+        desiste(QStringLiteral("O servidor não respondeu a tempo: a comunicação foi interrompida depois de %1 s")
+                    .arg(QString::number(total_ms / 1000.0, 'f', total_ms % 1000 ? 1 : 0)));
+    });
     parado.start(o.conecta_ms);
-    if (o.total_ms > 0)
-        prazo.start(o.total_ms);
+    if (total_ms > 0)
+        prazo.start(total_ms);
     if (!resposta->isFinished())
         laco.exec(QEventLoop::ExcludeUserInputEvents);
     if (motivo.isEmpty())
@@ -137,6 +161,13 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
 }
 
 } // namespace
+
+int prazo_total_ms(const OpcoesHttp& opcoes)
+{
+    if (opcoes.total_ms >= 0)
+        return opcoes.total_ms;
+    return std::max(0, opcoes.conecta_ms) + std::max(0, opcoes.leitura_ms);
+}
 
 RespostaHttp http_get(const QUrl& url, const OpcoesHttp& opcoes, QIODevice* destino)
 {

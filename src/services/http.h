@@ -21,15 +21,20 @@ struct OpcoesHttp {
     // connect wait and every read wait (the file server's 5000 ms each).
     int conecta_ms = 5000;
     int leitura_ms = 5000;
-    // Overall deadline of one exchange (0 = none); a peer that trickles bytes
-    // forever is cut here.
-    int total_ms = 120000;
+    // Overall deadline of one exchange, from the request to the last byte: a
+    // peer that trickles a byte now and then never lets the idle time-outs
+    // above run out, and is cut here. -1 (the default) = connect plus read
+    // time-out, the longest a person waits on the services that name those
+    // two; 0 = none.
+    int total_ms = -1;
     QByteArray user_agent = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
     QByteArray accept = "text/html, */*";
     bool segue_redirecionamentos = true;
     int max_redirecionamentos = 10;
     // Largest body kept in memory or written to a file; beyond it the
-    // exchange fails.
+    // exchange fails. The network layer reads at most a small buffer ahead of
+    // what has been taken, so a peer that streams without end is cut here
+    // with bounded memory, and a download reaches the disk as it arrives.
     qint64 limite_corpo = 32 * 1024 * 1024;
     QList<QPair<QByteArray, QByteArray>> cabecalhos; // extra request headers
     const QSslConfiguration* ssl = nullptr;          // client certificate, protocols
@@ -48,6 +53,10 @@ struct RespostaHttp {
 
 // The form content type the file server and the lookup service expect.
 inline constexpr const char* tipo_formulario = "application/x-www-form-urlencoded";
+
+// The overall deadline that applies to a request with these options, in ms
+// (0 = none).
+int prazo_total_ms(const OpcoesHttp& opcoes);
 
 RespostaHttp http_get(const QUrl& url, const OpcoesHttp& opcoes, QIODevice* destino = nullptr);
 RespostaHttp http_post(const QUrl& url, const QByteArray& corpo, const QByteArray& tipo,

@@ -45,6 +45,18 @@ QString junta_caminho(const QString& pasta, const QString& arquivo)
     return p.isEmpty() ? arquivo : p + QLatin1Char('/') + arquivo;
 }
 
+QString nome_no_pasta(const QString& pasta, const QString& arquivo)
+{
+    // The name comes from a row or a peer: a bare file name only, so that
+    // "..", a separator of either kind or a drive cannot lead a write out of
+    // its folder.
+    const QString n = arquivo.trimmed();
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..") || n.contains(QLatin1Char('/')) ||
+        n.contains(QLatin1Char('\\')) || n.contains(QLatin1Char(':')) || n.contains(QChar(0)))
+        throw ErroArquivo(QStringLiteral("Nome de arquivo inválido: \"%1\" (só um nome, sem pastas).").arg(arquivo.left(80)));
+    return junta_caminho(pasta, arquivo);
+}
+
 ClienteArquivos::ClienteArquivos(ConfigArquivos config) : config_(std::move(config)) {}
 
 ClienteArquivos::~ClienteArquivos()
@@ -66,7 +78,7 @@ QString ClienteArquivos::trabalho() const
 
 QString ClienteArquivos::copia_local(const QString& arquivo) const
 {
-    return junta_caminho(trabalho() + QStringLiteral("/temp"), arquivo);
+    return nome_no_pasta(trabalho() + QStringLiteral("/temp"), arquivo);
 }
 
 QString ClienteArquivos::base() const
@@ -154,13 +166,16 @@ bool ClienteArquivos::baixa_arquivo(const QString& pasta, const QString& arquivo
 bool ClienteArquivos::envia_arquivo(const QString& pasta, const QString& arquivo, const QString& origem)
 {
     if (!config_.remoto)
-        return copia_sobre(origem, junta_caminho(pasta, arquivo));
+        return copia_sobre(origem, nome_no_pasta(pasta, arquivo));
 
     const QString completo = QFileInfo(origem).absoluteFilePath();
     QHostAddress par;
     par.setAddress(endereco_ipv4(config_.endereco));
-    if (!servidor_embutido().ativa(quint16(config_.porta_embutido), completo, par))
+    erro_envio_.clear();
+    if (!servidor_embutido().ativa(quint16(config_.porta_embutido), completo, par)) {
+        erro_envio_ = servidor_embutido().erro();
         return false;
+    }
     const QString resposta =
         envia_requisicao(envelope(QStringLiteral("UPLOAD"), {{QStringLiteral("pasta"), pasta},
                                                              {QStringLiteral("arquivo"), arquivo},
@@ -175,7 +190,7 @@ bool ClienteArquivos::envia_arquivo(const QString& pasta, const QString& arquivo
 bool ClienteArquivos::envia_texto(const QString& texto, const QString& pasta, const QString& arquivo)
 {
     if (!config_.remoto)
-        return grava_texto(texto, junta_caminho(pasta, arquivo));
+        return grava_texto(texto, nome_no_pasta(pasta, arquivo));
     return status_ok(envia_requisicao(envelope(QStringLiteral("ENVIO"), {{QStringLiteral("pasta"), pasta},
                                                                          {QStringLiteral("arquivo"), arquivo},
                                                                          {QStringLiteral("texto"), texto}})));

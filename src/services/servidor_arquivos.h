@@ -38,8 +38,13 @@ public:
     bool pasta_existe(const QString& pasta);
     // Copies pasta/arquivo to trabalho/temp/arquivo. Remote: a transport
     // failure of the DOWNLOAD throws ErroCadastros; an empty body gives false.
+    // arquivo (also for envia_arquivo and envia_texto) must be a bare file
+    // name: anything that would write outside the folder throws ErroArquivo.
     bool baixa_arquivo(const QString& pasta, const QString& arquivo);
     bool envia_arquivo(const QString& pasta, const QString& arquivo, const QString& origem);
+    // Why the last envia_arquivo could not offer its file (the one-shot
+    // server's port could not be opened); empty when it could.
+    QString erro_envio() const { return erro_envio_; }
     bool envia_texto(const QString& texto, const QString& pasta, const QString& arquivo);
     QString recebe_texto(const QString& pasta, const QString& arquivo);
     // POSTs an envelope; the failure answer on any error. The answer is the
@@ -60,6 +65,7 @@ private:
 
     ConfigArquivos config_;
     ServidorEmbutido* embutido_ = nullptr;
+    QString erro_envio_;
 };
 
 inline const QString resposta_falha = QStringLiteral("<xel><resp><status>FALHA</status></resp></xel>");
@@ -67,6 +73,9 @@ inline const QString resposta_falha = QStringLiteral("<xel><resp><status>FALHA</
 // Whole local path of a file in a folder; "\" is taken as a separator so the
 // callers' Windows-style subfolders ("\documentos") work here too.
 QString junta_caminho(const QString& pasta, const QString& arquivo);
+// The same for a file about to be written, whose name came from a row or a
+// peer: throws ErroArquivo unless it is a bare file name (no folder, no "..").
+QString nome_no_pasta(const QString& pasta, const QString& arquivo);
 
 // Fetches any HTTP URL into a local file. No time-outs of its own beyond the
 // overall cap, redirects are errors; false and no file when nothing arrived.

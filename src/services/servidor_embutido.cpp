@@ -45,8 +45,18 @@ ServidorEmbutido::~ServidorEmbutido()
 bool ServidorEmbutido::ativa(quint16 porta, const QString& arquivo, const QHostAddress& par)
 {
     para();
+    ++ativacao_;
+    erro_.clear();
     servidor_ = new QTcpServer(this);
     if (!servidor_->listen(QHostAddress::Any, porta)) {
+        if (servidor_->serverError() == QAbstractSocket::SocketAccessError)
+            erro_ = QStringLiteral("Sem permissão para abrir a porta %1 do envio de arquivos: portas abaixo de 1024 "
+                                   "exigem a permissão cap_net_bind_service para o programa (scripts/permite_porta.sh).")
+                        .arg(porta);
+        else
+            erro_ = QStringLiteral("Não foi possível abrir a porta %1 do envio de arquivos: %2")
+                        .arg(porta)
+                        .arg(servidor_->errorString());
         delete servidor_;
         servidor_ = nullptr;
         return false;
@@ -101,8 +111,11 @@ void ServidorEmbutido::nova_conexao()
         QTcpSocket* socket = servidor_->nextPendingConnection();
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->setProperty("ativacao", ativacao_);
+        // Only the file server (and this computer) is served; with no file
+        // server named, this computer only.
         const QHostAddress de = socket->peerAddress();
-        if (!e_local(de) && !par_.isNull() && !de.isEqual(par_, QHostAddress::ConvertV4MappedToIPv4)) {
+        if (!e_local(de) && (par_.isNull() || !de.isEqual(par_, QHostAddress::ConvertV4MappedToIPv4))) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -117,6 +130,13 @@ void ServidorEmbutido::nova_conexao()
 
 void ServidorEmbutido::le(QTcpSocket* socket)
 {
+    // Accepted by an earlier activation (or after this one stopped): it is
+    // not this activation's request.
+    if (!ativo() || socket->property("ativacao").toULongLong() != ativacao_) {
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        socket->abort();
+        return;
+    }
     QByteArray dados = socket->property("recebido").toByteArray() + socket->readAll();
     const qsizetype fim_cab = dados.indexOf("\r\n\r\n");
     if (fim_cab < 0) {

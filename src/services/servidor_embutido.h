@@ -7,7 +7,10 @@
 // path. The first complete request from the file server ends it, whatever the
 // request was; a request for anything else, a request that is not a DOWNLOAD,
 // or a malformed envelope gets no answer and its connection is closed.
-// Connections from other computers are closed and do not count. It runs on
+// Connections from other computers than the file server are closed and do
+// not count. A connection belongs to the activation that accepted it: once
+// a new activation starts, an old connection is closed unanswered, so it can
+// neither stop the new one nor receive its file. It runs on
 // the user-interface thread: the callback is served by the local event loop
 // in which the upload waits for its answer.
 #include <QHostAddress>
@@ -25,9 +28,11 @@ public:
     ~ServidorEmbutido() override;
 
     // Listens on every interface at porta for one request for arquivo.
-    // par: the only remote address allowed besides this computer (a null
-    // address allows any). False when the port cannot be opened.
+    // par: the only remote address served besides this computer (a null
+    // address: this computer only). False when the port cannot be opened;
+    // erro() then says why, in Portuguese.
     bool ativa(quint16 porta, const QString& arquivo, const QHostAddress& par = {});
+    QString erro() const { return erro_; }
     void para();
     bool ativo() const;
     quint16 porta() const;
@@ -51,4 +56,6 @@ private:
     QTcpServer* servidor_ = nullptr;
     QString arquivo_;
     QHostAddress par_;
+    quint64 ativacao_ = 0; // number of the current activation; sockets carry theirs
+    QString erro_;
 };

@@ -1,5 +1,6 @@
 #include "services/udmacbr.h"
 
+#include "comum/arquivos.h"
 #include "data/municipios.h"
 #include "data/udm.h"
 
@@ -107,10 +108,9 @@ ConfigServicos config_servicos(const QString& arquivo)
     c.certificado = ini.value(QStringLiteral("certificado")).toString();
     c.senha_certificado = ini.value(QStringLiteral("senha_certificado")).toString();
     // The certificate password must be recoverable to open the certificate,
-    // so it cannot be hashed: a file that holds it is kept readable by its
-    // owner only.
-    if (!c.senha_certificado.isEmpty() && QFile::exists(nome))
-        QFile::setPermissions(nome, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // so it cannot be hashed: a file that holds it, or any other password
+    // (the tables' ones), is kept readable by its owner only.
+    protege_se_tem_senha(nome);
     // Published addresses of the registration query; any state may be set or
     // overridden in the file.
     c.enderecos_sefaz.insert(QStringLiteral("producao/SP"),

@@ -7,6 +7,9 @@
 #include "comum/senhas.h"
 #include "shell/usenha.h"
 
+#include <QDir>
+#include <QSettings>
+
 EstadoOperador& operador()
 {
     static EstadoOperador estado;
@@ -34,15 +37,87 @@ std::optional<Identificado> confere_login(Banco& banco, int acesso, const QStrin
                        "where acessos.codigo=funcion.codigo and acessos.acesso=? and funcion.codenome=? "
                        "order by funcion.codigo"),
         {acesso, usuario});
-    for (const QVariantMap& l : linhas)
-        if (confere_senha(senha, l.value(QStringLiteral("senha")).toString()))
-            return Identificado{l.value(QStringLiteral("codigo")).toInt(), l.value(QStringLiteral("nome")).toString()};
+    for (const QVariantMap& l : linhas) {
+        const QString guardada = l.value(QStringLiteral("senha")).toString();
+        const Identificado op{l.value(QStringLiteral("codigo")).toInt(), l.value(QStringLiteral("nome")).toString()};
+        if (confere_senha(senha, guardada))
+            return op;
+        // A password still stored as typed (brought from the shop's earlier
+        // program) is accepted this once and replaced by its hash right
+        // away, only if nobody changed it in between.
+        if (confere_senha_em_claro(senha, guardada)) {
+            Transacao t(banco);
+            banco.executa(QStringLiteral("update funcion set senha=? where codigo=? and senha=?"),
+                          {hash_senha(senha), op.codigo, guardada});
+            t.confirma();
+            return op;
+        }
+    }
     return std::nullopt;
+}
+
+ConfigCracha config_cracha(const QString& arquivo)
+{
+    const QString nome = arquivo.isEmpty() ? QDir::current().filePath(QStringLiteral("cadastros.ini")) : arquivo;
+    const QSettings ini(nome, QSettings::IniFormat);
+    ConfigCracha c;
+    const QString modo = ini.value(QStringLiteral("acesso/cracha")).toString().trimmed().toLower();
+    if (modo == QLatin1String("desligado"))
+        c.modo = ModoCracha::Desligado;
+    else if (modo == QLatin1String("sem_autorizadores"))
+        c.modo = ModoCracha::SemAutorizadores;
+    const QVariant codigos = ini.value(QStringLiteral("acesso/codigos_autorizadores"));
+    if (codigos.isValid()) {
+        c.autorizadores.clear();
+        // QSettings gives a list when the value holds commas.
+        const QStringList partes = codigos.typeId() == QMetaType::QStringList
+                                       ? codigos.toStringList()
+                                       : codigos.toString().split(QLatin1Char(','));
+        for (const QString& p : partes) {
+            bool ok = false;
+            const int n = p.trimmed().toInt(&ok);
+            if (ok)
+                c.autorizadores << n;
+        }
+    }
+    return c;
+}
+
+bool cracha_permitido(Banco& banco, int codigo_operador, const ConfigCracha& config)
+{
+    if (config.modo == ModoCracha::Ligado)
+        return true;
+    if (config.modo == ModoCracha::Desligado)
+        return false;
+    for (int a : config.autorizadores)
+        if (tem_acesso(banco, codigo_operador, a))
+            return false;
+    return true;
+}
+
+QString situacao_cracha(Banco& banco, int codigo_operador, const ConfigCracha& config)
+{
+    if (config.modo == ModoCracha::Desligado)
+        return QStringLiteral("Entrada por crachá: desligada para todos");
+    if (!cracha_permitido(banco, codigo_operador, config))
+        return QStringLiteral("Entrada por crachá: desligada (operador que autoriza)");
+    return QStringLiteral("Entrada por crachá: ligada");
+}
+
+bool cracha_recusado(Banco& banco, const QString& cracha, const ConfigCracha& config)
+{
+    for (const QVariantMap& l : banco.consulta(QStringLiteral("select codigo from funcion where id=?"), {cracha}))
+        if (!cracha_permitido(banco, l.value(QStringLiteral("codigo")).toInt(), config))
+            return true;
+    return false;
 }
 
 std::optional<Identificado> confere_cracha(Banco& banco, int acesso, const QString& cracha)
 {
     if (!e_cracha(cracha))
+        return std::nullopt;
+    const ConfigCracha config = config_cracha();
+    if (config.modo == ModoCracha::Desligado || cracha_recusado(banco, cracha, config))
         return std::nullopt;
     const auto linhas = banco.consulta(
         QStringLiteral("select funcion.codigo, funcion.nome from funcion, acessos "

@@ -7,6 +7,7 @@
 //
 // Every look-up binds the typed texts as values; passwords are compared with
 // their stored Argon2id hash (senhas.h), never in SQL.
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -38,7 +39,33 @@ bool e_cracha(const QString& texto);
 // either text is empty.
 std::optional<Identificado> confere_login(Banco& banco, int acesso, const QString& usuario,
                                           const QString& senha);
-// The operator whose badge `id` is `cracha`, when he holds `acesso`.
+// Badge login. A badge number follows from the operator's code, so whoever
+// knows the rule can make anyone's; a shop may therefore turn it off, for
+// everybody or for the operators who hold the codes that authorise others.
+// A setting of "cadastros.ini" in the working folder:
+//   [acesso]
+//   cracha=ligado              every operator may enter with his badge (default)
+//   cracha=desligado           nobody: a badge is read as a login name
+//   cracha=sem_autorizadores   not the operators holding an authorising code
+//   codigos_autorizadores=600  those codes, separated by commas (default 600:
+//                              the employees and operators window, where
+//                              rights and passwords are granted)
+enum class ModoCracha { Ligado, Desligado, SemAutorizadores };
+struct ConfigCracha {
+    ModoCracha modo = ModoCracha::Ligado;
+    QList<int> autorizadores{600};
+};
+// Reads the setting (arquivo: another settings file than the working folder's).
+ConfigCracha config_cracha(const QString& arquivo = {});
+// Whether the operator may enter with his badge under the setting.
+bool cracha_permitido(Banco& banco, int codigo_operador, const ConfigCracha& config);
+// For the operators window: "ligada", or "desligada" with the reason.
+QString situacao_cracha(Banco& banco, int codigo_operador, const ConfigCracha& config);
+// TRUE when the badge is on file but the setting refuses its operator.
+bool cracha_recusado(Banco& banco, const QString& cracha, const ConfigCracha& config);
+
+// The operator whose badge `id` is `cracha`, when he holds `acesso` and the
+// badge setting lets him enter with it.
 // A badge not on file gives nothing (the dialog says "Usuário não encontrado !").
 std::optional<Identificado> confere_cracha(Banco& banco, int acesso, const QString& cracha);
 // Whether there is an operator with this badge at all.

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 
 namespace {
@@ -345,4 +347,24 @@ QAbstractButton* botao_da_tecla(QWidget* janela, const QString& tecla)
             achado = b;
     }
     return achado;
+}
+
+void tamanho_na_tela(QWidget* janela, QSize preferido)
+{
+    // The title bar a window manager adds above the window's own area.
+    constexpr int barra_titulo = 30;
+    QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (tela) {
+        const QSize livre = tela->availableGeometry().size() - QSize(0, barra_titulo);
+        preferido = preferido.boundedTo(livre);
+    }
+    janela->resize(preferido);
+}
+
+void rola_ate_o_foco(QScrollArea* area)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* agora) {
+        if (agora && area->widget() && area->widget()->isAncestorOf(agora))
+            area->ensureWidgetVisible(agora, 10, 10);
+    });
 }

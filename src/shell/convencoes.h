@@ -1,4 +1,6 @@
 #pragma once
+#include <QSize>
+class QScrollArea;
 // The window conventions every window follows, installed with one call:
 //
 //   aplica_convencoes(this);            // at the end of the window's set-up
@@ -57,3 +59,11 @@ void sem_teclas(QWidget* controle);
 // "INS", "DEL", "F2" ...), followed by " -" or the end; nullptr when none.
 // Only visible buttons count when there is a choice.
 QAbstractButton* botao_da_tecla(QWidget* janela, const QString& tecla);
+
+// Screen size. Every window fits a 1366×768 screen with a taskbar: it opens
+// at `preferido`, or smaller when the screen's free area (less a title bar)
+// is smaller; a tall form keeps its boxes in a scroll area.
+void tamanho_na_tela(QWidget* janela, QSize preferido);
+// Keeps the focused control of the scroll area in view, however the focus
+// got there (Tab, Enter, a click, a window that moves it itself).
+void rola_ate_o_foco(QScrollArea* area);

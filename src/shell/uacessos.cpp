@@ -1,4 +1,5 @@
 #include "shell/uacessos.h"
+#include "shell/acesso.h"
 
 #include "data/banco.h"
 #include "data/cursor.h"
@@ -75,6 +76,8 @@ Tfrmacessos::Tfrmacessos(QWidget* pai) : QDialog(pai)
     lbconcedidos->setObjectName(QStringLiteral("lbconcedidos"));
     lbcatalogo = new QLabel(this);
     lbcatalogo->setObjectName(QStringLiteral("lbcatalogo"));
+    lbcracha = new QLabel(this);
+    lbcracha->setObjectName(QStringLiteral("lbcracha"));
 
     btok = botao(this, QStringLiteral("btok"), QStyle::SP_ArrowLeft, QStringLiteral("Conceder o acesso"));
     btapaga = botao(this, QStringLiteral("btapaga"), QStyle::SP_ArrowRight, QStringLiteral("Remover o acesso"));
@@ -101,6 +104,7 @@ Tfrmacessos::Tfrmacessos(QWidget* pai) : QDialog(pai)
     caixa->addWidget(dbgridacessos, 3, 2);
     caixa->addWidget(lbconcedidos, 4, 0);
     caixa->addWidget(lbcatalogo, 4, 2);
+    caixa->addWidget(lbcracha, 5, 0);
     caixa->addWidget(btvolta, 5, 2, Qt::AlignRight);
 
     // The granted codes follow the operator's row (detail of tblfunc).
@@ -169,6 +173,8 @@ void Tfrmacessos::atualiza()
     concedidos().atualiza();
     catalogo().atualiza();
     lbconcedidos->setText(QString::number(concedidos().quantidade()) + QStringLiteral(" Acessos concedidos"));
+    // Granting or revoking an authorising code may turn the badge on or off.
+    lbcracha->setText(situacao_cracha(dm().dbdados(), codigo_, config_cracha()));
     lbcatalogo->setText(QString::number(catalogo().quantidade()) + QStringLiteral(" Concessões"));
 }
 

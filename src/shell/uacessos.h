@@ -19,6 +19,7 @@ public:
     QLabel* lbnome;
     QLabel* lbconcedidos;
     QLabel* lbcatalogo;
+    QLabel* lbcracha;           // whether this operator may enter with his badge
     QTableView* dbgridacesso;   // granted to the operator
     QTableView* dbgridacessos;  // catalogue
     QPushButton* btok;          // grant

@@ -106,6 +106,18 @@ bool Tfrmsenha::trata_cracha()
     if (texto.isEmpty() || !e_cracha(texto))
         return false;
     try {
+        // Badge login turned off: the text is a login name like any other.
+        const ConfigCracha config = config_cracha();
+        if (config.modo == ModoCracha::Desligado)
+            return false;
+        if (cracha_recusado(banco(), texto, config)) {
+            beep();
+            alerta(QStringLiteral("Este operador entra com usuário e senha, não com o crachá !"), 0);
+            edtuser->clear();
+            edtsenha->clear();
+            edtuser->setFocus();
+            return true;
+        }
         if (!cracha_existe(banco(), texto)) {
             beep();
             alerta(QStringLiteral("Usuário não encontrado !"), 0);

@@ -7,6 +7,7 @@
 
 #include "clients/ubuscacidades.h"
 #include "clients/ucadcli.h"
+#include "clients/ufiltrocli.h"
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "shell/acesso.h"
@@ -273,6 +274,79 @@ private Q_SLOTS:
         }
         if (!foco.isEmpty())
             QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    }
+
+    // The filter window's representative box: ENTER looks the employee up
+    // by code (it used to be taken as "next box" before the window saw it);
+    // an unknown code is refused and emptied; "0" opens the picker.
+    void filtro_representante_enter_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("recusa");
+        QTest::addColumn<int>("pickers");
+        for (const char* m : {"sqlite", "postgres"}) {
+            const QString motor = QString::fromLatin1(m);
+            QTest::newRow(qPrintable(motor + " código")) << motor << "3" << "3" << "CARLOS D'ALVA" << false << 0;
+            QTest::newRow(qPrintable(motor + " desconhecido")) << motor << "99" << "" << "" << true << 0;
+            QTest::newRow(qPrintable(motor + " zero abre a busca")) << motor << "0" << "3" << "CARLOS D'ALVA" << false << 1;
+        }
+    }
+    void filtro_representante_enter()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, digitado);
+        QFETCH(QString, codigo);
+        QFETCH(QString, nome);
+        QFETCH(bool, recusa);
+        QFETCH(int, pickers);
+        FixtureClientes f(motor);
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        f.banco().executa(QStringLiteral("insert into funcion (codigo, nome) values (3, ?)"),
+                          {QStringLiteral("CARLOS D'ALVA")});
+        int chamadas = 0;
+        servicos_clientes().busca_funcionario = [&chamadas] {
+            ++chamadas;
+            return 3;
+        };
+        Tfrmfiltro janela;
+        mostra(janela);
+        QLineEdit* cod = janela.caixa(QStringLiteral("edtcod_representante"));
+        cod->setFocus();
+        QTest::keyClicks(cod, digitado);
+        QTest::keyClick(cod, Qt::Key_Return);
+        QCOMPARE(chamadas, pickers);
+        QCOMPARE(cod->text(), codigo);
+        QCOMPARE(janela.caixa(QStringLiteral("edtnome_representante"))->text(), nome);
+        QCOMPARE(seam.recusou(QStringLiteral("O cadastro solicitado não foi encontrado !")), recusa);
+        // The lookup moves on to the expression box, as the window's own key does.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtbusca"));
+    }
+
+    // ENTER on the editor's check boxes moves on without ticking them.
+    void caixas_de_marcar_enter()
+    {
+        FixtureClientes f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        Tfrmcadcli janela;
+        janela.novo = true;
+        mostra(janela);
+        for (QCheckBox* cb : {janela.cbcliente, janela.cbfornece, janela.cblimite, janela.cbbloqueio}) {
+            cb->setFocus();
+            const bool antes = cb->isChecked();
+            QTest::keyClick(cb, Qt::Key_Return);
+            QVERIFY2(QApplication::focusWidget() != cb, qPrintable(cb->objectName()));
+            QCOMPARE(cb->isChecked(), antes);
+        }
+        // The F keys still tick them.
+        janela.cblimite->setFocus();
+        const bool limite = janela.cblimite->isChecked();
+        QTest::keyClick(janela.cblimite, Qt::Key_F2);
+        QCOMPARE(janela.cblimite->isChecked(), !limite);
     }
 
     // The "..." buttons open the pickers directly: a choice fills the boxes,

@@ -4,6 +4,7 @@
 #include "demo.h"
 #include "operacoes.h"
 
+#include "comum/senhas.h"
 #include "data/cursor.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 namespace
 {
@@ -27,13 +29,23 @@ struct Saida {
     QString erro;
 };
 
-// Runs the admin command with its arguments.
-Saida admin(const QStringList& argumentos, const QString& pasta = {})
+// Runs the admin command with its arguments; entrada goes to its standard
+// input, ambiente adds environment variables ("NOME=valor").
+Saida admin(const QStringList& argumentos, const QString& pasta = {}, const QByteArray& entrada = {},
+            const QStringList& ambiente = {})
 {
     QProcess p;
     if (!pasta.isEmpty())
         p.setWorkingDirectory(pasta);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("PGPASSWORD");
+    env.remove("CADASTROS_SENHA_ADMIN");
+    for (const QString& v : ambiente)
+        env.insert(v.section('=', 0, 0), v.section('=', 1));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(CADASTROS_ADMIN), argumentos);
+    p.write(entrada);
+    p.closeWriteChannel();
     p.waitForFinished(300000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -94,6 +106,53 @@ private Q_SLOTS:
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.antes, versao_esquema());
         QCOMPARE(r.depois, versao_esquema());
+    }
+
+    // A database that an interrupted build left without indexes (a large demo
+    // stopped while the product indexes were dropped), without a word index
+    // or a table: "atualiza" says what was missing and builds it again, rows
+    // included, and the schema check then finds nothing missing.
+    void atualiza_refaz_o_que_falta_data() { BancoTeste::motores(); }
+    void atualiza_refaz_o_que_falta()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        QVERIFY(confere_esquema(banco, tabelas_dados()).vazio());
+        banco.executa("insert into cliente (codigo, nome) values (?, ?)", {7, "JOSEFA DAS DORES"});
+        for (const char* indice : {"produtos_descricao", "produtos_ref", "produtos_barra"})
+            banco.executa(QString("drop index %1").arg(indice));
+        if (banco.motor() == Banco::Motor::SQLite)
+            banco.executa("drop trigger cliente_busca_au");
+        else
+            banco.executa("drop index cliente_cad_busca");
+        banco.executa("drop table grupos");
+        const FaltasEsquema antes = confere_esquema(banco, tabelas_dados());
+        QVERIFY(antes.indices.contains("produtos_descricao"));
+        QCOMPARE(antes.tabelas, QStringList{"grupos"});
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.depois, versao_esquema());
+        QCOMPARE(r.refeitos.indices, antes.indices);
+        QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
+                 qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+        // The rebuilt word index holds the rows written before.
+        QVariantList v;
+        const QString c = banco.dialeto().condicao_palavras(*def_tabela("cliente"), {"nome"}, "dores jos", v);
+        QCOMPARE(banco.escalar(QString("select count(*) from cliente where %1").arg(c), v).toInt(), 1);
+        QCOMPARE(conta(banco, "grupos"), 0);
+        QVERIFY(atualiza_banco(banco).refeitos.vazio());
+
+        // The command line says what it rebuilt.
+        if (banco.motor() == Banco::Motor::SQLite) {
+            banco.executa("drop index produtos_marca");
+            banco.fecha();
+            const Saida s = admin({"atualiza", "--sqlite", b.arquivo_sqlite()});
+            QCOMPARE(s.codigo, 0);
+            QVERIFY2(s.texto.contains("produtos_marca"), qPrintable(s.texto));
+        }
     }
 
     // A database of the first version (PostgreSQL: one word index per field,
@@ -212,22 +271,65 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath("nao_existe.db")));
     }
 
+    // The server password never goes on the command line (every local user
+    // reads it in the process list): it comes from standard input, a file or
+    // PGPASSWORD, and a command line that carries one is refused.
     void cria_no_postgres_pela_linha_de_comando()
     {
-        if (!BancoTeste::tem_postgres())
-            QSKIP("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh)");
         BancoTeste vazio("postgres", false); // a fresh, empty server database
         PRONTO_OU_PULA(vazio);
-        const QString pg = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+        const QString pg = QString("host=%1 port=%2 dbname=%3 user=%4")
                                .arg(vazio.pg_host())
                                .arg(vazio.pg_porta())
-                               .arg(vazio.pg_banco(), vazio.pg_usuario(), vazio.pg_senha());
-        Saida s = admin({"cria", "--pg", pg});
+                               .arg(vazio.pg_banco(), vazio.pg_usuario());
+        const QString senha = vazio.pg_senha();
+        Saida s = admin({"cria", "--pg", pg + " password=" + senha});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.erro.contains("PGPASSWORD"), qPrintable(s.erro));
+        QVERIFY(senha.isEmpty() || !s.erro.contains(senha));
+        QCOMPARE(versao_gravada(vazio.banco()), 0);
+
+        s = admin({"cria", "--pg", pg, "--pg-senha-arquivo", "-"}, {}, senha.toUtf8() + "\n");
         QCOMPARE(s.codigo, 0);
-        QVERIFY(!s.texto.contains(vazio.pg_senha()) || vazio.pg_senha().isEmpty());
+        QVERIFY(senha.isEmpty() || !s.texto.contains(senha));
         QCOMPARE(conta(vazio.banco(), "etiq2"), 55);
-        s = admin({"atualiza", "--pg", pg});
+        s = admin({"atualiza", "--pg", pg}, {}, {}, {"PGPASSWORD=" + senha});
         QCOMPARE(s.codigo, 0);
+        QTemporaryDir dir;
+        QFile arquivo(dir.filePath("senha"));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(senha.toUtf8() + "\n");
+        arquivo.close();
+        s = admin({"semeia", "--pg", pg, "--pg-senha-arquivo", arquivo.fileName()});
+        QCOMPARE(s.codigo, 0);
+    }
+
+    // The ADMIN password of a demo: refused on the command line, taken from
+    // standard input or CADASTROS_SENHA_ADMIN, stored as its hash.
+    void senha_admin_da_demo()
+    {
+        QTemporaryDir dir;
+        Saida s = admin({"demo", "--pasta", "a", "--clientes", "5", "--produtos", "5", "--senha-admin", "S3gr3d0"},
+                        dir.path());
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.erro.contains("CADASTROS_SENHA_ADMIN"), qPrintable(s.erro));
+        QVERIFY(!QFile::exists(dir.filePath("a/dados/" + Tdm::arquivo_dados())));
+        const QList<QPair<QString, Saida>> casos = {
+            {"b", admin({"demo", "--pasta", "b", "--clientes", "5", "--produtos", "5", "--senha-admin-arquivo", "-"},
+                        dir.path(), "S3gr3d0\n")},
+            {"c", admin({"demo", "--pasta", "c", "--clientes", "5", "--produtos", "5"}, dir.path(), {},
+                        {"CADASTROS_SENHA_ADMIN=S3gr3d0"})},
+        };
+        for (const auto& [pasta, saida] : casos) {
+            QVERIFY2(saida.codigo == 0, qPrintable(saida.erro));
+            Banco b(QString(), Banco::Motor::SQLite);
+            b.abre_sqlite(dir.filePath(pasta + "/dados/" + Tdm::arquivo_dados()));
+            const QString guardada =
+                b.escalar("select senha from funcion where codenome = 'ADMIN'").toString();
+            // typed in the upper-case login box
+            QVERIFY2(confere_senha("S3GR3D0", guardada), qPrintable(pasta));
+            QVERIFY(!guardada.contains("S3gr3d0"));
+        }
     }
 
     // Connection errors name the wrong item, never the password.
@@ -238,14 +340,21 @@ private Q_SLOTS:
         QCOMPARE(d.porta, 5433);
         QCOMPARE(d.banco, QString("loja"));
         QVERIFY(!d.descricao().contains("s3gr3do"));
+        // A quoted value may hold blanks, as in the client library.
+        QCOMPARE(Destino::de_pg("dbname=loja password='s3g r3do'").senha, QString("s3g r3do"));
+        // No message repeats any piece of a password, even one with a blank
+        // in it that splits into an item of its own.
         for (const QString& ruim :
              {QString("host=x port=abc dbname=d password=s3gr3do"), QString("host=x password=s3gr3do"),
-              QString("host=x password s3gr3do dbname=d"), QString("hots=x dbname=d password=s3gr3do")}) {
+              QString("host=x password s3gr3do dbname=d"), QString("hots=x dbname=d password=s3gr3do"),
+              QString("host=x dbname=d password=s3g r3do"), QString("host=x dbname=d password=s3g r3do=1"),
+              QString("host=x dbname=d password='s3g r3do")}) {
             try {
                 Destino::de_pg(ruim);
                 QFAIL(qPrintable(ruim));
             } catch (const ErroCadastros& e) {
-                QVERIFY2(!e.mensagem().contains("s3gr3do"), qPrintable(e.mensagem()));
+                for (const char* pedaco : {"s3gr3do", "s3g", "r3do"})
+                    QVERIFY2(!e.mensagem().contains(pedaco), qPrintable(e.mensagem()));
             }
         }
     }
@@ -343,6 +452,64 @@ private Q_SLOTS:
             }
             QCOMPARE(conta(b.banco(), "cidades"), 0); // nothing half-written
         }
+    }
+
+    // Values one engine would store and the other refuse, or that would go
+    // in wrong, are refused on both, naming line and column; nothing is
+    // written. The same file imports the same rows on both engines.
+    void importacao_csv_recusas_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("trecho"); // empty: imports one row
+        const QList<std::tuple<const char*, const char*, QByteArray, const char*>> casos = {
+            {"codigo de 64 bits", "cidades", "id;codigo;cidade\n1;3000000000;X\n", "Linha 2, coluna codigo"},
+            {"codigo negativo grande", "cidades", "id;codigo;cidade\n1;-2147483649;X\n", "Linha 2, coluna codigo"},
+            {"codigo no limite", "cidades", "id;codigo;cidade\n1;2147483647;X\n", ""},
+            {"nan", "cf", "codigo;cf;SP\n1;0101;nan\n", "Linha 2, coluna SP"},
+            {"inf", "cf", "codigo;cf;SP\n1;0101;inf\n", "Linha 2, coluna SP"},
+            {"-infinity", "cf", "codigo;cf;SP\n1;0101;-infinity\n", "Linha 2, coluna SP"},
+            {"aliquota com virgula", "cf", "codigo;cf;SP\n1;0101;\"18,5\"\n", ""},
+            {"coluna repetida", "cidades", "id;cidade;cidade\n1;A;B\n", "Linha 1, coluna 3"},
+            {"coluna repetida em outra caixa", "cidades", "id;cidade;CIDADE\n1;A;B\n", "Linha 1, coluna 3"},
+            {"aspas sem fechamento", "cidades", "id;uf;cidade\n1;SP;\"Santos;\n2;SP;Bauru\n", "Linha 2"},
+            {"aspas sem fechamento no cabecalho", "cidades", "id;\"uf;cidade\n1;SP;X\n", "Linha 1"},
+        };
+        for (const char* motor : {"sqlite", "postgres"})
+            for (const auto& [nome, tabela, conteudo, trecho] : casos)
+                QTest::newRow(qPrintable(QString("%1 %2").arg(motor, nome)))
+                    << QString(motor) << QString(tabela) << conteudo << QString(trecho);
+    }
+    void importacao_csv_recusas()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, tabela);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, trecho);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("dados.csv");
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        f.close();
+        if (trecho.isEmpty()) {
+            QCOMPARE(::importa_csv(b.banco(), tabela, arquivo, false), 1);
+            if (tabela == "cf")
+                QCOMPARE(b.banco().escalar("select sp from cf").toDouble(), 18.5);
+            return;
+        }
+        try {
+            ::importa_csv(b.banco(), tabela, arquivo, false);
+            QFAIL("importou um arquivo ruim");
+        } catch (const ErroBanco& e) {
+            QFAIL(qPrintable("o banco recusou em vez da importação: " + e.mensagem()));
+        } catch (const ErroCadastros& e) {
+            QVERIFY2(e.mensagem().contains(trecho), qPrintable(e.mensagem()));
+        }
+        QCOMPARE(conta(b.banco(), tabela), 0);
     }
 
     void importa_so_tabelas_de_referencia()

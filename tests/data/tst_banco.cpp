@@ -1,5 +1,6 @@
 // Connections, DDL, transactions and bound values on both engines.
 #include "banco_teste.h"
+#include <functional>
 #include "data/cursor.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void falha_desfaz_transacao();
     void textos_perigosos_data() { BancoTeste::motores(); }
     void textos_perigosos();
+    void caractere_nulo_data() { BancoTeste::motores(); }
+    void caractere_nulo();
 };
 
 // Every declared field exists with its table on the engine, and the schema
@@ -174,6 +177,58 @@ void TstBanco::textos_perigosos()
         cur.limpaBuscaPalavras();
     }
     QCOMPARE(db.escalar(QStringLiteral("select count(*) from cliente")).toInt(), nomes.size());
+}
+
+// A text with the character U+0000 is refused before any statement runs, the
+// same way on both engines (one refused it with an engine error, the other
+// stored it and matched every row with it).
+void TstBanco::caractere_nulo()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    Banco& db = b.banco();
+    db.executa(QStringLiteral("insert into cliente (codigo, nome) values (?, ?)"), {1, QStringLiteral("ANA")});
+    db.executa(QStringLiteral("insert into cliente (codigo, nome) values (?, ?)"), {2, QStringLiteral("BETO")});
+    const QString nulo(QChar(0));
+    const QString com_nulo = QStringLiteral("JO") + nulo + QStringLiteral("SE");
+    auto recusa = [&](const std::function<void()>& f, const char* o_que) {
+        try {
+            f();
+            QFAIL(o_que);
+        } catch (const ErroBanco& e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("caractere nulo")), qPrintable(e.mensagem()));
+            QVERIFY2(e.do_motor().isEmpty(), o_que); // refused here, not by the engine
+        }
+    };
+    recusa([&] { db.executa(QStringLiteral("insert into cliente (codigo, nome) values (?, ?)"), {3, com_nulo}); },
+           "insert");
+    recusa([&] { db.consulta(QStringLiteral("select codigo from cliente where nome = ?"), {nulo}); }, "select");
+    {
+        // Inside a transaction the refusal fails it like any statement.
+        Transacao t(db);
+        db.executa(QStringLiteral("insert into cliente (codigo, nome) values (?, ?)"), {4, QStringLiteral("CAIO")});
+        recusa([&] { db.executa(QStringLiteral("update cliente set nome = ? where codigo = 1"), {com_nulo}); },
+               "update");
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, t.confirma());
+    }
+    QCOMPARE(db.escalar(QStringLiteral("select count(*) from cliente")).toInt(), 2);
+
+    // Through a cursor: a filter of a single NUL, a row written with one.
+    Cursor cur(db, QStringLiteral("cliente"));
+    cur.abre();
+    recusa([&] {
+        cur.setFiltros(Condicao::comeca(QStringLiteral("nome"), nulo), true);
+        cur.quantidade();
+    }, "filtro");
+    cur.setFiltros(Condicao(), false);
+    QCOMPARE(cur.quantidade(), 2);
+    QVERIFY(cur.localiza(QStringLiteral("codigo"), 1));
+    cur.edita();
+    cur.setValor(QStringLiteral("nome"), com_nulo);
+    recusa([&] { cur.grava(); }, "grava");
+    QCOMPARE(db.escalar(QStringLiteral("select nome from cliente where codigo = 1")).toString(), QStringLiteral("ANA"));
+    cur.cancela();
 }
 
 QTEST_GUILESS_MAIN(TstBanco)

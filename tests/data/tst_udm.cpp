@@ -2,6 +2,9 @@
 // errors, the shared cursors by name, and the table helpers.
 #include "banco_teste.h"
 #include "data/acha.h"
+#include "data/ddl.h"
+#include "data/dialeto.h"
+#include "data/esquema.h"
 #include "data/udm.h"
 
 #include <QDir>
@@ -22,7 +25,44 @@ private Q_SLOTS:
     void componentes();
     void ajudantes_data() { BancoTeste::motores(); }
     void ajudantes();
+    void ini_com_senhas_data();
+    void ini_com_senhas();
+    void esquema_danificado_data();
+    void esquema_danificado();
 };
+
+// The settings file of the working folder holds the tables' passwords: only
+// its owner may read it once it holds any.
+void TstUdm::ini_com_senhas_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("protegido");
+    QTest::newRow("senha1") << QByteArray("[tabelas]\nsenha1=abc\n") << true;
+    QTest::newRow("senha2") << QByteArray("[tabelas]\nsenha2=xyz\n") << true;
+    QTest::newRow("certificado") << QByteArray("[sefaz]\nsenha_certificado=c\n") << true;
+    QTest::newRow("sem senha") << QByteArray("[servicos]\nporta_arquivos=12003\n") << false;
+    QTest::newRow("senha vazia") << QByteArray("[tabelas]\nsenha1=\n") << false;
+}
+
+void TstUdm::ini_com_senhas()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, protegido);
+    PastaTeste p;
+    PRONTO_OU_PULA(p);
+    const QString ini = QDir(p.pasta()).filePath(QStringLiteral("cadastros.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ReadOther));
+    Tdm& m = p.cria_dm();
+    const auto outros = QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QCOMPARE(outros == QFileDevice::Permissions(), protegido);
+    if (conteudo.contains("senha1=abc"))
+        QCOMPARE(m.senhas_tabelas().value(0), QStringLiteral("abc"));
+}
 
 void TstUdm::sessao_local()
 {
@@ -193,6 +233,55 @@ void TstUdm::ajudantes()
     QVERIFY(!preview_relatorios());
     m.dblocal().executa(QStringLiteral("update path set preview = ?"), {true});
     QVERIFY(preview_relatorios());
+}
+
+
+// A database that lost an index (an interrupted build), its word index or a
+// table is refused at start-up with the command that mends it; a whole one
+// passes the same check.
+void TstUdm::esquema_danificado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("dano");   // "indice", "palavras", "tabela", "" (none)
+    QTest::addColumn<QString>("trecho"); // in the message
+    for (const char* m : {"sqlite", "postgres"}) {
+        const QString motor = QString::fromLatin1(m);
+        QTest::newRow(qPrintable(motor + QStringLiteral(" inteiro"))) << motor << QString() << QString();
+        QTest::newRow(qPrintable(motor + QStringLiteral(" sem indice secundario")))
+            << motor << "indice" << "produtos_descricao";
+        QTest::newRow(qPrintable(motor + QStringLiteral(" sem indice de palavras")))
+            << motor << "palavras" << "cliente_";
+        QTest::newRow(qPrintable(motor + QStringLiteral(" sem tabela"))) << motor << "tabela" << "tabela grupos";
+    }
+}
+
+void TstUdm::esquema_danificado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, dano);
+    QFETCH(QString, trecho);
+    PastaTeste p(motor);
+    PRONTO_OU_PULA(p);
+    Banco& b = p.dados().banco();
+    QVERIFY2(confere_esquema(b, tabelas_dados()).vazio(), qPrintable(confere_esquema(b, tabelas_dados()).descricao()));
+    if (dano == QLatin1String("indice"))
+        b.executa(QStringLiteral("drop index produtos_descricao"));
+    else if (dano == QLatin1String("palavras"))
+        b.executa(b.motor() == Banco::Motor::SQLite ? QStringLiteral("drop trigger cliente_busca_au")
+                                                    : QStringLiteral("drop index cliente_cad_busca"));
+    else if (dano == QLatin1String("tabela"))
+        b.executa(QStringLiteral("drop table grupos"));
+    if (dano.isEmpty()) {
+        p.cria_dm();
+        return;
+    }
+    try {
+        p.cria_dm();
+        QFAIL("a partida deveria recusar o banco incompleto");
+    } catch (const ErroCadastros& e) {
+        QVERIFY2(e.mensagem().contains(trecho), qPrintable(e.mensagem()));
+        QVERIFY2(e.mensagem().contains(QLatin1String("cadastros-admin atualiza")), qPrintable(e.mensagem()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstUdm)

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void preview_segue_path_data() { BancoTeste::motores(); }
     void preview_segue_path();
     void comando_le_a_empresa_do_banco();
+    void relatorios_de_clientes_pelo_comando_data();
+    void relatorios_de_clientes_pelo_comando();
 };
 
 void TesteRelatoriosBanco::empresa_e_cartoes_do_banco()
@@ -127,6 +129,104 @@ void TesteRelatoriosBanco::comando_le_a_empresa_do_banco()
     const QString erro = QString::fromUtf8(v.readAllStandardError());
     QVERIFY2(erro.contains(QStringLiteral("cadastros-pdf: ")), qPrintable(erro));
     QVERIFY(!QFile::exists(vazia.filePath("c.pdf")));
+}
+
+// Every client report the windows print is reachable from the command, with
+// the options its window would pass; --help and --lista name them and their
+// options.
+void TesteRelatoriosBanco::relatorios_de_clientes_pelo_comando_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QStringList>("presentes"); // in the PDF's text, or in stderr when it fails
+    QTest::addColumn<QStringList>("ausentes");
+    QTest::addColumn<int>("saida");
+    const auto opc = [](std::initializer_list<const char*> l) {
+        QStringList r;
+        for (const char* o : l)
+            r << QStringLiteral("--opcao") << QString::fromUtf8(o);
+        return r;
+    };
+    for (const char* m : {"sqlite", "postgres"}) {
+        const QString motor = QString::fromLatin1(m);
+        auto linha = [&](const char* nome, const QStringList& args, const QStringList& presentes,
+                         const QStringList& ausentes = {}, int saida = 0) {
+            QTest::newRow(qPrintable(motor + QLatin1Char(' ') + QString::fromUtf8(nome)))
+                << motor << args << presentes << ausentes << saida;
+        };
+        linha("histórico", QStringList{"historico-cliente"} + opc({"cliente=2", "data=01/02/2026"}),
+              {"HISTÓRICO DE CLIENTE - 2 BETO DAS NEVES"});
+        linha("histórico sem cliente", {"historico-cliente"}, {"cliente=N"}, {}, 2);
+        linha("histórico de cliente que não há", QStringList{"historico-cliente"} + opc({"cliente=99"}),
+              {"Cliente 99 não encontrado"}, {}, 2);
+        linha("relação por vendedor", QStringList{"relacao-vendedor"} + opc({"ordem=nome"}),
+              {"Relação de clientes por vendedor", "CARLOS VENDEDOR", "ANA DE SOUZA"});
+        linha("lista com busca", QStringList{"lista-clientes"} + opc({"tipo=tudo", "ordem=nome", "busca=neves"}),
+              {"Lista de clientes cadastrados", "BETO DAS NEVES"}, {"ANA DE SOUZA"});
+        linha("lista de fornecedores", QStringList{"lista-clientes"} + opc({"tipo=fornecedores"}),
+              {"FORNECEDORA LTDA"}, {"ANA DE SOUZA"});
+        linha("lista com ordem errada", QStringList{"lista-clientes"} + opc({"ordem=idade"}), {"ordem deve ser"}, {},
+              2);
+        linha("etiqueta de endereço", QStringList{"endereco-cliente"} + opc({"cliente=1"}),
+              {"ANA DE SOUZA", "RUA DAS FLORES"});
+        linha("cartões fidelidade", QStringList{"cartoes-fidelidade"} + opc({"tipo=clientes"}),
+              {"ANA DE SOUZA", "BETO DAS NEVES"}, {"FORNECEDORA LTDA"});
+    }
+}
+
+void TesteRelatoriosBanco::relatorios_de_clientes_pelo_comando()
+{
+    QFETCH(QString, motor);
+    QFETCH(QStringList, argumentos);
+    QFETCH(QStringList, presentes);
+    QFETCH(QStringList, ausentes);
+    QFETCH(int, saida);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext não está instalado");
+    PastaTeste pasta(motor);
+    PRONTO_OU_PULA(pasta);
+    pasta.cria_dm();
+    Banco& b = dm().dbdados();
+    b.executa(QStringLiteral("insert into funcion (codigo, nome) values (5, 'CARLOS VENDEDOR')"));
+    const QString ins = QStringLiteral("insert into cliente (codigo, nome, endereco, cliente, fornecedor, "
+                                       "codigo_representante, id) values (?, ?, ?, ?, ?, ?, ?)");
+    b.executa(ins, {1, QStringLiteral("ANA DE SOUZA"), QStringLiteral("RUA DAS FLORES"), true, false, 5,
+                    QStringLiteral("2000000000015")});
+    b.executa(ins, {2, QStringLiteral("BETO DAS NEVES"), QStringLiteral("AV. BRASIL"), true, false, 5,
+                    QStringLiteral("2000000000022")});
+    b.executa(ins, {3, QStringLiteral("FORNECEDORA LTDA"), QStringLiteral("RUA B"), false, true, QVariant(),
+                    QStringLiteral("2000000000039")});
+
+    QProcess p;
+    const QString pdf = pasta.pasta() + QStringLiteral("/r.pdf");
+    p.start(QStringLiteral(CADASTROS_PDF),
+            argumentos + QStringList{QStringLiteral("--pasta"), pasta.pasta(), QStringLiteral("--saida"), pdf});
+    QVERIFY(p.waitForFinished(120000));
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == saida, qPrintable(erro));
+    QString texto = erro;
+    if (saida == 0) {
+        QProcess t;
+        t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(t.waitForFinished(120000));
+        texto = QString::fromUtf8(t.readAllStandardOutput());
+    } else {
+        QVERIFY(!QFile::exists(pdf));
+    }
+    for (const QString& t : presentes)
+        QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" não está em:\n") + texto.left(2000)));
+    for (const QString& t : ausentes)
+        QVERIFY2(!texto.contains(t), qPrintable(t));
+
+    // The help and the list name every client report and its options.
+    QProcess ajuda;
+    ajuda.start(QStringLiteral(CADASTROS_PDF), {QStringLiteral("--help")});
+    QVERIFY(ajuda.waitForFinished(60000));
+    QCOMPARE(ajuda.exitCode(), 0);
+    const QString a = QString::fromUtf8(ajuda.readAllStandardOutput());
+    for (const char* nome : {"historico-cliente", "relacao-vendedor", "lista-clientes", "endereco-cliente",
+                             "cartoes-fidelidade", "cartoes-prevenda", "--opcao cliente=N"})
+        QVERIFY2(a.contains(QLatin1String(nome)), nome);
 }
 
 QTEST_MAIN(TesteRelatoriosBanco)

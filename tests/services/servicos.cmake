@@ -19,6 +19,10 @@ cad_teste(tst_udmacbr ${CMAKE_CURRENT_LIST_DIR}/tst_udmacbr.cpp LIBS cad_servico
 target_compile_definitions(tst_udmacbr PRIVATE ${PARES_DEF})
 add_dependencies(tst_udmacbr cadastros-pares)
 
+cad_teste(tst_http_hostil ${CMAKE_CURRENT_LIST_DIR}/tst_http_hostil.cpp LIBS cad_protocolo Qt6::Network)
+target_compile_definitions(tst_http_hostil PRIVATE ${PARES_DEF})
+add_dependencies(tst_http_hostil cadastros-pares)
+
 cad_teste(tst_cadeia_consultas ${CMAKE_CURRENT_LIST_DIR}/tst_cadeia_consultas.cpp LIBS cad_servicos Qt6::Network)
 target_compile_definitions(tst_cadeia_consultas PRIVATE ${PARES_DEF})
 add_dependencies(tst_cadeia_consultas cadastros-pares)

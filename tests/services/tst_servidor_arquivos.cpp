@@ -294,6 +294,49 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(cli.copia_local(QStringLiteral("nao_existe.jpg"))));
     }
 
+    // A name from a row or a peer never writes outside its folder: not the
+    // downloaded copy, not a local copy, not a notes file.
+    void nomes_fora_da_pasta_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("sobe uma pasta") << QStringLiteral("../fora.txt");
+        QTest::newRow("sobe com barra invertida") << QStringLiteral("..\\fora.txt");
+        QTest::newRow("caminho absoluto") << QStringLiteral("/tmp/fora.txt");
+        QTest::newRow("subpasta") << QStringLiteral("sub/../../fora.txt");
+        QTest::newRow("unidade") << QStringLiteral("c:fora.txt");
+        QTest::newRow("só ponto-ponto") << QStringLiteral("..");
+    }
+    void nomes_fora_da_pasta()
+    {
+        QFETCH(QString, nome);
+        grava(raiz_.path() + QStringLiteral("/fora.txt"), "do servidor");
+        QTemporaryDir dados;
+        QDir(dados.path()).mkpath(QStringLiteral("documentos"));
+        const QString docs = dados.path() + QStringLiteral("/documentos");
+        ConfigArquivos local = remoto();
+        local.remoto = false;
+        local.dados = dados.path();
+        const QString origem = trabalho_.path() + QStringLiteral("/origem.txt");
+        grava(origem, "origem");
+        const QString fora_temp = trabalho_.path() + QStringLiteral("/fora.txt");
+        const QString fora_docs = dados.path() + QStringLiteral("/fora.txt");
+        QFile::remove(fora_temp);
+        QFile::remove(QStringLiteral("/tmp/fora.txt"));
+
+        ClienteArquivos cli(remoto());
+        QVERIFY_THROWS_EXCEPTION(ErroArquivo, cli.baixa_arquivo(raiz_.path(), nome));
+        ClienteArquivos loc(local);
+        grava(docs + QStringLiteral("/x.txt"), "x");
+        QVERIFY_THROWS_EXCEPTION(ErroArquivo, loc.baixa_arquivo(docs, nome));
+        QVERIFY_THROWS_EXCEPTION(ErroArquivo, loc.envia_texto(QStringLiteral("texto"), docs, nome));
+        QVERIFY_THROWS_EXCEPTION(ErroArquivo, loc.envia_arquivo(docs, nome, origem));
+        for (const QString& fora : {fora_temp, fora_docs, QStringLiteral("/tmp/fora.txt")})
+            QVERIFY2(!QFile::exists(fora), qPrintable(fora));
+        // A bare name still goes where it belongs.
+        QVERIFY(loc.envia_texto(QStringLiteral("nota"), docs, QStringLiteral("obscli_1.txt")));
+        QVERIFY(QFile::exists(docs + QStringLiteral("/obscli_1.txt")));
+    }
+
     // A transport failure of the DOWNLOAD reaches the caller as an error.
     void download_sem_servidor()
     {
@@ -514,6 +557,79 @@ private Q_SLOTS:
         QVERIFY(s.ativo());
         QVERIFY(
             pede(s.porta(), get(env(QStringLiteral("DOWNLOAD"), arquivo_))).endsWith("conteúdo oferecido"));
+    }
+
+    // A connection opened under one activation and completed under the next
+    // belongs to the first: closed unanswered, whatever it asks for; the new
+    // activation neither stops nor gives its file to it, and serves the file
+    // server's own request afterwards.
+    void conexao_de_ativacao_anterior_data()
+    {
+        QTest::addColumn<bool>("pede_o_novo");
+        QTest::newRow("pede o arquivo novo") << true;
+        QTest::newRow("pede o arquivo antigo") << false;
+    }
+    void conexao_de_ativacao_anterior()
+    {
+        QFETCH(bool, pede_o_novo);
+        const QString novo = dir_.path() + QStringLiteral("/novo.jpg");
+        grava(novo, "arquivo novo");
+        ServidorEmbutido s;
+        QVERIFY(s.ativa(0, arquivo_));
+        const quint16 porta = s.porta();
+        QTcpSocket antiga;
+        antiga.connectToHost(QHostAddress::LocalHost, porta);
+        QVERIFY(antiga.waitForConnected(2000));
+        const QByteArray pedido = get(env(QStringLiteral("DOWNLOAD"), pede_o_novo ? novo : arquivo_));
+        antiga.write(pedido.left(10));
+        antiga.flush();
+        QTest::qWait(100);
+        QVERIFY(s.ativa(porta, novo)); // the next upload, same port
+        QSignalSpy atendeu(&s, &ServidorEmbutido::atendeu);
+        antiga.write(pedido.mid(10));
+        antiga.flush();
+        QByteArray recebido;
+        QTRY_VERIFY(antiga.state() == QAbstractSocket::UnconnectedState || !(recebido += antiga.readAll()).isEmpty());
+        recebido += antiga.readAll();
+        QCOMPARE(recebido, QByteArray());
+        QCOMPARE(atendeu.size(), 0);
+        QVERIFY(s.ativo());
+        QVERIFY(pede(porta, get(env(QStringLiteral("DOWNLOAD"), novo))).endsWith("arquivo novo"));
+        QCOMPARE(atendeu.size(), 1);
+    }
+
+    // With no file server named only this computer is served.
+    void sem_par_so_este_computador()
+    {
+        QHostAddress externo;
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                externo = a;
+        if (externo.isNull())
+            QSKIP("Este computador não tem endereço IPv4 fora do loopback.");
+        ServidorEmbutido s;
+        QVERIFY(s.ativa(0, arquivo_));
+        QTcpSocket de_fora;
+        QVERIFY(de_fora.bind(externo));
+        de_fora.connectToHost(externo, s.porta());
+        QVERIFY(de_fora.waitForConnected(2000));
+        de_fora.write(get(env(QStringLiteral("DOWNLOAD"), arquivo_)));
+        QTRY_VERIFY(de_fora.state() == QAbstractSocket::UnconnectedState);
+        QCOMPARE(de_fora.readAll(), QByteArray());
+        QVERIFY(s.ativo());
+    }
+
+    // A port below 1024 without the permission: false, and a reason that
+    // says what to do.
+    void porta_privilegiada()
+    {
+        ServidorEmbutido s;
+        if (s.ativa(80, arquivo_)) {
+            s.para();
+            QSKIP("Este processo pode abrir a porta 80 (superusuário ou permissão concedida).");
+        }
+        QVERIFY2(s.erro().contains(QStringLiteral("porta 80")), qPrintable(s.erro()));
+        QVERIFY2(s.erro().contains(QStringLiteral("scripts/permite_porta.sh")), qPrintable(s.erro()));
     }
 
     // Another computer than the file server: closed unanswered, and the

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
+#include <QFile>
+#include <QDir>
 
 namespace {
 // Drives the dialog as a person: user, Enter, password, Enter.
@@ -35,6 +38,8 @@ private Q_SLOTS:
     void dialogo_nao_deixa_digitar_aspas_e_maiusculas();
     void cracha_data();
     void cracha();
+    void cracha_configuravel_data();
+    void cracha_configuravel();
     void supervisor_autoriza_304();
     void sem_senha_automatico();
     void senhas_guardadas();
@@ -68,13 +73,25 @@ void TstAcesso::login()
         {"comentário no usuário", "JOAO' --", "qualquer", 0},
         {"comando no usuário", "JOAO'; delete from funcion; --", "1", 0},
         {"aspas na senha", "MARIA", "SUP'", 0},
-        {"senha guardada sem hash", "VELHO", "ABC", 0},
+        // A password stored as typed (from the shop's earlier program).
+        {"senha em claro errada", "VELHO", "ABD", 0},
+        {"senha em claro maior", "VELHO", "ABCD", 0},
+        {"senha em claro sem o código", "VELHO", "ABC", -304},
+        {"senha em claro certa", "VELHO", "ABC", 4},
+        {"de novo, já pelo hash", "VELHO", "ABC", 4},
     };
     for (const Caso& c : casos) {
-        const auto r = confere_login(dm().dbdados(), 100, c.usuario, c.senha);
-        if ((r ? r->codigo : 0) != c.esperado)
+        const int acesso = c.esperado < 0 ? -c.esperado : 100;
+        const auto r = confere_login(dm().dbdados(), acesso, c.usuario, c.senha);
+        if ((r ? r->codigo : 0) != std::max(0, c.esperado))
             QFAIL(c.nome);
     }
+    // The clear password was replaced by its hash at that login, and only
+    // that row changed.
+    const QString guardada = dm().dbdados().escalar("select senha from funcion where codigo = 4").toString();
+    QVERIFY2(guardada.startsWith("$argon2id$"), qPrintable(guardada));
+    QVERIFY(confere_senha("ABC", guardada));
+    QCOMPARE(dm().dbdados().escalar("select count(*) from funcion where senha = 'ABC'").toInt(), 0);
     // Nothing typed changed the table.
     QCOMPARE(dm().dbdados().escalar("select count(*) from funcion").toInt(), 4);
 }
@@ -175,6 +192,77 @@ void TstAcesso::cracha()
     QVERIFY(!k.autorizado);
 }
 
+// The shop may turn badge login off, for everybody or for the operators who
+// hold an authorising code (JOAO holds 1, 5 and 100).
+void TstAcesso::cracha_configuravel_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("autorizado");
+    QTest::addColumn<QString>("mensagem"); // empty: none
+    QTest::addColumn<QString>("situacao");
+    const QList<std::tuple<const char*, QByteArray, bool, const char*, const char*>> casos = {
+        {"sem ajuste", "", true, "", "Entrada por crachá: ligada"},
+        {"ligado", "[acesso]\ncracha=ligado\n", true, "", "Entrada por crachá: ligada"},
+        {"desligado", "[acesso]\ncracha=desligado\n", false, "", "Entrada por crachá: desligada para todos"},
+        {"sem autorizadores, ele autoriza", "[acesso]\ncracha=sem_autorizadores\ncodigos_autorizadores=5\n", false,
+         "Este operador entra com usuário e senha, não com o crachá !",
+         "Entrada por crachá: desligada (operador que autoriza)"},
+        {"sem autorizadores, lista", "[acesso]\ncracha=sem_autorizadores\ncodigos_autorizadores=600,5\n", false,
+         "Este operador entra com usuário e senha, não com o crachá !",
+         "Entrada por crachá: desligada (operador que autoriza)"},
+        {"sem autorizadores, ele não autoriza", "[acesso]\ncracha=sem_autorizadores\n", true, "",
+         "Entrada por crachá: ligada"},
+    };
+    for (const char* motor : {"sqlite", "postgres"})
+        for (const auto& [nome, ini, autorizado, mensagem, situacao] : casos)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(motor, nome)))
+                << QString(motor) << ini << autorizado << QString::fromUtf8(mensagem) << QString::fromUtf8(situacao);
+}
+
+void TstAcesso::cracha_configuravel()
+{
+    QFETCH(QString, motor);
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, autorizado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, situacao);
+    PastaTeste p(motor);
+    PRONTO_OU_PULA(p);
+    p.cria_dm();
+    cria_operadores(dm().dbdados());
+    QFile f(QDir(p.pasta()).filePath("cadastros.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    QCOMPARE(situacao_cracha(dm().dbdados(), 1, config_cracha()), situacao);
+    QCOMPARE(bool(confere_cracha(dm().dbdados(), 100, cracha_joao())), autorizado);
+
+    InteracaoTeste seam;
+    Tfrmsenha j;
+    j.acesso = 100;
+    QString usuario_depois;
+    seam.ao_abrir([&](QDialog* d) {
+        auto* s = qobject_cast<Tfrmsenha*>(d);
+        s->edtuser->setText(cracha_joao());
+        QTest::keyClick(s->edtuser, Qt::Key_Return);
+        usuario_depois = s->edtuser->text();
+        if (s->isVisible())
+            s->reject();
+    });
+    seam.abre_modal(&j);
+    QCOMPARE(j.autorizado, autorizado);
+    if (mensagem.isEmpty()) {
+        QVERIFY(seam.mensagens.isEmpty());
+    } else {
+        QVERIFY(seam.recusou(mensagem));
+        QVERIFY(usuario_depois.isEmpty());
+    }
+    // Turned off for everybody, the badge is only a login name.
+    if (ini.contains("desligado"))
+        QCOMPARE(usuario_depois, cracha_joao());
+}
+
 void TstAcesso::supervisor_autoriza_304()
 {
     PastaTeste p;
@@ -238,6 +326,12 @@ void TstAcesso::senhas_guardadas()
     QVERIFY(!confere_senha("", h));
     QVERIFY(!confere_senha("SEGREDO", "SEGREDO"));  // a value stored in clear never matches
     QVERIFY(!confere_senha("", ""));
+    // A password stored as typed, compared as text (in constant time).
+    QVERIFY(confere_senha_em_claro("SEGREDO", "SEGREDO"));
+    QVERIFY(!confere_senha_em_claro("SEGREDO", "SEGREDO2"));
+    QVERIFY(!confere_senha_em_claro("SEGRED", "SEGREDO"));
+    QVERIFY(!confere_senha_em_claro("", ""));
+    QVERIFY(!confere_senha_em_claro(h, h)); // a hash is never taken as a clear password
     QVERIFY(hash_senha("SEGREDO") != h);  // salted
     // An empty box keeps the stored hash; a typed one replaces it.
     QCOMPARE(grava_senha("", h), h);

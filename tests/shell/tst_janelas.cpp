@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -69,10 +70,17 @@ void TstJanelas::acessos_revoga_so_o_operador()
     Banco& b = p.cria_dm().dbdados();
     cria_operadores(b);
     InteracaoTeste seam;
+    // Badge login is off for the operators who hold code 5: the window says
+    // so for JOAO, and says it is on again once code 5 is revoked.
+    QFile ini(QDir(p.pasta()).filePath("cadastros.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[acesso]\ncracha=sem_autorizadores\ncodigos_autorizadores=5\n");
+    ini.close();
     posiciona_operador(1);
     Tfrmacessos j;
     j.show();
     QCOMPARE(j.lbnome->text(), QString("JOAO"));
+    QCOMPARE(j.lbcracha->text(), QString("Entrada por crachá: desligada (operador que autoriza)"));
     QCOMPARE(j.lbconcedidos->text(), QString("3 Acessos concedidos"));
     QCOMPARE(j.lbcatalogo->text(), QString("6 Concessões"));
 
@@ -89,6 +97,7 @@ void TstJanelas::acessos_revoga_so_o_operador()
     QTest::keyClick(j.dbgridacesso, Qt::Key_Delete);
     QCOMPARE(codigos_de(b, 1), (QList<int>{1, 100}));
     QCOMPARE(j.lbconcedidos->text(), QString("2 Acessos concedidos"));
+    QCOMPARE(j.lbcracha->text(), QString("Entrada por crachá: ligada"));
 
     // Revoke all: every row of this operator, none of the others'.
     seam.responde(true);

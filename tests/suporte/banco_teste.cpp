@@ -132,29 +132,46 @@ BancoTeste::BancoTeste(const QString& motor, bool esquema, const QString& arquiv
         banco_->abre_sqlite(arquivo_, true);
     } else {
         if (!tem_postgres()) {
-            motivo_ = QStringLiteral("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh)");
+            // The PostgreSQL cases are skipped only when a person asked for it;
+            // a run that merely lost its settings fails, so it cannot pass
+            // with half of its cases unrun.
+            if (qEnvironmentVariable("CADASTROS_SEM_POSTGRES") == QLatin1String("1")) {
+                motivo_ = QStringLiteral("PostgreSQL pulado a pedido (CADASTROS_SEM_POSTGRES=1)");
+            } else {
+                motivo_ = QStringLiteral("PostgreSQL não configurado: defina CADASTROS_PG (scripts/postgres.sh) ou, "
+                                         "para pular os casos de PostgreSQL, CADASTROS_SEM_POSTGRES=1");
+                QTest::qFail(qPrintable(motivo_), __FILE__, __LINE__);
+            }
             return;
         }
-        const auto c = config_pg();
-        host_ = c.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-        porta_ = c.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
-        usuario_ = c.value(QStringLiteral("user"));
-        senha_ = c.value(QStringLiteral("password"));
-        nome_banco_ = QStringLiteral("cad_teste_%1_%2_%3")
-                          .arg(QCoreApplication::applicationPid())
-                          .arg(++seq_banco)
-                          .arg(QRandomGenerator::global()->bounded(1000000));
-        const QString origem = esquema ? modelo(c).nome : QStringLiteral("template0");
-        {
-            Banco adm(QString(), Banco::Motor::PostgreSQL);
-            adm.abre_postgres(host_, porta_, c.value(QStringLiteral("dbname"), QStringLiteral("postgres")), usuario_,
-                              senha_);
-            adm.executa(QStringLiteral("create database %1 template %2 encoding 'UTF8' "
-                                       "lc_collate 'C' lc_ctype 'C.UTF-8'")
-                            .arg(nome_banco_, origem));
+        try {
+            const auto c = config_pg();
+            host_ = c.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+            porta_ = c.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+            usuario_ = c.value(QStringLiteral("user"));
+            senha_ = c.value(QStringLiteral("password"));
+            nome_banco_ = QStringLiteral("cad_teste_%1_%2_%3")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(++seq_banco)
+                              .arg(QRandomGenerator::global()->bounded(1000000));
+            const QString origem = esquema ? modelo(c).nome : QStringLiteral("template0");
+            {
+                Banco adm(QString(), Banco::Motor::PostgreSQL);
+                adm.abre_postgres(host_, porta_, c.value(QStringLiteral("dbname"), QStringLiteral("postgres")),
+                                  usuario_, senha_);
+                adm.executa(QStringLiteral("create database %1 template %2 encoding 'UTF8' "
+                                           "lc_collate 'C' lc_ctype 'C.UTF-8'")
+                                .arg(nome_banco_, origem));
+            }
+            banco_ = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
+            banco_->abre_postgres(host_, porta_, nome_banco_, usuario_, senha_);
+        } catch (const ErroCadastros& e) {
+            // A server that is set but cannot be reached fails the case with
+            // the reason, instead of aborting the whole test program.
+            banco_.reset();
+            motivo_ = QStringLiteral("PostgreSQL inalcançável (CADASTROS_PG): ") + e.mensagem();
+            QTest::qFail(qPrintable(motivo_), __FILE__, __LINE__);
         }
-        banco_ = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
-        banco_->abre_postgres(host_, porta_, nome_banco_, usuario_, senha_);
         return;
     }
     if (esquema)

@@ -4,6 +4,7 @@
 #include "demo.h"
 #include "migra.h"
 #include "operacoes.h"
+#include "segredos.h"
 
 #include "data/auditoria.h"
 #include "comum/rede.h"
@@ -56,47 +57,12 @@ const char* const AJUDA_GERAL =
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
     "  --pg \"host=... port=... dbname=... user=...\"   servidor PostgreSQL\n"
-    "  A senha do PostgreSQL vem de PGPASSWORD, do arquivo PGPASSFILE (~/.pgpass) ou,\n"
-    "  com --senha-stdin, da entrada padrão; não é preciso escrevê-la na linha de comando.\n"
+    "  --pg-senha-arquivo ARQUIVO  senha do PostgreSQL (\"-\": entrada padrão)\n"
+    "  --senha-stdin               senha do PostgreSQL na primeira linha da entrada padrão\n"
+    "  Sem eles valem PGPASSWORD e o arquivo PGPASSFILE (~/.pgpass). Senhas nunca vão na linha de\n"
+    "  comando: qualquer usuário do computador a vê na lista de processos.\n"
     "\n"
     "Use \"cadastros-admin COMANDO --help\" para as opções de cada comando.\n";
-
-void opcoes_banco(QCommandLineParser& p)
-{
-    p.addOption({"senha-stdin", "Lê a senha do PostgreSQL da primeira linha da entrada padrão."});
-    p.addOption({"sqlite", "Arquivo do banco SQLite.", "ARQUIVO"});
-    p.addOption({"pg",
-                 "Parâmetros do servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
-                 "PARAMETROS"});
-}
-
-// The PostgreSQL password: given in --pg, or read once from the standard
-// input with --senha-stdin; otherwise libpq looks in PGPASSWORD and in the
-// password file (PGPASSFILE, ~/.pgpass) by itself.
-Destino servidor_de(const QCommandLineParser& p, const QString& opcao = "pg")
-{
-    Destino d = Destino::de_pg(p.value(opcao));
-    static QString lida;
-    static bool ja_leu = false;
-    if (d.senha.isEmpty() && p.isSet("senha-stdin")) {
-        if (!ja_leu) {
-            std::string linha;
-            std::getline(std::cin, linha);
-            lida = QString::fromStdString(linha).trimmed();
-            ja_leu = true;
-        }
-        d.senha = lida;
-    }
-    return d;
-}
-
-Destino destino_de(const QCommandLineParser& p)
-{
-    if (p.isSet("sqlite") == p.isSet("pg"))
-        throw ErroCadastros(
-            "Informe o banco com --sqlite ARQUIVO ou com --pg \"host=... dbname=...\" (um dos dois).");
-    return p.isSet("sqlite") ? Destino::de_sqlite(p.value("sqlite")) : servidor_de(p);
-}
 
 int cmd_cria(QCommandLineParser& p)
 {
@@ -115,6 +81,8 @@ int cmd_atualiza(QCommandLineParser& p)
     const Destino d = destino_de(p);
     auto banco = abre_destino(d, false);
     const ResultadoAtualizacao r = atualiza_banco(*banco);
+    if (!r.refeitos.vazio())
+        escreve(QString("Refeito o que faltava: %1.").arg(r.refeitos.descricao()));
     if (r.antes == r.depois)
         escreve(QString("O banco %1 já está na versão %2 do esquema.").arg(d.descricao()).arg(r.depois));
     else
@@ -174,7 +142,11 @@ int cmd_demo(QCommandLineParser& p)
     o.produtos = inteiro(p, "produtos", o.produtos);
     o.vendas = p.isSet("vendas") ? inteiro(p, "vendas", 0) : -1;
     o.semente = quint32(inteiro(p, "semente", int(o.semente)));
-    o.senha_admin = p.value("senha-admin");
+    if (p.isSet("senha-admin"))
+        throw ErroCadastros("A senha do ADMIN não pode ir na linha de comando (qualquer usuário deste computador "
+                            "a vê na lista de processos). Use --senha-admin-arquivo ARQUIVO (\"-\": entrada "
+                            "padrão) ou a variável CADASTROS_SENHA_ADMIN.");
+    o.senha_admin = le_segredo(p.value("senha-admin-arquivo"), "CADASTROS_SENHA_ADMIN");
 
     const QString pasta = QFileInfo(p.value("pasta")).absoluteFilePath();
     const QString dados = QDir(pasta).filePath("dados");
@@ -185,7 +157,7 @@ int cmd_demo(QCommandLineParser& p)
 
     Destino d;
     if (p.isSet("pg")) {
-        d = Destino::de_pg(p.value("pg"));
+        d = destino_pg(p);
     } else {
         d = Destino::de_sqlite(QDir(dados).filePath(Tdm::arquivo_dados()));
         if (QFileInfo(d.sqlite).exists())
@@ -430,8 +402,13 @@ int main(int argc, char** argv)
                                     ") de uma pasta de trabalho, com a linha path apontando para os dados.");
         p.addOption({"pasta", "Pasta de trabalho.", "PASTA"});
         p.addOption({"dados", "Pasta de dados (banco SQLite " + Tdm::arquivo_dados() + ").", "PASTA"});
-        p.addOption({"pg", "Servidor PostgreSQL: \"host=... port=... dbname=... user=... password=...\".",
+        p.addOption({"pg", "Servidor PostgreSQL: \"host=... port=... dbname=... user=...\" (sem a senha).",
                      "PARAMETROS"});
+        p.addOption({"pg-senha-arquivo",
+                     "Arquivo cuja primeira linha é a senha do PostgreSQL gravada na tabela path (\"-\": "
+                     "entrada padrão; sem ele e sem --senha-stdin a tabela path fica sem senha e valem "
+                     "PGPASSWORD e ~/.pgpass).",
+                     "ARQUIVO"});
         p.addOption({"senha-stdin", "Lê a senha do PostgreSQL da primeira linha da entrada padrão."});
         p.addOption({"dados-servidor",
                      "Com --pg: a pasta de dados como o servidor de arquivos a vê (ex.: /srv/cadastros/dados).",
@@ -447,9 +424,14 @@ int main(int argc, char** argv)
         p.addOption({"produtos", "Quantidade de produtos (padrão 2000).", "N"});
         p.addOption({"vendas", "Quantidade de vendas (padrão: 3 por cliente, no mínimo 50).", "N"});
         p.addOption({"semente", "Semente dos números aleatórios (mesma semente, mesmos dados).", "N"});
-        p.addOption({"senha-admin", "Senha do operador ADMIN (sem ela o ADMIN fica sem senha).", "SENHA"});
-        p.addOption(
-            {"pg", "Gravar os dados num servidor PostgreSQL em vez da pasta \"dados\".", "PARAMETROS"});
+        p.addOption({"senha-admin", "Recusada: a senha não vai na linha de comando.", "SENHA"});
+        p.addOption({"senha-admin-arquivo",
+                     "Arquivo cuja primeira linha é a senha do operador ADMIN (\"-\": entrada padrão). Sem ele "
+                     "vale a variável CADASTROS_SENHA_ADMIN; sem nenhum dos dois o ADMIN fica sem senha.",
+                     "ARQUIVO"});
+        p.addOption({"pg", "Gravar os dados num servidor PostgreSQL em vez da pasta \"dados\" (sem a senha).",
+                     "PARAMETROS"});
+        p.addOption({"pg-senha-arquivo", "Arquivo com a senha do PostgreSQL (\"-\": entrada padrão).", "ARQUIVO"});
         executa = cmd_demo;
     } else if (comando == "migra") {
         p.setApplicationDescription(

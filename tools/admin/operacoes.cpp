@@ -9,6 +9,8 @@
 #include "data/udm.h"
 
 #include <QDir>
+#include <cmath>
+#include <limits>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,23 +22,85 @@
 // ---------------------------------------------------------------------------
 // Destinations
 
+namespace
+{
+// Splits "key=value key='a value'" as the PostgreSQL client library does:
+// blanks separate items, a value in single quotes may hold blanks, "\'" and
+// "\\" stand for a quote and a backslash. False for an unclosed quote.
+bool itens_conexao(const QString& texto, QList<QPair<QString, QString>>& itens, int& sem_igual)
+{
+    sem_igual = 0;
+    int i = 0;
+    const int n = int(texto.size());
+    while (i < n) {
+        while (i < n && texto[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString chave;
+        while (i < n && texto[i] != u'=' && !texto[i].isSpace())
+            chave += texto[i++];
+        while (i < n && texto[i].isSpace())
+            ++i;
+        if (i >= n || texto[i] != u'=') {
+            ++sem_igual;
+            continue;
+        }
+        ++i;
+        while (i < n && texto[i].isSpace())
+            ++i;
+        QString valor;
+        if (i < n && texto[i] == u'\'') {
+            ++i;
+            bool fechou = false;
+            while (i < n) {
+                if (texto[i] == u'\\' && i + 1 < n) {
+                    valor += texto[i + 1];
+                    i += 2;
+                } else if (texto[i] == u'\'') {
+                    ++i;
+                    fechou = true;
+                    break;
+                } else {
+                    valor += texto[i++];
+                }
+            }
+            if (!fechou)
+                return false;
+        } else {
+            while (i < n && !texto[i].isSpace())
+                valor += texto[i++];
+        }
+        itens << qMakePair(chave, valor);
+    }
+    return true;
+}
+} // namespace
+
 Destino Destino::de_pg(const QString& parametros)
 {
+    // No message repeats any piece of the text: a password with a blank in
+    // it would otherwise show up half in an error about "its" second item.
     Destino d;
-    for (const QString& par : parametros.split(u' ', Qt::SkipEmptyParts)) {
-        const int i = par.indexOf(u'=');
-        if (i <= 0)
-            throw ErroCadastros(QString("Parâmetro de conexão sem \"=\": %1")
-                                    .arg(par.contains("password") ? "password" : par));
-        const QString chave = par.left(i).trimmed().toLower();
-        const QString valor = par.mid(i + 1).trimmed();
+    QList<QPair<QString, QString>> itens;
+    int sem_igual = 0;
+    if (!itens_conexao(parametros, itens, sem_igual))
+        throw ErroCadastros("Aspas simples sem fechamento nos parâmetros de conexão do PostgreSQL.");
+    if (sem_igual > 0)
+        throw ErroCadastros(QString("Os parâmetros de conexão do PostgreSQL têm %1 item(ns) sem \"=\"; escreva "
+                                    "chave=valor, com o valor entre aspas simples quando tiver espaços.")
+                                .arg(sem_igual));
+    int posicao = 0;
+    for (const auto& [chave_lida, valor] : itens) {
+        ++posicao;
+        const QString chave = chave_lida.trimmed().toLower();
         if (chave == "host" || chave == "hostaddr")
             d.host = valor;
         else if (chave == "port") {
             bool ok = false;
             d.porta = valor.toInt(&ok);
             if (!ok || d.porta <= 0 || d.porta > 65535)
-                throw ErroCadastros(QString("A porta do servidor não é um número válido: %1").arg(valor));
+                throw ErroCadastros(QString("A porta do servidor não é um número válido: %1").arg(valor.left(10)));
         } else if (chave == "dbname")
             d.banco = valor;
         else if (chave == "user")
@@ -44,7 +108,11 @@ Destino Destino::de_pg(const QString& parametros)
         else if (chave == "password")
             d.senha = valor;
         else
-            throw ErroCadastros(QString("Parâmetro de conexão desconhecido: %1").arg(chave));
+            // Not even the key is repeated: after a password with a blank
+            // in it, "key" may be its second half.
+            throw ErroCadastros(QString("O %1º parâmetro de conexão do PostgreSQL é desconhecido; use host, "
+                                        "port, dbname e user.")
+                                    .arg(posicao));
     }
     if (d.banco.isEmpty())
         throw ErroCadastros("Falta o nome do banco (dbname=...) nos parâmetros do PostgreSQL.");
@@ -188,6 +256,9 @@ ResultadoAtualizacao atualiza_banco(Banco& banco)
         tr.confirma();
         r.depois = versao;
     }
+    // Whatever an interrupted build left out (an index of a large demo
+    // stopped half-way, a word index) is built again.
+    r.refeitos = completa_esquema(banco, tabelas_dados());
     return r;
 }
 
@@ -495,7 +566,9 @@ QString decodifica(const QByteArray& bytes)
 }
 
 // Splits one CSV line; fields may be enclosed in double quotes ("" inside).
-QStringList campos_csv(const QString& linha, QChar separador)
+// A quote left open to the end of the line is an error naming the line (the
+// field would otherwise swallow the separators after it).
+QStringList campos_csv(const QString& linha, QChar separador, int numero)
 {
     QStringList r;
     QString atual;
@@ -522,6 +595,8 @@ QStringList campos_csv(const QString& linha, QChar separador)
             atual += c;
         }
     }
+    if (aspas)
+        throw ErroCadastros(QString("Linha %1, coluna %2: aspas abertas e não fechadas.").arg(numero).arg(r.size() + 1));
     r << atual;
     return r;
 }
@@ -546,9 +621,13 @@ QVariant valor_csv(const QString& texto, const DefCampo& c, int linha)
         return t;
     case TipoCampo::Inteiro:
     case TipoCampo::Autoinc: {
+        // Integer columns are 32-bit on both engines: a larger number would
+        // be stored by one and refused by the other.
         const qlonglong n = t.toLongLong(&ok);
         if (!ok)
             throw erro("não é um número inteiro");
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            throw erro("número inteiro fora do limite (de -2147483648 a 2147483647)");
         return n;
     }
     case TipoCampo::Real: {
@@ -556,7 +635,7 @@ QVariant valor_csv(const QString& texto, const DefCampo& c, int linha)
         if (n.contains(u','))
             n = n.remove(u'.').replace(u',', u'.');
         const double x = n.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(x))
             throw erro("não é um número");
         return x;
     }
@@ -599,11 +678,15 @@ int importa_csv(Banco& banco, const QString& tabela, const QString& arquivo, boo
     const QChar sep = linhas.first().contains(u';') ? u';' : u',';
     QList<const DefCampo*> campos;
     QStringList nomes;
-    for (const QString& nome : campos_csv(linhas.first(), sep)) {
+    for (const QString& nome : campos_csv(linhas.first(), sep, 1)) {
         const DefCampo* c = t.campo(nome.trimmed());
         if (!c)
             throw ErroCadastros(
                 QString("A tabela %1 não tem a coluna \"%2\" do cabeçalho.").arg(t.nome, nome.trimmed()));
+        if (campos.contains(c))
+            throw ErroCadastros(QString("Linha 1, coluna %1: a coluna \"%2\" aparece duas vezes no cabeçalho.")
+                                    .arg(campos.size() + 1)
+                                    .arg(nome.trimmed()));
         campos << c;
         nomes << c->nome;
     }
@@ -619,7 +702,7 @@ int importa_csv(Banco& banco, const QString& tabela, const QString& arquivo, boo
     for (int i = 1; i < linhas.size(); ++i) {
         if (linhas[i].trimmed().isEmpty())
             continue;
-        const QStringList v = campos_csv(linhas[i], sep);
+        const QStringList v = campos_csv(linhas[i], sep, i + 1);
         if (v.size() != campos.size())
             throw ErroCadastros(QString("Linha %1: %2 colunas, o cabeçalho tem %3.")
                                     .arg(i + 1)

@@ -4,6 +4,7 @@
 // its schema, seed the rows the program expects, write a working folder's
 // local database, import reference data from CSV files.
 #include "data/banco.h"
+#include "data/ddl.h"
 #include "data/esquema.h"
 #include "data/municipios.h"
 
@@ -48,6 +49,7 @@ void cria_banco(Banco& banco);
 struct ResultadoAtualizacao {
     int antes = 0;
     int depois = 0;
+    FaltasEsquema refeitos; // what was missing and has been built again
 };
 ResultadoAtualizacao atualiza_banco(Banco& banco);
 

@@ -6,6 +6,7 @@
 //   cadastros-pares consulta --porta 19007 [--palavra CHAVE] [--registro ARQ]
 //   cadastros-pares sefaz    --porta 0
 //   cadastros-pares rfb      --porta 0 [--captcha 4X7KQ]
+//   cadastros-pares hostil   --porta 0 --modo enxurrada|grande|gotejo [--intervalo MS]
 //   cadastros-pares publicos --porta 0 [--registro ARQ]   public CEP/CNPJ/product providers
 //   cadastros-pares tabelas  --porta 0 --pasta DIR   (tax tables; /lento, /falha, /errado, /mudo)
 //   cadastros-pares camera   --porta 0 [--modo jpeg|lixo|mudo]
@@ -17,6 +18,7 @@ int par_arquivos(const QStringList& args);
 int par_consulta(const QStringList& args);
 int par_sefaz(const QStringList& args);
 int par_rfb(const QStringList& args);
+int par_hostil(const QStringList& args);
 int par_publicos(const QStringList& args);
 int par_tabelas(const QStringList& args);
 int par_camera(const QStringList& args);
@@ -34,12 +36,14 @@ int main(int argc, char** argv)
         return par_sefaz(args);
     if (tipo == QLatin1String("rfb"))
         return par_rfb(args);
+    if (tipo == QLatin1String("hostil"))
+        return par_hostil(args);
     if (tipo == QLatin1String("publicos"))
         return par_publicos(args);
     if (tipo == QLatin1String("tabelas"))
         return par_tabelas(args);
     if (tipo == QLatin1String("camera"))
         return par_camera(args);
-    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|publicos|tabelas|camera --porta N [opções]\n");
+    std::fprintf(stderr, "uso: cadastros-pares arquivos|consulta|sefaz|rfb|hostil|publicos|tabelas|camera --porta N [opções]\n");
     return 2;
 }

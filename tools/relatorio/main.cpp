@@ -2,7 +2,7 @@
 // display needed. The company heading comes from the database of the working
 // folder, as the program would open it.
 //
-//   cadastros-pdf --lista
+//   cadastros-pdf --help | --lista
 //   cadastros-pdf RELATORIO --saida ARQUIVO.pdf [--pasta PASTA] [--opcao nome=valor]...
 //   cadastros-pdf RELATORIO --saida ARQUIVO.pdf --sem-banco [--opcao fantasia=...]
 #include "registrados.h"
@@ -30,12 +30,25 @@ QTextStream& saida_erro()
     return s;
 }
 
+const char* const texto_uso =
+    "Uso: cadastros-pdf RELATORIO --saida ARQUIVO.pdf [--pasta PASTA] [--sem-banco] [--opcao nome=valor]...\n"
+    "     cadastros-pdf --lista     os relatórios e as opções de cada um\n"
+    "     cadastros-pdf --help      esta ajuda\n";
+
 int uso()
 {
-    saida_erro() << "Uso: cadastros-pdf RELATORIO --saida ARQUIVO.pdf [--pasta PASTA] [--sem-banco]"
-                    " [--opcao nome=valor]...\n"
-                    "     cadastros-pdf --lista\n";
+    saida_erro() << texto_uso;
     return 1;
+}
+
+// Every report, its description and the options it reads.
+void lista_relatorios(QTextStream& out)
+{
+    for (const RelatorioRegistrado& r : relatorios_registrados()) {
+        out << r.nome << "\t" << r.descricao << (r.usa_banco ? "" : " (não precisa do banco)") << "\n";
+        for (const QString& o : r.opcoes)
+            out << "    --opcao " << o << "\n";
+    }
 }
 
 // Company fields given as options when no database is used.
@@ -70,7 +83,19 @@ int main(int argc, char** argv)
     QMap<QString, QString> opcoes;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--lista")) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream out(stdout);
+            out << "Grava um relatório do programa num arquivo PDF, sem tela. A pasta de trabalho (--pasta, "
+                   "padrão: a atual)\ndá o banco de dados, como o programa o abriria.\n\n"
+                << texto_uso
+                << "\n  --saida ARQUIVO.pdf   arquivo a gravar\n"
+                   "  --pasta PASTA         pasta de trabalho (local.db)\n"
+                   "  --sem-banco           sem banco; os dados da empresa vêm das opções (fantasia, razao, "
+                   "endereco, ...)\n"
+                   "  --opcao nome=valor    opção do relatório (veja abaixo)\n\nRelatórios:\n";
+            lista_relatorios(out);
+            return 0;
+        } else if (a == QLatin1String("--lista")) {
             lista = true;
         } else if (a == QLatin1String("--sem-banco")) {
             sem_banco = true;
@@ -93,8 +118,7 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     if (lista) {
-        for (const RelatorioRegistrado& r : relatorios_registrados())
-            out << r.nome << "\t" << r.descricao << "\n";
+        lista_relatorios(out);
         return 0;
     }
     if (nome.isEmpty() || saida.isEmpty())

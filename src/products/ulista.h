@@ -1,0 +1,24 @@
+#pragma once
+// The utilities window `Tfrmlista` ("Utilitários"): the printed lists and
+// posters of the product list's current selection, and the product filter.
+#include <QDialog>
+
+class QPushButton;
+
+class Tfrmlista : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmlista(QWidget* pai = nullptr);
+
+    QPushButton *btprecos, *btestoque, *btcustos, *btinventario, *btcartaz, *btcartazmeia, *btfiltro, *btvolta;
+
+    void lista_precos();      // P
+    void lista_estoque();     // L
+    void lista_custos();      // B
+    void inventario();        // I
+    void cartaz(bool meia);   // "Cartaz A4", "Cartaz 1/2 A4"
+    void filtragem();         // F10
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+};

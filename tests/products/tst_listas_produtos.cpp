@@ -1,0 +1,219 @@
+// The product lists, posters and stock totals on both engines: the totals
+// summed in one statement equal the row-by-row walk over the displayed
+// stock, cost and price; negative stock is printed and not totalled; the
+// inventory total takes every branch row; each document's texts against its
+// reference file (after an intended change run with
+// CADASTROS_GRAVA_REFERENCIAS=1 and review the diff). The utilities window's
+// keys open the right report or the filter.
+#include "fixture_extras.h"
+
+#include "comum/funcoes.h"
+#include "products/acoes_produtos.h"
+#include "products/extras_menu.h"
+#include "products/listas_produtos.h"
+#include "products/ulista.h"
+#include "reports/renderizador.h"
+#include "suporte/interacao_teste.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+Cursor& tblprod()
+{
+    return dm().tabela(QStringLiteral("tblprod"));
+}
+void abre(const Condicao& filtro = {})
+{
+    Cursor& c = tblprod();
+    c.fecha();
+    c.setIndice(QStringLiteral("descricao"));
+    c.setFiltros(filtro, !filtro.vazia());
+    c.abre();
+}
+// The totals as the row-by-row walk over the displayed texts gives them.
+TotaisEstoque caminhada()
+{
+    TotaisEstoque t;
+    Cursor& c = tblprod();
+    for (c.primeiro(); !c.fim(); c.proximo()) {
+        const double q = valor_do_texto(c.texto(QStringLiteral("qtde")));
+        const double k = valor_do_texto(c.texto(QStringLiteral("custo")));
+        const double v = valor_do_texto(c.texto(QStringLiteral("venda")));
+        if (q > 0) {
+            t.itens += q;
+            t.custo += q * k;
+            t.venda += q * v;
+        }
+    }
+    return t;
+}
+DadosEmpresa empresa()
+{
+    DadosEmpresa e;
+    e.fantasia = QStringLiteral("LOJA MODELO");
+    e.razao = QStringLiteral("LOJA MODELO LTDA");
+    e.endereco = QStringLiteral("RUA DAS FLORES, 10");
+    e.cidade = QStringLiteral("CAMPINAS");
+    e.uf = QStringLiteral("SP");
+    return e;
+}
+OpcoesListaProdutos opcoes()
+{
+    OpcoesListaProdutos o;
+    o.data = QDate(2026, 12, 13);
+    o.hora = QTime(10, 30, 0);
+    o.logo.clear();
+    return o;
+}
+void confere_referencia(const Documento& doc, const QString& nome)
+{
+    // With CADASTROS_CAPTURAS naming a folder, the document goes there as a PDF.
+    const QString capturas = qEnvironmentVariable("CADASTROS_CAPTURAS");
+    if (!capturas.isEmpty())
+        grava_pdf(doc, capturas + u'/' + QString(nome).replace(QStringLiteral(".txt"), QStringLiteral(".pdf")), 150);
+    const QString obtido = doc.textos().join(u'\n') + u'\n';
+    if (qEnvironmentVariableIsSet("CADASTROS_GRAVA_REFERENCIAS")) {
+        QFile saida(QStringLiteral(CADASTROS_FONTES_TESTE "/referencias/") + nome);
+        QVERIFY(saida.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saida.write(obtido.toUtf8());
+        return;
+    }
+    QFile ref(QStringLiteral(CADASTROS_FONTES_TESTE "/referencias/") + nome);
+    QVERIFY2(ref.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("falta referencias/") + nome));
+    QCOMPARE(obtido.split(u'\n'), QString::fromUtf8(ref.readAll()).split(u'\n'));
+}
+}  // namespace
+
+class TstListasProdutos : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void totais_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<double>("itens");
+        QTest::addColumn<double>("custo");
+        QTest::addColumn<double>("venda");
+        for (const char* motor : {"sqlite", "postgres"}) {
+            const QString m = QLatin1String(motor);
+            // Stocks 12, 5, 0, −2, 3 at cost 8,00; sale 10, 10, 13, 20, 20.
+            QTest::newRow(qPrintable(m + "/todos")) << m << "" << 20.0 << 160.0 << 230.0;
+            QTest::newRow(qPrintable(m + "/grupo 1 com estoque -2")) << m << "grupo" << 12.0 << 96.0 << 120.0;
+            QTest::newRow(qPrintable(m + "/filtro vazio")) << m << "nada" << 0.0 << 0.0 << 0.0;
+            QTest::newRow(qPrintable(m + "/busca por palavra")) << m << "palavra" << 17.0 << 136.0 << 170.0;
+        }
+    }
+    void totais()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, filtro);
+        QFETCH(double, itens);
+        QFETCH(double, custo);
+        QFETCH(double, venda);
+        FixtureExtras fx(motor);
+        FIXTURE_OU_PULA(fx);
+        fx.banco().executa(QStringLiteral("update produtos set custo = 8, produto = descricao"));
+        if (filtro == QLatin1String("grupo"))
+            abre(Condicao::igual(QStringLiteral("codigo_grupo"), 1));
+        else if (filtro == QLatin1String("nada"))
+            abre(Condicao::igual(QStringLiteral("codigo_grupo"), 99));
+        else
+            abre();
+        if (filtro == QLatin1String("palavra"))
+            tblprod().setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("SEXTAVAD"));
+        const TotaisEstoque t = totais_estoque(tblprod());
+        const TotaisEstoque w = caminhada();
+        QCOMPARE(t.itens, itens);
+        QCOMPARE(t.custo, custo);
+        QCOMPARE(t.venda, venda);
+        QCOMPARE(t.itens, w.itens);
+        QCOMPARE(t.custo, w.custo);
+        QCOMPARE(t.venda, w.venda);
+    }
+
+    // Branch stock of every product, the current selection aside; a negative
+    // branch row adds nothing; no rows: 0.
+    void inventario_data() { BancoTeste::motores(); }
+    void inventario()
+    {
+        QFETCH(QString, motor);
+        FixtureExtras fx(motor);
+        FIXTURE_OU_PULA(fx);
+        QCOMPARE(total_inventario(fx.banco()), 0.0);
+        fx.banco().executa(QStringLiteral("update produtos set custo = 2.5 where codigo = 1"));
+        fx.banco().executa(QStringLiteral("insert into prod2 (codigo, qtde, codigo_filial) values "
+                                          "(1, 4, 1), (1, 2, 2), (3, 10, 1), (2, -3, 1)"));
+        abre(Condicao::igual(QStringLiteral("codigo"), 2));
+        // 6 × 2,50 + 10 × 10,00 (product 3's cost)
+        QCOMPARE(total_inventario(fx.banco()), 15.0 + 100.0);
+    }
+
+    // Every list and both posters against their reference files; the same
+    // texts on both engines.
+    void documentos_data() { BancoTeste::motores(); }
+    void documentos()
+    {
+        QFETCH(QString, motor);
+        FixtureExtras fx(motor);
+        FIXTURE_OU_PULA(fx);
+        fx.banco().executa(QStringLiteral("update produtos set custo = 8, marca = 'GERDAU', minimo = 4, medio = 10 "
+                                          "where codigo = 4"));
+        fx.banco().executa(QStringLiteral("insert into prod2 (codigo, qtde, codigo_filial) values (1, 4, 1)"));
+        abre();
+        const QList<LinhaListaProduto> linhas = linhas_lista_produtos(tblprod());
+        QCOMPARE(linhas.size(), 5);
+        const TotaisEstoque t = totais_estoque(tblprod());
+        const double inv = total_inventario(fx.banco());
+        const struct {
+            ListaProdutos tipo;
+            const char* arquivo;
+        } listas[] = {{ListaProdutos::precos, "lista_precos.txt"},
+                      {ListaProdutos::estoque, "lista_estoque.txt"},
+                      {ListaProdutos::custos, "lista_custos.txt"},
+                      {ListaProdutos::inventario, "lista_inventario.txt"}};
+        for (const auto& l : listas) {
+            const Documento d = documento_lista_produtos(l.tipo, empresa(), linhas, t, inv, opcoes());
+            confere_referencia(d, QLatin1String(l.arquivo));
+        }
+        // The stock list prints −2 and totals without it.
+        const Documento estoque = documento_lista_produtos(ListaProdutos::estoque, empresa(), linhas, t, inv, opcoes());
+        QVERIFY(estoque.paisagem());
+        QVERIFY(estoque.textos().contains(QStringLiteral("-2,000")));
+        QVERIFY(estoque.textos().contains(QStringLiteral("20,00")));  // items: 12 + 5 + 3
+        // An empty selection: no lines, totals 0,00.
+        abre(Condicao::nenhuma());
+        const Documento vazio = documento_lista_produtos(ListaProdutos::custos, empresa(),
+                                                         linhas_lista_produtos(tblprod()), totais_estoque(tblprod()),
+                                                         0, opcoes());
+        confere_referencia(vazio, QStringLiteral("lista_custos_vazia.txt"));
+        // Posters of product 1 (no background picture in the folder).
+        fx.posiciona(1);
+        confere_referencia(documento_cartaz(dados_cartaz(tblprod()), false), QStringLiteral("cartaz_a4.txt"));
+        confere_referencia(documento_cartaz(dados_cartaz(tblprod()), true), QStringLiteral("cartaz_meia_a4.txt"));
+    }
+
+    // The utilities window: F10 opens the filter and closes the window; the
+    // letter keys produce their reports (P always previewed).
+    void janela()
+    {
+        FixtureExtras fx(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(fx);
+        InteracaoTeste seam;
+        registra_extras_produtos();
+        abre();
+        seam.ao_abrir([](QDialog* d) {
+            auto* j = qobject_cast<Tfrmlista*>(d);
+            QVERIFY(j);
+            QCOMPARE(j->windowTitle(), QStringLiteral("Utilitários"));
+            QTest::keyClick(j, Qt::Key_F10);
+        });
+        seam.ao_abrir([](QDialog*) {});  // the filter, closed with ESC
+        ganchos_produtos().abre_utilitarios(nullptr);
+        QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmlista"), QStringLiteral("frmfiltraprod")}));
+    }
+};
+
+QTEST_MAIN(TstListasProdutos)
+#include "tst_listas_produtos.moc"
