@@ -33,7 +33,7 @@ Tfrmauditoria::Tfrmauditoria(Banco& banco, QWidget* pai) : QDialog(pai), banco_(
 {
     setObjectName(QStringLiteral("frmauditoria"));
     setWindowTitle(QStringLiteral("Auditoria"));
-    resize(1100, 620);
+    tamanho_na_tela(this, QSize(1100, 620));
 
     auto* raiz = new QVBoxLayout(this);
     auto* filtros = new QHBoxLayout;

@@ -56,7 +56,7 @@ Tfrmimportaplanilha::Tfrmimportaplanilha(Banco& banco, QWidget* pai) : QDialog(p
 {
     setObjectName(QStringLiteral("frmimportaplanilha"));
     setWindowTitle(QStringLiteral("Importar clientes de planilha"));
-    resize(1000, 660);
+    tamanho_na_tela(this, QSize(1000, 660));
     auto* raiz = new QVBoxLayout(this);
 
     auto* linha1 = new QHBoxLayout;
