@@ -29,6 +29,9 @@
 #include "products/localiza_produto.h"
 #include "staff/servicos_pessoal.h"
 #endif
+#if defined(CAD_TEM_ETIQUETAS) && defined(CAD_TEM_PRODUTOS)
+#include "labels/etiquetas_menu.h"
+#endif
 #ifdef CAD_TEM_IMAGENS
 #include "images/pagina_imagens.h"
 #ifdef CAD_TEM_CLIENTES
@@ -133,6 +136,11 @@ void registra_subsistemas()
         return dm().tabela(QStringLiteral("tblsimilar")).valor(QStringLiteral("codigo")).toInt();
     };
     servicos_pessoal().busca_produto = [](QWidget* pai) { return escolhe_produto(pai); };
+#endif
+#if defined(CAD_TEM_ETIQUETAS) && defined(CAD_TEM_PRODUTOS)
+    // The label window, the scale export and the label writer of the
+    // product windows.
+    registra_etiquetas();
 #endif
 #if defined(CAD_TEM_IMAGENS) && defined(CAD_TEM_CLIENTES)
     // The "Imagens" pages of the client list and editor.

@@ -5,6 +5,9 @@
 #include "migra.h"
 #include "operacoes.h"
 #include "segredos.h"
+#ifdef CAD_ADMIN_ETIQUETAS
+#include "etiquetas_admin.h"
+#endif
 
 #include "data/auditoria.h"
 #include "comum/rede.h"
@@ -53,6 +56,8 @@ const char* const AJUDA_GERAL =
     "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
     "  auditoria lista as alterações registradas (--desde DATA)\n"
     "  importa-planilha  importa clientes de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
+    "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
+    "  balanca   exporta os produtos marcados para a balança\n"
     "\n"
     "Banco de dados (cria, atualiza, semeia, importa):\n"
     "  --sqlite ARQUIVO            arquivo SQLite\n"
@@ -517,6 +522,9 @@ int main(int argc, char** argv)
                      "TITULO=CAMPO"});
         p.addOption({"simula", "Só confere e relata; nada é gravado."});
         executa = cmd_importa_planilha;
+#endif
+#ifdef CAD_ADMIN_ETIQUETAS
+    } else if (comando_etiquetas(comando, p, executa)) {
 #endif
     } else {
         erro(QString("Comando desconhecido: %1\n").arg(comando));

@@ -1,0 +1,214 @@
+#include "labels/balancas.h"
+
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "data/banco.h"
+#include "data/contadores.h"
+#include "data/cursor.h"
+#include "data/esquema.h"
+#include "data/regras_exibicao.h"
+#include "products/codigo_barras_interno.h"
+#include "services/pacote_xml.h"
+#include "services/texto_1252.h"
+#include "services/validacao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+
+QString arquivo_config_balanca()
+{
+    return QDir::current().filePath(QStringLiteral("confbal.xml"));
+}
+
+bool le_config_balanca(ConfigBalanca& config, const QString& pasta_padrao, const QString& arquivo)
+{
+    config = ConfigBalanca();
+    config.pasta = pasta_padrao;
+    Pacote p;
+    if (!QFileInfo::exists(arquivo) || !le_pacote(arquivo, p) || p.linhas.isEmpty())
+        return false;
+    const auto& l = p.linhas.first();
+    config.pasta = l.value(QStringLiteral("pasta"));
+    bool ok = false;
+    const int m = (QStringLiteral("0") + l.value(QStringLiteral("modelo")).trimmed()).toInt(&ok);
+    config.modelo = ok ? m : 0;
+    config.codigo_setor = l.value(QStringLiteral("codigo_setor"));
+    config.descricao_setor = l.value(QStringLiteral("descricao_setor"));
+    return true;
+}
+
+void grava_config_balanca(const ConfigBalanca& config, const QString& arquivo)
+{
+    Pacote p;
+    p.campos << CampoPacote{QStringLiteral("pasta"), QStringLiteral("string"), 100}
+             << CampoPacote{QStringLiteral("modelo"), QStringLiteral("i4"), 0}
+             << CampoPacote{QStringLiteral("codigo_setor"), QStringLiteral("string"), 5}
+             << CampoPacote{QStringLiteral("descricao_setor"), QStringLiteral("string"), 60};
+    QHash<QString, QString> l;
+    l.insert(QStringLiteral("pasta"), config.pasta.left(100));
+    l.insert(QStringLiteral("modelo"), QString::number(config.modelo));
+    l.insert(QStringLiteral("codigo_setor"), config.codigo_setor.left(5));
+    l.insert(QStringLiteral("descricao_setor"), config.descricao_setor.left(60));
+    p.linhas << l;
+    if (!grava_pacote(arquivo, p))
+        throw ErroArquivo(QStringLiteral("Não foi possível gravar as configurações da balança em %1.").arg(arquivo));
+}
+
+QStringList modelos_balanca()
+{
+    return {QStringLiteral("Filizola"),    QStringLiteral("Toledo"),      QStringLiteral("Urano"),
+            QStringLiteral("Urano S"),     QStringLiteral("Toledo MGV5"), QStringLiteral("Toledo MGV6"),
+            QStringLiteral("Urano URF32"), QStringLiteral("Ramuza"),      QStringLiteral("ToledoMGV5 Ver1")};
+}
+
+ItemBalanca item_balanca(const LeitorRegistro& produto)
+{
+    ItemBalanca item;
+    item.por_peso = produto.texto(QStringLiteral("un")) == QLatin1String("KG");
+    item.codigo = produto.valor(QStringLiteral("codigo_balanca")).toLongLong();
+    item.descricao = produto.texto(QStringLiteral("descricao"));
+    item.valor = std::round(valor_do_texto(produto.texto(QStringLiteral("venda"))) * 10000.0) / 10000.0;
+    bool ok = false;
+    const int v = (QStringLiteral("0") + produto.valor(QStringLiteral("validade")).toString().trimmed()).toInt(&ok);
+    item.validade = ok ? v : 0;
+    return item;
+}
+
+qint64 garante_codigo_balanca(Banco& banco, qint64 codigo_produto, qint64 empresa)
+{
+    const QList<QVariantMap> linhas = banco.consulta(
+        QStringLiteral("select codigo_balanca, barra from produtos where codigo = ?"), {codigo_produto});
+    if (linhas.isEmpty())
+        return 0;
+    const qint64 atual = linhas.first().value(QStringLiteral("codigo_balanca")).toLongLong();
+    if (atual > 0)
+        return atual;
+    const QString barra = linhas.first().value(QStringLiteral("barra")).toString().trimmed();
+    bool ok = false;
+    const qint64 codigo = (QStringLiteral("0") + barra).toLongLong(&ok);
+    // A bar code that is not a whole number the scale code can hold changes
+    // nothing: the product would lose its bar code and still not be exported.
+    if (!ok || codigo <= 0 || codigo > 2147483647)
+        return 0;
+    Transacao t(banco);
+    if (valida_gtin(barra)) {
+        banco.executa(QStringLiteral("update produtos set codigo_balanca = ? where codigo = ?"), {codigo, codigo_produto});
+    } else {
+        const int numero = proximo_codigo_produto(banco);
+        banco.executa(QStringLiteral("update produtos set codigo_balanca = ?, barra = ? where codigo = ?"),
+                      {codigo, barra_interna(empresa, numero), codigo_produto});
+    }
+    t.confirma();
+    return codigo;
+}
+
+// --- load files ----------------------------------------------------------
+
+namespace {
+
+// Toledo MGV item file "ITENSMGV.TXT", from the maker's published layout of
+// the item file (version 4): department (2), sale type (1: 0 by weight, 1 by
+// unit), item code (6), price per kg or unit in cents (6), validity in days
+// (3), description in two lines of 25, then the association codes the layout
+// defines with zeros meaning "no association" (extra information 6, nutrition
+// 4, ... supplier EAN 12, glazing 6). The optional groups after them
+// (associated departments and the longer descriptions) are not written.
+QByteArray itens_toledo(const QList<ItemBalanca>& itens)
+{
+    QByteArray s;
+    for (const ItemBalanca& i : itens) {
+        if (i.codigo > 999999)
+            throw ErroCadastros(QStringLiteral("Código de balança %1 maior que 6 dígitos (produto \"%2\").")
+                                    .arg(i.codigo)
+                                    .arg(i.descricao));
+        const qint64 centavos = std::llround(i.valor * 100.0);
+        if (centavos > 999999 || centavos < 0)
+            throw ErroCadastros(QStringLiteral("Preço fora do que a balança aceita (produto \"%1\").").arg(i.descricao));
+        const QString d = remove_acentos(i.descricao).toUpper();
+        QString linha = zeros_esquerda(i.setor, 2) + (i.por_peso ? QStringLiteral("0") : QStringLiteral("1")) +
+                        zeros_esquerda(i.codigo, 6) + zeros_esquerda(centavos, 6) +
+                        zeros_esquerda(qBound(0, i.validade, 999), 3) + alinha_esquerda(d, 25) +
+                        alinha_esquerda(d.mid(25), 25);
+        linha += QStringLiteral("000000") + QStringLiteral("0000") + QStringLiteral("000000") + QStringLiteral("0") +
+                 QStringLiteral("0") + QStringLiteral("0000") + QString(12, QLatin1Char('0')) +
+                 QString(11, QLatin1Char('0')) + QStringLiteral("0") + QStringLiteral("0000") +
+                 QStringLiteral("0000") + QStringLiteral("0000") + QStringLiteral("0000") + QStringLiteral("0000") +
+                 QStringLiteral("0000") + QString(12, QLatin1Char('0')) + QStringLiteral("000000");
+        s += para_1252(linha);
+        s += "\r\n";
+    }
+    return s;
+}
+
+enum { filizola, toledo, urano, urano_s, toledo_mgv5, toledo_mgv6, urano_urf32, ramuza, toledo_mgv5_ver1 };
+
+} // namespace
+
+bool modelo_balanca_suportado(int modelo)
+{
+    return modelo == toledo_mgv6;
+}
+
+QList<ArquivoCarga> arquivos_carga(int modelo, const QList<ItemBalanca>& itens)
+{
+    if (modelo == toledo_mgv6)
+        return {{QStringLiteral("ITENSMGV.TXT"), itens_toledo(itens)}};
+    const QString nome = modelos_balanca().value(modelo, QString::number(modelo));
+    throw ErroCadastros(QStringLiteral("O arquivo de carga da balança %1 não é gerado por esta versão do programa.")
+                            .arg(nome));
+}
+
+void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arquivos)
+{
+    for (const ArquivoCarga& a : arquivos) {
+        QSaveFile f(QDir(pasta).filePath(a.nome));
+        if (!f.open(QIODevice::WriteOnly) || f.write(a.conteudo) != a.conteudo.size() || !f.commit())
+            throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(a.nome, pasta));
+    }
+}
+
+// --- the export ----------------------------------------------------------
+
+int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
+                    const std::function<void(int, int)>& progresso)
+{
+    if (!modelo_balanca_suportado(modelo))
+        arquivos_carga(modelo, {}); // throws the model's message before anything changes
+    const QList<QVariantMap> sistema = banco.consulta(QStringLiteral("select codigo from sistema"));
+    const qint64 empresa = sistema.isEmpty() ? 0 : sistema.first().value(QStringLiteral("codigo")).toLongLong();
+    // The flagged products in the list's order, read in one statement; the
+    // list's own cursor keeps its filter and row and is read again at the end
+    // so it shows the codes given.
+    const QList<QVariantMap> linhas = banco.consulta(
+        QStringLiteral("select codigo, codigo_balanca, barra, un, descricao, venda, validade from produtos "
+                       "where balanca = ? order by codigo"),
+        {true});
+    const DefTabela* tabela = def_tabela(QStringLiteral("produtos"));
+    QList<ItemBalanca> itens;
+    itens.reserve(linhas.size());
+    int feitos = 0;
+    try {
+        for (const QVariantMap& linha : linhas) {
+            LeitorMapa produto(linha, tabela);
+            if (produto.valor(QStringLiteral("codigo_balanca")).toLongLong() <= 0)
+                produto.define(QStringLiteral("codigo_balanca"),
+                               garante_codigo_balanca(banco, linha.value(QStringLiteral("codigo")).toLongLong(),
+                                                      empresa));
+            ItemBalanca item = item_balanca(produto);
+            if (item.codigo > 0)
+                itens << item;
+            if (progresso)
+                progresso(++feitos, linhas.size());
+        }
+        grava_arquivos_carga(pasta, arquivos_carga(modelo, itens));
+    } catch (...) {
+        if (produtos.aberto())
+            produtos.atualiza();
+        throw;
+    }
+    if (produtos.aberto())
+        produtos.atualiza();
+    return itens.size();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Export of the products sold on the counter scales: the window's settings
+// file "confbal.xml", the scale code and internal bar code given to flagged
+// products that have none, the items handed to a scale model's load-file
+// writer, and the load files written whole into the chosen folder.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Banco;
+class Cursor;
+class LeitorRegistro;
+
+// --- settings ------------------------------------------------------------
+
+struct ConfigBalanca {
+    QString pasta;
+    int modelo = 0;
+    QString codigo_setor = QStringLiteral("1");
+    QString descricao_setor = QStringLiteral("GERAL");
+};
+
+QString arquivo_config_balanca(); // "confbal.xml" in the working folder
+// The saved settings; false (and the defaults, folder = `pasta_padrao`) when
+// the file is missing or unreadable.
+bool le_config_balanca(ConfigBalanca& config, const QString& pasta_padrao,
+                       const QString& arquivo = arquivo_config_balanca());
+// Throws ErroArquivo when the file cannot be written.
+void grava_config_balanca(const ConfigBalanca& config, const QString& arquivo = arquivo_config_balanca());
+
+// The scale models in the order of the window's list.
+QStringList modelos_balanca();
+
+// --- items ---------------------------------------------------------------
+
+struct ItemBalanca {
+    bool por_peso = false;   // unit exactly "KG"
+    qint64 codigo = 0;       // the product's scale code
+    QString descricao;
+    double valor = 0;        // four decimal places
+    int validade = 0;        // days
+    int setor = 1;
+    QString descricao_setor = QStringLiteral("GERAL");
+    int modelo_etiqueta = 1;
+};
+
+// The item of the product's current row (scale code as stored).
+ItemBalanca item_balanca(const LeitorRegistro& produto);
+
+// --- scale codes ---------------------------------------------------------
+
+// The product's scale code; gives it one when it has none: its bar code read
+// as a whole number becomes the scale code and, unless that bar code is a
+// valid GTIN (kept), the product receives the internal bar code of a new
+// product number. Counter, code and bar code change in one transaction.
+// A bar code that is no whole number up to 2,147,483,647 gives 0 and changes
+// nothing. Throws ErroBanco.
+qint64 garante_codigo_balanca(Banco& banco, qint64 codigo_produto, qint64 empresa);
+
+// --- load files ----------------------------------------------------------
+
+struct ArquivoCarga {
+    QString nome;
+    QByteArray conteudo;
+};
+
+// Whether the program writes the model's load files.
+bool modelo_balanca_suportado(int modelo);
+// The load files of the model for the items. Throws ErroCadastros for a
+// model whose format this program does not write.
+QList<ArquivoCarga> arquivos_carga(int modelo, const QList<ItemBalanca>& itens);
+// Each file written under a temporary name in the folder and renamed when
+// whole. Throws ErroArquivo.
+void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arquivos);
+
+// --- the export ----------------------------------------------------------
+
+// Walks the flagged products (`balanca` true, in code order), gives scale
+// codes, builds the items and writes the model's load files into the folder;
+// the product list's cursor keeps its filter and row and is read again. `progresso` is called
+// with (done, total) after each product. Returns the number of items
+// exported. Throws ErroCadastros (database or format errors).
+int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
+                    const std::function<void(int, int)>& progresso = {});

@@ -1,0 +1,250 @@
+// The label window and the scale window offscreen through the scripted seam,
+// on both engines; the label preview and the graphic labels sheet. With
+// CADASTROS_CAPTURAS naming a folder, the windows' and the previews' pictures
+// go there (the screenshots of the documentation).
+#include "data/cursor.h"
+#include "data/udm.h"
+#include "fixture_banco_etiquetas.h"
+#include "interacao_teste.h"
+#include "labels/balancas.h"
+#include "labels/escritores_etiqueta.h"
+#include "labels/etiquetas.h"
+#include "labels/etiquetas_graficas.h"
+#include "labels/etiquetas_menu.h"
+#include "products/ganchos_produtos.h"
+#include "labels/previa_etiqueta.h"
+#include "labels/ubalancas.h"
+#include "labels/uetiquetadora.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void captura(QWidget& janela, const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("CADASTROS_CAPTURAS");
+    if (!pasta.isEmpty())
+        janela.grab().save(pasta + QLatin1Char('/') + nome);
+}
+
+void mostra(QWidget& janela)
+{
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+}
+
+} // namespace
+
+class TstJanelasEtiquetas : public QObject {
+    Q_OBJECT
+private slots:
+    void etiquetadora_data() { BancoTeste::motores(); }
+    void etiquetadora();
+    void previas_data() { BancoTeste::motores(); }
+    void previas();
+    void etiquetas_graficas();
+    void balancas_data() { BancoTeste::motores(); }
+    void balancas();
+    void ganchos_dos_produtos();
+};
+
+// Opening without "configetq.xml": the product's boxes, the layouts as
+// "01 GONDOLA", the first layout, empty printer, quantity 1 selected. An
+// empty quantity is refused with a message; printing saves the settings and
+// reports a missing printer.
+void TstJanelasEtiquetas::etiquetadora()
+{
+    QFETCH(QString, motor);
+    FixtureBancoEtiquetas f(motor);
+    PRONTO_OU_PULA(f.pasta);
+    InteracaoTeste seam;
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    prod.primeiro();
+
+    Tfrmetiquetadora janela;
+    mostra(janela);
+    QCOMPARE(janela.edtdescricao->text(), QStringLiteral("ARROZ TIPO 1 5KG"));
+    QCOMPARE(janela.edtbarra->text(), QStringLiteral("7891234567895"));
+    QCOMPARE(janela.cbetq_etiqueta->count(), 2);
+    QCOMPARE(janela.cbetq_etiqueta->itemText(0), QStringLiteral("01 GONDOLA"));
+    QCOMPARE(janela.cbetq_etiqueta->currentIndex(), 0);
+    QVERIFY(janela.edtetq_impressora_nome->text().isEmpty());
+    QCOMPARE(janela.edtqtde->text(), QStringLiteral("1"));
+    QCOMPARE(janela.edtqtde->selectedText(), QStringLiteral("1"));
+    QVERIFY(!janela.imgprevia->pixmap().isNull());
+    captura(janela, QStringLiteral("etiquetadora.png"));
+
+    // Letters never reach the quantity; an empty one is refused.
+    janela.edtqtde->clear();
+    QTest::keyClicks(janela.edtqtde, "a");
+    QCOMPARE(janela.edtqtde->text(), QString());
+    QTest::keyClick(janela.edtqtde, Qt::Key_Return);
+    QVERIFY(seam.recusou(QStringLiteral("Informe a quantidade de etiquetas em números inteiros.")));
+    QVERIFY(janela.isVisible());
+    QVERIFY(!QFile::exists(arquivo_config_etiquetadora()));
+
+    seam.impressora(QStringLiteral("fila_que_nao_existe"));
+    QTest::mouseClick(janela.btimpressora, Qt::LeftButton);
+    QCOMPARE(janela.edtetq_impressora_nome->text(), QStringLiteral("fila_que_nao_existe"));
+    janela.cbetq_etiqueta->setCurrentIndex(1);
+    janela.edtqtde->setText(QStringLiteral("4"));
+    seam.limpa();
+    QTest::keyClick(janela.edtqtde, Qt::Key_Return);
+    QVERIFY(seam.mostrou(QStringLiteral("Impressora não encontrada")));
+    const ConfigEtiquetadora salva = le_config_etiquetadora();
+    QCOMPARE(salva.impressora, QStringLiteral("fila_que_nao_existe"));
+    QCOMPARE(salva.modelo_etiqueta, 2);
+    QFile etq(arquivo_fluxo_etiqueta());
+    QVERIFY(etq.open(QIODevice::ReadOnly));
+    QVERIFY(etq.readAll().contains("^PQ4"));
+
+    // Opening again takes the saved layout and printer. F3 goes to the
+    // quantity from anywhere; ESC closes without printing.
+    Tfrmetiquetadora outra;
+    mostra(outra);
+    QCOMPARE(outra.cbetq_etiqueta->currentIndex(), 1);
+    QCOMPARE(outra.edtetq_impressora_nome->text(), QStringLiteral("fila_que_nao_existe"));
+    outra.cbetq_etiqueta->setFocus();
+    QTest::keyClick(outra.cbetq_etiqueta, Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), outra.edtqtde);
+    seam.limpa();
+    QTest::keyClick(outra.edtqtde, Qt::Key_Escape);
+    QVERIFY(!outra.isVisible());
+    QVERIFY(seam.mensagens.isEmpty());
+}
+
+// The preview of each standard layout: the label's size at its resolution,
+// with ink where the elements are.
+void TstJanelasEtiquetas::previas()
+{
+    QFETCH(QString, motor);
+    FixtureBancoEtiquetas f(motor);
+    PRONTO_OU_PULA(f.pasta);
+    f.banco().executa(QStringLiteral("update etiquetas set ETQ_Largura = ?, ETQ_Altura = ? where codigo = 2"), {400, 240});
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    prod.primeiro();
+    const FonteValores fonte = fonte_registros(&prod, nullptr, linha_sistema(f.banco()));
+    for (const LayoutEtiqueta& l : layouts_etiqueta(f.banco())) {
+        const QImage img = previa_etiqueta(l, elementos_layout(f.banco(), l.numero("codigo", 0)), fonte);
+        QCOMPARE(img.size(), tamanho_etiqueta_pontos(l));
+        int escuros = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                escuros += qGray(img.pixel(x, y)) < 128;
+        QVERIFY(escuros > 500);
+        // The EAN-13 of the product drawn below its vertical position.
+        const int y_barras = em_pontos(l, 70) + 10;
+        int barras = 0;
+        for (int x = 0; x < img.width(); ++x)
+            barras += qGray(img.pixel(x, qMin(y_barras, img.height() - 1))) < 128;
+        QVERIFY(barras > 10);
+        const QString pasta = qEnvironmentVariable("CADASTROS_CAPTURAS");
+        if (!pasta.isEmpty() && motor == QLatin1String("sqlite"))
+            img.save(pasta + QStringLiteral("/previa_etiqueta_%1.png").arg(l.numero("codigo", 0)));
+    }
+    QCOMPARE(tamanho_etiqueta_pontos(layouts_etiqueta(f.banco()).at(1)), QSize(400, 240));
+}
+
+// Two columns of 100 x 30.7 mm from 5 mm margins, nine rows a page.
+void TstJanelasEtiquetas::etiquetas_graficas()
+{
+    QList<EtiquetaGrafica> e;
+    for (int i = 1; i <= 19; ++i)
+        e << EtiquetaGrafica{QStringLiteral("789%1").arg(i), QStringLiteral("PRODUTO %1").arg(i), QStringLiteral("1,%1").arg(i)};
+    const Documento doc = relatorio_etiquetas_graficas(e);
+    QCOMPARE(doc.paginas.size(), 2);
+    QCOMPARE(doc.paginas[1].itens.size(), 5);
+    const auto* caixa2 = std::get_if<ItemCaixa>(&doc.paginas[0].itens[5]);
+    QVERIFY(caixa2);
+    QCOMPARE(caixa2->caixa.left(), 106.3);
+    QCOMPARE(caixa2->caixa.top(), 6.3);
+    const auto* preco = std::get_if<ItemTexto>(&doc.paginas[0].itens[3]);
+    QVERIFY(preco);
+    QCOMPARE(preco->texto, QStringLiteral("1,1"));
+    QCOMPARE(preco->alinhamento, Alinhamento::Direita);
+    QCOMPARE(preco->fonte.pontos, 24.0);
+    QVERIFY(doc.textos().contains(QStringLiteral("PRODUTO 19")));
+}
+
+// Without "confbal.xml": working folder, "Filizola", "1", "GERAL". A model
+// whose format is not written shows the error alert with its list and the
+// settings are saved all the same; Toledo MGV6 writes its file and the
+// product list keeps its filter and row.
+void TstJanelasEtiquetas::balancas()
+{
+    QFETCH(QString, motor);
+    FixtureBancoEtiquetas f(motor);
+    PRONTO_OU_PULA(f.pasta);
+    InteracaoTeste seam;
+    f.banco().executa(QStringLiteral("update produtos set balanca = ?, codigo_balanca = ? where codigo = 2"), {true, 0});
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    prod.ultimo();
+
+    Tfrmbalancas janela;
+    mostra(janela);
+    QCOMPARE(janela.edtpasta->text(), QDir::currentPath());
+    QCOMPARE(janela.cbmodelo->currentText(), QStringLiteral("Filizola"));
+    QCOMPARE(janela.edtcodigo_setor->text(), QStringLiteral("1"));
+    QCOMPARE(janela.edtdescricao_setor->text(), QStringLiteral("GERAL"));
+    captura(janela, QStringLiteral("balancas.png"));
+    QTest::mouseClick(janela.btexporta, Qt::LeftButton);
+    QCOMPARE(seam.mensagens.size(), 1);
+    QCOMPARE(seam.mensagens[0].texto, QStringLiteral("Erro na exportação dos dados para a balança."));
+    QCOMPARE(seam.mensagens[0].linha2, QStringLiteral("* * *"));
+    QVERIFY(seam.mensagens[0].lista.value(0).contains(QStringLiteral("Filizola")));
+    QVERIFY(QFile::exists(arquivo_config_balanca()));
+
+    QDir(f.pasta.pasta()).mkdir("balanca");
+    Tfrmbalancas segunda;
+    mostra(segunda);
+    segunda.edtpasta->setText(QDir(f.pasta.pasta()).filePath("balanca"));
+    segunda.cbmodelo->setCurrentIndex(5);
+    seam.limpa();
+    QTest::keyClick(segunda.cbmodelo, Qt::Key_Return);
+    QVERIFY(seam.mensagens.isEmpty());
+    QVERIFY(QFile::exists(QDir(f.pasta.pasta()).filePath("balanca/ITENSMGV.TXT")));
+    QCOMPARE(segunda.termometro->value(), 1);
+    QCOMPARE(prod.valor("codigo").toInt(), 2);
+    QVERIFY(!prod.filtrado());
+    ConfigBalanca c;
+    QVERIFY(le_config_balanca(c, QString()));
+    QCOMPARE(c.modelo, 5);
+}
+
+// The product windows reach the label window, the scale window and the
+// label writer through their hooks once the subsystem is registered.
+void TstJanelasEtiquetas::ganchos_dos_produtos()
+{
+    FixtureBancoEtiquetas f(QStringLiteral("sqlite"));
+    PRONTO_OU_PULA(f.pasta);
+    InteracaoTeste seam;
+    registra_etiquetas();
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    QString descricao;
+    seam.ao_abrir([&](QDialog* d) { descricao = d->findChild<QLineEdit*>("edtdescricao")->text(); });
+    ganchos_produtos().abre_etiquetas(nullptr);
+    seam.ao_abrir([](QDialog*) {});
+    ganchos_produtos().abre_balanca(nullptr);
+    QCOMPARE(seam.modais, (QStringList{"frmetiquetadora", "frmbalancas"}));
+    QCOMPARE(descricao, QStringLiteral("ARROZ TIPO 1 5KG"));
+    // No printer saved: the writer says so and reports nothing printed.
+    QVERIFY(!ganchos_produtos().imprime_etiqueta(2));
+    QVERIFY(seam.mostrou(QStringLiteral("Impressora não encontrada")));
+    QVERIFY(QFile::exists(arquivo_fluxo_etiqueta()));
+    restaura_ganchos_produtos();
+}
+
+QTEST_MAIN(TstJanelasEtiquetas)
+#include "tst_janelas_etiquetas.moc"

@@ -1,0 +1,337 @@
+// The four printer languages: one layout with text, EAN-13, Code 128, a box
+// and a line, written to a reference file and read back by a small parser of
+// each language (written from its programming manual) that checks positions,
+// fonts and bar code values.
+#include "comum/erros.h"
+#include "fixture_etiquetas.h"
+#include "labels/escritores_etiqueta.h"
+
+
+using namespace fixture_etiquetas;
+
+namespace {
+
+// What a parser found: one entry per printed field.
+struct Campo {
+    QString tipo; // "texto", "barras", "caixa", "linha"
+    int x = 0, y = 0;
+    QString fonte, simbologia, dados;
+    int largura = 0, altura = 0, espessura = 0;
+};
+
+QList<ElementoEtiqueta> layout_padrao(const QString& fonte)
+{
+    return {
+        do_produto(0, 20, 30, "descricao", 0, {{"fonte", fonte}, {"MultiplicadorH", 2}, {"MultiplicadorV", 1}}),
+        do_produto(1, 60, 30, "barra", 0, {{"TipoBarras", 0}, {"LarguraBarraFina", 2}, {"LarguraBarraLarga", 4},
+                                           {"AlturaCodBarras", 50}, {"ExibeCodigo", 1}}),
+        do_produto(1, 140, 30, "ref", 0, {{"TipoBarras", 4}, {"LarguraBarraFina", 2}, {"LarguraBarraLarga", 4},
+                                          {"AlturaCodBarras", 40}}),
+        elemento({{"operacao", 2}, {"Vertical", 5}, {"Horizontal", 5}, {"Largura", 400}, {"Altura", 200},
+                  {"EspessuraVertical", 3}, {"EspessuraHorizontal", 3}}),
+        elemento({{"operacao", 3}, {"Vertical", 120}, {"Horizontal", 10}, {"Largura", 380}, {"EspessuraHorizontal", 2}}),
+    };
+}
+
+FonteValores valores_padrao()
+{
+    return produto({{"descricao", QStringLiteral("ARROZ \"TIPO 1\" 5^KG")}, {"barra", "7891234567895"},
+                    {"ref", "ABC-123"}});
+}
+
+// --- ZPL II: ^FO x,y then ^A/^BY+^Bx/^GB, data in ^FD (hex escapes after
+// ^FH), field closed by ^FS.
+QList<Campo> le_zpl(const QByteArray& fluxo)
+{
+    QList<Campo> campos;
+    const QString t = QString::fromLatin1(fluxo).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    Campo atual;
+    bool hex = false;
+    for (const QString& cmd : t.split(QLatin1Char('^'), Qt::SkipEmptyParts)) {
+        if (cmd.startsWith(QLatin1String("FO"))) {
+            atual = Campo();
+            hex = false;
+            const QStringList p = cmd.mid(2).split(QLatin1Char(','));
+            atual.x = p.value(0).toInt();
+            atual.y = p.value(1).toInt();
+        } else if (cmd.startsWith(QLatin1Char('A')) && cmd.size() >= 2) {
+            atual.tipo = QStringLiteral("texto");
+            atual.fonte = cmd.mid(1, 1);
+            const QStringList p = cmd.mid(2).split(QLatin1Char(','));
+            atual.altura = p.value(1).toInt();
+            atual.largura = p.value(2).toInt();
+        } else if (cmd.startsWith(QLatin1String("BY"))) {
+            atual.largura = cmd.mid(2).split(QLatin1Char(',')).value(0).toInt();
+        } else if (cmd.startsWith(QLatin1String("BE")) || cmd.startsWith(QLatin1String("BC"))) {
+            atual.tipo = QStringLiteral("barras");
+            atual.simbologia = cmd.left(2);
+            atual.altura = cmd.mid(2).split(QLatin1Char(',')).value(1).toInt();
+        } else if (cmd.startsWith(QLatin1String("GB"))) {
+            const QStringList p = cmd.mid(2).split(QLatin1Char(','));
+            atual.largura = p.value(0).toInt();
+            atual.altura = p.value(1).toInt();
+            atual.espessura = p.value(2).toInt();
+            atual.tipo = atual.altura == atual.espessura ? QStringLiteral("linha") : QStringLiteral("caixa");
+        } else if (cmd == QLatin1String("FH")) {
+            hex = true;
+        } else if (cmd.startsWith(QLatin1String("FD"))) {
+            QString d = cmd.mid(2);
+            if (hex) {
+                QString lido;
+                for (int i = 0; i < d.size(); ++i) {
+                    if (d.at(i) == QLatin1Char('_') && i + 2 < d.size()) {
+                        lido += QChar(d.mid(i + 1, 2).toInt(nullptr, 16));
+                        i += 2;
+                    } else {
+                        lido += d.at(i);
+                    }
+                }
+                d = lido;
+            }
+            atual.dados = d;
+        } else if (cmd == QLatin1String("FS")) {
+            campos << atual;
+        }
+    }
+    return campos;
+}
+
+// --- EPL2 / PPLB: one command per line, parameters separated by commas, the
+// data between quotes with \" and \\ escaped.
+QStringList parametros_epl(const QString& linha)
+{
+    QStringList p;
+    QString atual;
+    bool aspas = false;
+    for (int i = 0; i < linha.size(); ++i) {
+        const QChar c = linha.at(i);
+        if (aspas && c == QLatin1Char('\\') && i + 1 < linha.size()) {
+            atual += linha.at(++i);
+        } else if (c == QLatin1Char('"')) {
+            aspas = !aspas;
+        } else if (c == QLatin1Char(',') && !aspas) {
+            p << atual;
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    p << atual;
+    return p;
+}
+
+QList<Campo> le_epl(const QByteArray& fluxo)
+{
+    QList<Campo> campos;
+    for (QString linha : QString::fromLatin1(fluxo).split(QStringLiteral("\r\n"))) {
+        Campo c;
+        if (linha.startsWith(QLatin1String("LO"))) {
+            const QStringList p = parametros_epl(linha.mid(2));
+            c.tipo = QStringLiteral("linha");
+            c.x = p.value(0).toInt();
+            c.y = p.value(1).toInt();
+            c.largura = p.value(2).toInt();
+            c.espessura = p.value(3).toInt();
+        } else if (linha.startsWith(QLatin1Char('A'))) {
+            const QStringList p = parametros_epl(linha.mid(1));
+            if (p.size() != 8) qWarning("A com %d parâmetros", int(p.size()));
+            c.tipo = QStringLiteral("texto");
+            c.x = p.value(0).toInt();
+            c.y = p.value(1).toInt();
+            c.fonte = p.value(3);
+            c.largura = p.value(4).toInt();
+            c.altura = p.value(5).toInt();
+            c.dados = p.value(7);
+        } else if (linha.startsWith(QLatin1Char('B'))) {
+            const QStringList p = parametros_epl(linha.mid(1));
+            c.tipo = QStringLiteral("barras");
+            c.x = p.value(0).toInt();
+            c.y = p.value(1).toInt();
+            c.simbologia = p.value(3);
+            c.largura = p.value(4).toInt();
+            c.altura = p.value(6).toInt();
+            c.dados = p.value(8);
+        } else if (linha.startsWith(QLatin1Char('X'))) {
+            const QStringList p = parametros_epl(linha.mid(1));
+            c.tipo = QStringLiteral("caixa");
+            c.x = p.value(0).toInt();
+            c.y = p.value(1).toInt();
+            c.espessura = p.value(2).toInt();
+            c.largura = p.value(3).toInt() - c.x;
+            c.altura = p.value(4).toInt() - c.y;
+        } else {
+            continue;
+        }
+        campos << c;
+    }
+    return campos;
+}
+
+// --- PPLA: records "a b c d eee ffff gggg data"; graphics are "1X11000"
+// records with "b" (box) or "l" (line) and their sizes.
+QList<Campo> le_ppla(const QByteArray& fluxo)
+{
+    QList<Campo> campos;
+    for (const QString& linha : QString::fromLatin1(fluxo).split(QStringLiteral("\r\n"))) {
+        if (linha.size() < 15 || !linha.at(0).isDigit() || linha.startsWith(QLatin1String("D1")))
+            continue;
+        Campo c;
+        c.y = linha.mid(7, 4).toInt();
+        c.x = linha.mid(11, 4).toInt();
+        const QString resto = linha.mid(15);
+        if (linha.at(1) == QLatin1Char('X')) {
+            c.tipo = resto.startsWith(QLatin1Char('b')) ? QStringLiteral("caixa") : QStringLiteral("linha");
+            c.largura = resto.mid(1, 4).toInt();
+            if (c.tipo == QLatin1String("caixa")) {
+                c.altura = resto.mid(5, 4).toInt();
+                c.espessura = resto.mid(9, 4).toInt();
+            } else {
+                c.espessura = resto.mid(5, 4).toInt();
+            }
+        } else if (linha.at(1).isDigit()) {
+            c.tipo = QStringLiteral("texto");
+            c.fonte = linha.mid(1, 1);
+            c.largura = linha.mid(2, 1).toInt();
+            c.altura = linha.mid(3, 1).toInt();
+            c.dados = resto;
+        } else {
+            c.tipo = QStringLiteral("barras");
+            c.simbologia = linha.mid(1, 1);
+            c.largura = linha.mid(3, 1).toInt();
+            c.altura = linha.mid(4, 3).toInt();
+            c.dados = resto;
+        }
+        campos << c;
+    }
+    return campos;
+}
+
+void confere(const QList<Campo>& c, const QStringList& simbologias, const QString& fonte, const QString& descricao)
+{
+    QCOMPARE(c.size(), 5);
+    QCOMPARE(c[0].tipo, QStringLiteral("texto"));
+    QCOMPARE(c[0].x, 30);
+    QCOMPARE(c[0].y, 20);
+    QCOMPARE(c[0].fonte, fonte);
+    QCOMPARE(c[0].dados, descricao);
+    QCOMPARE(c[1].tipo, QStringLiteral("barras"));
+    QCOMPARE(c[1].simbologia, simbologias.at(0));
+    QCOMPARE(c[1].dados, QStringLiteral("7891234567895"));
+    QCOMPARE(c[1].x, 30);
+    QCOMPARE(c[1].y, 60);
+    QCOMPARE(c[2].tipo, QStringLiteral("barras"));
+    QCOMPARE(c[2].simbologia, simbologias.at(1));
+    QCOMPARE(c[2].dados, QStringLiteral("ABC-123"));
+    QCOMPARE(c[2].y, 140);
+    QCOMPARE(c[3].tipo, QStringLiteral("caixa"));
+    QCOMPARE(c[3].x, 5);
+    QCOMPARE(c[3].y, 5);
+    QCOMPARE(c[3].largura, 400);
+    QCOMPARE(c[3].altura, 200);
+    QCOMPARE(c[3].espessura, 3);
+    QCOMPARE(c[4].tipo, QStringLiteral("linha"));
+    QCOMPARE(c[4].x, 10);
+    QCOMPARE(c[4].y, 120);
+    QCOMPARE(c[4].largura, 380);
+    QCOMPARE(c[4].espessura, 2);
+}
+
+LayoutEtiqueta layout(int modelo, int unidade)
+{
+    return LayoutEtiqueta(QVariantMap{{"codigo", 1}, {"ETQ_Modelo", modelo}, {"ETQ_Unidade", unidade},
+                                      {"ETQ_Impressao_por_Script", false}, {"ETQ_Temperatura", 10},
+                                      {"ETQ_Velocidade", 3}, {"ETQ_DPI", 0}});
+}
+
+} // namespace
+
+class TstLinguagensEtiqueta : public QObject {
+    Q_OBJECT
+private slots:
+    void zpl();
+    void epl2();
+    void pplb();
+    void ppla();
+    void unidades_em_pontos();
+    void tipos_sem_equivalente();
+};
+
+void TstLinguagensEtiqueta::zpl()
+{
+    // ZPL II takes the font as its text.
+    const QByteArray fluxo = escreve_etiqueta(layout(3, 2), layout_padrao("D"), valores_padrao(), 3);
+    QVERIFY(fluxo.startsWith("^XA\r\n"));
+    QVERIFY(fluxo.contains("^PQ3\r\n^XZ\r\n"));
+    QVERIFY(fluxo.contains("^BY2,2.0,50^BEN,50,Y,N^FD7891234567895^FS"));
+    const QList<Campo> c = le_zpl(fluxo);
+    confere(c, {"BE", "BC"}, "D", QStringLiteral("ARROZ \"TIPO 1\" 5^KG"));
+    QCOMPARE(c[0].altura, 18);  // font D, vertical multiplier 1
+    QCOMPARE(c[0].largura, 20); // horizontal multiplier 2
+    confere_referencia(fluxo, QStringLiteral("zpl.txt"));
+}
+
+void TstLinguagensEtiqueta::epl2()
+{
+    const QByteArray fluxo = escreve_etiqueta(layout(4, 2), layout_padrao("4"), valores_padrao(), 2);
+    QVERIFY(fluxo.contains("\r\nN\r\n"));
+    QVERIFY(fluxo.endsWith("P2\r\n"));
+    const QList<Campo> c = le_epl(fluxo);
+    confere(c, {"E30", "1"}, "4", QStringLiteral("ARROZ \"TIPO 1\" 5^KG"));
+    QCOMPARE(c[0].largura, 2);
+    QCOMPARE(c[1].altura, 50);
+    confere_referencia(fluxo, QStringLiteral("epl2.txt"));
+}
+
+void TstLinguagensEtiqueta::pplb()
+{
+    const QByteArray fluxo = escreve_etiqueta(layout(2, 2), layout_padrao("3"), valores_padrao(), 1);
+    const QList<Campo> c = le_epl(fluxo);
+    confere(c, {"E30", "1"}, "3", QStringLiteral("ARROZ \"TIPO 1\" 5^KG"));
+    confere_referencia(fluxo, QStringLiteral("pplb.txt"));
+}
+
+void TstLinguagensEtiqueta::ppla()
+{
+    // Tenths of a millimetre: the layout's numbers go out unchanged.
+    const QByteArray fluxo = escreve_etiqueta(layout(1, 3), layout_padrao("2"), valores_padrao(), 12);
+    QVERIFY(fluxo.startsWith("\x02m\r\n"));
+    QVERIFY(fluxo.contains("\x02L\r\nD11\r\n"));
+    QVERIFY(fluxo.endsWith("Q0012\r\nE\r\n"));
+    confere(le_ppla(fluxo), {"F", "e"}, "2", QStringLiteral("ARROZ \"TIPO 1\" 5^KG"));
+    confere_referencia(fluxo, QStringLiteral("ppla.txt"));
+
+    // PPLA takes the font as a number: 1 when the field is empty.
+    const QList<Campo> vazio = le_ppla(escreve_etiqueta(layout(1, 3), layout_padrao(""), valores_padrao(), 1));
+    QCOMPARE(vazio.value(0).fonte, QStringLiteral("1"));
+}
+
+void TstLinguagensEtiqueta::unidades_em_pontos()
+{
+    // 10 mm at 203 dpi is 80 dots; at 300 dpi 118.
+    QList<ElementoEtiqueta> um{texto(10, 25, "X")};
+    QList<Campo> c = le_zpl(escreve_etiqueta(layout(3, 0), um, {}, 1));
+    QCOMPARE(c.value(0).y, 80);
+    QCOMPARE(c.value(0).x, 200);
+    LayoutEtiqueta l300 = layout(4, 0);
+    l300.define("ETQ_DPI", 1);
+    c = le_epl(escreve_etiqueta(l300, um, {}, 1));
+    QCOMPARE(c.value(0).y, 118);
+    // PPLA in millimetres: tenths of a millimetre.
+    c = le_ppla(escreve_etiqueta(layout(1, 0), um, {}, 1));
+    QCOMPARE(c.value(0).y, 100);
+    QCOMPARE(c.value(0).x, 250);
+}
+
+void TstLinguagensEtiqueta::tipos_sem_equivalente()
+{
+    // Code 11 has no EPL2 selector: the element is left out, the rest prints.
+    QList<ElementoEtiqueta> e{do_produto(1, 1, 1, "ref", 0, {{"TipoBarras", 10}}), texto(2, 2, "OK")};
+    const QList<Campo> c = le_epl(escreve_etiqueta(layout(4, 2), e, produto({{"ref", "123"}}), 1));
+    QCOMPARE(c.size(), 1);
+    QCOMPARE(c[0].dados, QStringLiteral("OK"));
+    // ZPL has it (^B1).
+    QVERIFY(escreve_etiqueta(layout(3, 2), e, produto({{"ref", "123"}}), 1).contains("^B1N,N,"));
+}
+
+QTEST_GUILESS_MAIN(TstLinguagensEtiqueta)
+#include "tst_linguagens_etiqueta.moc"
