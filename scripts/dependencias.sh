@@ -6,6 +6,7 @@ PACOTES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev
   libsqlite3-dev libpq-dev libsodium-dev libzint-dev libcups2-dev
+  libxlsxwriter-dev libzip-dev
   cups-daemon cups-client
   postgresql postgresql-client
   poppler-utils xvfb xauth fonts-dejavu-core libcap2-bin

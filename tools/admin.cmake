@@ -23,6 +23,11 @@ add_executable(cadastros-admin admin/main.cpp)
 target_link_libraries(cadastros-admin PRIVATE cad_demo cad_servicos)
 # The README runs it as build/tools/admin/cadastros-admin.
 set_target_properties(cadastros-admin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/admin)
+# The spreadsheet import of clients ("importa-planilha"), when built.
+if(TARGET cad_planilhas)
+  target_link_libraries(cadastros-admin PRIVATE cad_planilhas)
+  target_compile_definitions(cadastros-admin PRIVATE CAD_TEM_PLANILHAS)
+endif()
 # The label and scale commands, when the labels subsystem is built.
 if(TARGET cad_etiquetas)
   target_sources(cadastros-admin PRIVATE admin/etiquetas_admin.cpp)

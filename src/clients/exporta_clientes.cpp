@@ -1,7 +1,9 @@
 // CSV export of the client grid (see exporta_clientes.h).
 #include "clients/exporta_clientes.h"
 
+#include "services/exporta_csv_grade.h"
 #include "services/texto_1252.h"
+#include "comum/erros.h"
 #include "comum/interacao.h"
 
 #include <QFile>
@@ -13,9 +15,19 @@ void exporta_grade_clientes(QTableView* grade)
 {
     const QString nome = interacao().escolhe_caminho(
         Interacao::Escolha::SalvarArquivo, QStringLiteral("Exportar CSV"),
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Arquivos CSV (*.CSV)"));
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Arquivos CSV (*.CSV);;Planilha do Excel (*.xlsx)"));
     if (nome.isEmpty())
         return;
+    if (nome_pede_xlsx(nome)) {
+        try {
+            grava_xlsx_grade(*grade, nome);
+        } catch (const ErroArquivo&) {
+            recusa(QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(" !"));
+            return;
+        }
+        alerta(QStringLiteral("Os dados foram exportados para ") + nome, 0);
+        return;
+    }
     const QString arquivo = nome + QStringLiteral(".csv");
     QAbstractItemModel* modelo = grade->model();
     const QHeaderView* cab = grade->horizontalHeader();

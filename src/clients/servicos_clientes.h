@@ -37,6 +37,8 @@ struct ServicosClientes {
     // list's page holds its grid as "dbgridimagens". Unset or null: the page
     // stays empty.
     std::function<QWidget*(QWidget* pai, bool editor)> cria_pagina_imagens;
+    // The spreadsheet import window, from the utilities; unset: its button is hidden.
+    std::function<void(QWidget* pai)> importa_planilha;
 };
 
 // The functions in force (the real services until a test replaces them).

@@ -2,6 +2,7 @@
 #include "clients/uutilcli.h"
 
 #include "clients/relatorios_clientes_ui.h"
+#include "clients/servicos_clientes.h"
 #include "clients/ufiltrocli.h"
 #include "shell/convencoes.h"
 #include "comum/interacao.h"
@@ -33,7 +34,13 @@ Tfrmutilcli::Tfrmutilcli(QWidget* pai) : QDialog(pai)
     btlistagem = cria("btlistagem", QStringLiteral("F5 - Listagem"));
     btcartao = cria("btcartao", QStringLiteral("F9 - Cartão fidelidade"));
     btendereco = cria("btendereco", QStringLiteral("Imprimir endereço para correspondências"));
+    btimporta = cria("btimporta", QStringLiteral("Importar planilha (Excel / CSV)"));
+    btimporta->setVisible(bool(servicos_clientes().importa_planilha));
     btcancela = cria("btcancela", QStringLiteral("ESC - Voltar"));
+    connect(btimporta, &QPushButton::clicked, this, [this] {
+        if (servicos_clientes().importa_planilha)
+            servicos_clientes().importa_planilha(this);
+    });
 
     connect(btfiltro, &QPushButton::clicked, this, [this] {
         Tfrmfiltro filtro(this);

@@ -9,5 +9,5 @@ class Tfrmutilcli : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmutilcli(QWidget* pai = nullptr);
-    QPushButton *btfiltro, *btlistagem, *btcartao, *btendereco, *btcancela;
+    QPushButton *btfiltro, *btlistagem, *btcartao, *btendereco, *btimporta, *btcancela;
 };

@@ -19,5 +19,7 @@ add_library(cad_dados STATIC
   cursor_selecao.cpp
   avisos.cpp
   municipios.cpp
+  auditoria.cpp
+  auditoria_sql.cpp
 )
 target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)

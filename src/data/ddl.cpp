@@ -1,5 +1,6 @@
 // DDL generation: one description, two engines.
 #include "data/ddl.h"
+#include "data/auditoria.h"
 #include "data/banco.h"
 #include "data/dialeto.h"
 
@@ -51,6 +52,8 @@ void cria_esquema(Banco& banco, const QList<DefTabela>& tabelas)
     for (const DefTabela& t : tabelas)
         for (const QString& s : ddl_tabela(d, t))
             banco.executa(s);
+    for (const QString& s : ddl_auditoria(d, tabelas))
+        banco.executa(s);
     banco.executa(QStringLiteral("create table esquema_versao (versao integer not null)"));
     banco.executa(QStringLiteral("insert into esquema_versao (versao) values (?)"), {versao_esquema()});
     tr.confirma();

@@ -79,6 +79,14 @@ public:
     virtual double custo_teste_linha() const = 0;
     // Sets up a freshly opened connection (pragmas, helper functions).
     virtual void prepara_conexao(QSqlDatabase& db) const = 0;
+    // The record of changes (auditoria.h): helpers created once, the
+    // triggers of one table over the fields followed, and the workstation
+    // and operator handed to a connection.
+    virtual QStringList ddl_preparo_auditoria() const = 0;
+    virtual QStringList ddl_auditoria(const DefTabela& tabela, const QStringList& campos,
+                                      const QStringList& senhas) const = 0;
+    virtual void aplica_sessao_auditoria(QSqlDatabase& db, const QString& estacao,
+                                         const QString& operador) const = 0;
 
     // Schema check. A query giving (tabela, coluna) for every column of
     // every table of the database, names in lower case.

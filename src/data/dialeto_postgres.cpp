@@ -1,9 +1,12 @@
 // The PostgreSQL dialect: types, quoting, the word index as a GIN index over
 // the folded words of a field, and the helper functions every database has.
 #include "data/dialeto.h"
+#include "data/auditoria.h"
+#include "data/auditoria_sql.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDateTime>
 
 namespace {
 
@@ -227,12 +230,32 @@ public:
     // answer at once.
     bool estima_pelo_plano() const override { return true; }
 
+    QStringList ddl_preparo_auditoria() const override { return ddl_preparo_auditoria_postgres(); }
+    QStringList ddl_auditoria(const DefTabela& t, const QStringList& campos,
+                              const QStringList& senhas) const override
+    {
+        return ddl_auditoria_postgres(*this, t, campos, senhas);
+    }
+    // The triggers read the connection's settings cad.estacao, cad.operador and cad.fuso
+    // (the workstation's offset from UTC in seconds: records carry its clock).
+    void aplica_sessao_auditoria(QSqlDatabase& db, const QString& estacao, const QString& operador) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select set_config('cad.estacao', ?, false), set_config('cad.operador', ?, false), "
+                                 "set_config('cad.fuso', ?, false)"));
+        q.addBindValue(estacao);
+        q.addBindValue(operador);
+        q.addBindValue(QString::number(QDateTime::currentDateTime().offsetFromUtc()));
+        q.exec();
+    }
+
     void prepara_conexao(QSqlDatabase& db) const override
     {
         // Compiling a large statement to machine code costs hundreds of
         // milliseconds, more than an interactive list's statements run.
         QSqlQuery q(db);
         q.exec(QStringLiteral("set jit = off"));
+        ::aplica_sessao_auditoria(*this, db);
     }
 
     QStringList ddl_avisos(const DefTabela& t) const override

@@ -1,6 +1,7 @@
 // The SQLite dialect: types, quoting, the FTS5 word index kept in step by
 // triggers, and the helper functions registered on every connection.
 #include "data/dialeto.h"
+#include "data/auditoria_sql.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -268,6 +269,15 @@ public:
     double custo_teste_linha() const override { return 1.5; }
     bool estima_pelo_plano() const override { return false; }
 
+    QStringList ddl_preparo_auditoria() const override { return {}; }
+    QStringList ddl_auditoria(const DefTabela& t, const QStringList& campos,
+                              const QStringList& senhas) const override
+    {
+        return ddl_auditoria_sqlite(*this, t, campos, senhas);
+    }
+    // The triggers ask the program through cad_sessao_auditoria.
+    void aplica_sessao_auditoria(QSqlDatabase&, const QString&, const QString&) const override {}
+
     // Another computer's commit changes the file's data version; the
     // workstations poll it (the engine has no announcements).
     QString consulta_versao() const override { return QStringLiteral("pragma data_version"); }
@@ -282,6 +292,7 @@ public:
                                            nullptr, nullptr, nullptr);
                 sqlite3_create_function_v2(s, "cad_casa_palavras", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                            fn_casa_palavras, nullptr, nullptr, nullptr);
+                registra_sessao_auditoria_sqlite(s);
                 if (fts5_api* api = api_fts5(s))
                     api->xCreateFunction(api, "cad_mesma_coluna", nullptr, fn_mesma_coluna, nullptr);
             }

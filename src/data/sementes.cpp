@@ -96,6 +96,7 @@ QList<LinhaAcesso> catalogo_acessos()
         {1, "Iniciar o programa de cadastros"},
         {5, "Dados da empresa"},
         {6, "Configuração de senhas dos módulos"},
+        {7, "Auditoria das alterações"},
         {20, "Formas de pagamento"},
         {40, "Contas financeiras e boletos"},
         {100, "Clientes: abrir a lista e excluir no cadastro"},

@@ -25,6 +25,9 @@ struct ServicosFiscal {
     // The city search, limited to the cities with exactly that name (empty:
     // every city): the city current when it closes.
     std::function<std::optional<CidadeEscolhida>(QWidget* pai, const QString& nome)> busca_cidade;
+    // The record of changes ("Auditoria"), opened from the company window;
+    // empty: its button is hidden.
+    std::function<void(QWidget* pai)> abre_auditoria;
 };
 
 ServicosFiscal& servicos_fiscal();

@@ -171,7 +171,9 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     btfrente = botao_fiscal(this, "btfrente", QStringLiteral("F2 - Imagem de Fundo"));
     btlogo = botao_fiscal(this, "btlogo", QStringLiteral("F3 - Logotipo"));
     btcartao = botao_fiscal(this, "btcartao", QStringLiteral("Imprimir cartão pré venda"));
-    for (auto* x : {btfrente, btlogo, btcartao})
+    btauditoria = botao_fiscal(this, "btauditoria", QStringLiteral("Auditoria"));
+    btauditoria->setVisible(bool(servicos_fiscal().abre_auditoria));
+    for (auto* x : {btfrente, btlogo, btcartao, btauditoria})
         b->addWidget(x);
     b->addStretch();
     b->addWidget(btsalvar);
@@ -191,6 +193,10 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     connect(btfrente, &QPushButton::clicked, this, &Tfrmconfigdados::imagem_fundo);
     connect(btlogo, &QPushButton::clicked, this, &Tfrmconfigdados::logotipo);
     connect(btcartao, &QPushButton::clicked, this, [] { imprime_cartoes()(); });
+    connect(btauditoria, &QPushButton::clicked, this, [this] {
+        if (servicos_fiscal().abre_auditoria)
+            servicos_fiscal().abre_auditoria(this);
+    });
     connect(btcidade, &QPushButton::clicked, this, &Tfrmconfigdados::busca_cidade);
     connect(btresponsavel, &QPushButton::clicked, this, &Tfrmconfigdados::busca_responsavel);
     aplica_convencoes(this);

@@ -20,7 +20,7 @@ public:
         *edtbairro, *edtcidade, *edtuf, *edtcep, *edtfone, *edtemail, *edtpagina, *edtjuros, *edtmora, *edtmulta,
         *edttolerancia, *edtcodigo, *edtnome;
     QComboBox *cbtipo, *cbcccompra, *cbccvenda, *cbcccaixa, *cbccdespesas, *cbccfinanceiras, *cbsangria;
-    QPushButton *btsalvar, *btcancelar, *btfrente, *btlogo, *btcartao, *btcidade, *btresponsavel;
+    QPushButton *btsalvar, *btcancelar, *btfrente, *btlogo, *btcartao, *btcidade, *btresponsavel, *btauditoria;
 
     // How the card sheet is shown (the program: the report preview).
     static std::function<void()>& imprime_cartoes();

@@ -25,10 +25,13 @@ add_library(cad_servicos STATIC
   ${CMAKE_CURRENT_LIST_DIR}/provedores_consulta.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cache_consultas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cadeia_consultas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/planilha_xlsx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/le_planilha.cpp
 )
 # cad_dados is declared after this folder; the generator expression links it
 # once it exists.
 target_link_libraries(cad_servicos PUBLIC Qt6::Core Qt6::Network Qt6::Sql cad_comum cad_protocolo
+  PkgConfig::XLSXWRITER PkgConfig::LIBZIP
   $<TARGET_NAME_IF_EXISTS:cad_validacao> $<TARGET_NAME_IF_EXISTS:cad_dados>)
 
 # cad_servicos_ui: the public-registry lookup windows and the CSV export of a

@@ -1,5 +1,6 @@
 #include "shell/inicio.h"
 
+#include "data/auditoria.h"
 #include "data/banco.h"
 #include "data/dialeto.h"
 #include "data/sementes.h"
@@ -9,6 +10,7 @@
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
+#include "comum/rede.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +126,8 @@ ResultadoInicio executa_inicio(const QString& titulo_base, const OperacoesInicio
         return r;
     }
     op.quementrou = op.quem;
+    // Every change from now on is recorded with this workstation and operator.
+    define_sessao_auditoria(nome_computador(), QStringLiteral("%1 - %2").arg(op.quem).arg(op.nomequem));
     dm().path();
 
     // 8. The version in the caption.

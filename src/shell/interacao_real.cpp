@@ -82,8 +82,16 @@ QString InteracaoReal::escolhe_caminho(Escolha tipo, const QString& titulo, cons
     switch (tipo) {
     case Escolha::AbrirArquivo:
         return QFileDialog::getOpenFileName(pai, titulo, pasta_inicial, filtro);
-    case Escolha::SalvarArquivo:
-        return QFileDialog::getSaveFileName(pai, titulo, pasta_inicial, filtro);
+    case Escolha::SalvarArquivo: {
+        QString escolhido;
+        QString nome = QFileDialog::getSaveFileName(pai, titulo, pasta_inicial, filtro, &escolhido);
+        // The workbook filter decides by the name's ending: add it when the
+        // person picked that filter and typed a bare name.
+        if (!nome.isEmpty() && escolhido.contains(QStringLiteral("*.xlsx"))
+            && !nome.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+            nome += QStringLiteral(".xlsx");
+        return nome;
+    }
     case Escolha::Imagem:
         return QFileDialog::getOpenFileName(
             pai, titulo, pasta_inicial,

@@ -26,3 +26,6 @@ add_dependencies(tst_http_hostil cadastros-pares)
 cad_teste(tst_cadeia_consultas ${CMAKE_CURRENT_LIST_DIR}/tst_cadeia_consultas.cpp LIBS cad_servicos Qt6::Network)
 target_compile_definitions(tst_cadeia_consultas PRIVATE ${PARES_DEF})
 add_dependencies(tst_cadeia_consultas cadastros-pares)
+
+cad_teste(tst_planilhas ${CMAKE_CURRENT_LIST_DIR}/tst_planilhas.cpp ${CMAKE_CURRENT_LIST_DIR}/fixturas_xlsx.cpp
+  LIBS cad_servicos_ui cad_teste_banco cad_teste_interacao PkgConfig::LIBZIP)

@@ -9,7 +9,12 @@
 #include "etiquetas_admin.h"
 #endif
 
+#include "data/auditoria.h"
+#include "comum/rede.h"
 #include "data/ddl.h"
+#ifdef CAD_TEM_PLANILHAS
+#include "planilhas/importa_clientes.h"
+#endif
 #include "data/udm.h"
 #include "services/cache_consultas.h"
 
@@ -49,6 +54,8 @@ const char* const AJUDA_GERAL =
     "  backup    faz uma cópia de segurança do banco (SQLite ou PostgreSQL)\n"
     "  restaura  restaura uma cópia de segurança num banco vazio\n"
     "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
+    "  auditoria lista as alterações registradas (--desde DATA)\n"
+    "  importa-planilha  importa clientes de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
     "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
     "  balanca   exporta os produtos marcados para a balança\n"
     "\n"
@@ -290,6 +297,77 @@ int cmd_cache(QCommandLineParser& p)
     return 0;
 }
 
+int cmd_auditoria(QCommandLineParser& p)
+{
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    FiltroAuditoria f;
+    f.limite = 0;
+    if (p.isSet("desde")) {
+        const QString t = p.value("desde");
+        QDate data = QDate::fromString(t, "dd/MM/yyyy");
+        if (!data.isValid())
+            data = QDate::fromString(t, Qt::ISODate);
+        if (!data.isValid())
+            throw ErroCadastros(QString("Data inválida: %1 (use dd/mm/aaaa).").arg(t));
+        f.desde = QDateTime(data, QTime(0, 0));
+    }
+    f.operador = p.value("operador");
+    f.tabela = p.value("tabela");
+    f.chave = p.value("chave");
+    const QList<RegistroAuditoria> lista = consulta_auditoria(*banco, f);
+    // Oldest first, as a log reads.
+    for (auto it = lista.crbegin(); it != lista.crend(); ++it)
+        escreve(QString("%1\t%2\t%3\t%4\t%5\t%6\t%7")
+                    .arg(it->momento.toString("dd/MM/yyyy hh:mm:ss"), it->estacao, it->operador, it->tabela,
+                         it->chave, it->operacao, it->resumo()));
+    escreve(QString("%1 alteração(ões).").arg(lista.size()));
+    return 0;
+}
+
+#ifdef CAD_TEM_PLANILHAS
+int cmd_importa_planilha(QCommandLineParser& p)
+{
+    if (p.value("cadastro") != "clientes")
+        throw ErroCadastros("Informe --cadastro clientes (produtos ainda não são importados de planilhas).");
+    if (!p.isSet("arquivo"))
+        throw ErroCadastros("Informe a planilha com --arquivo ARQUIVO (.xlsx ou .csv).");
+    OpcoesImportacao op;
+    op.arquivo = p.value("arquivo");
+    op.folha = p.isSet("folha") ? p.value("folha").toInt() - 1 : 0;
+    const QString por = p.isSet("identifica") ? p.value("identifica") : QString("documento");
+    if (por != "codigo" && por != "documento")
+        throw ErroCadastros("--identifica aceita codigo ou documento.");
+    op.por = por == "codigo" ? IdentificaCliente::Codigo : IdentificaCliente::Documento;
+    op.atualiza_existentes = p.isSet("atualiza");
+    op.ignora_recusadas = p.isSet("ignora-recusadas");
+    for (const QString& par : p.values("coluna")) {
+        const int igual = par.indexOf('=');
+        if (igual <= 0)
+            throw ErroCadastros(QString("--coluna espera TITULO=CAMPO: %1").arg(par));
+        op.mapa.insert(par.left(igual).trimmed(), par.mid(igual + 1).trimmed());
+    }
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    const bool simula = p.isSet("simula");
+    const ResultadoImportacao r = importa_clientes(*banco, op, simula);
+    for (int i = 0; i < r.titulos.size(); ++i)
+        escreve(QString("Coluna \"%1\" -> %2").arg(r.titulos[i], r.campos[i].isEmpty() ? QString("(ignorada)") : r.campos[i]));
+    for (const QString& l : r.relatorio())
+        escreve(l);
+    if (simula) {
+        escreve("Simulação: nada foi gravado.");
+        return r.recusados > 0 ? 3 : 0;
+    }
+    if (!r.gravou) {
+        escreve("Há linhas recusadas: nada foi gravado (use --ignora-recusadas para gravar as demais).");
+        return 3;
+    }
+    escreve("Importação gravada.");
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -302,6 +380,8 @@ int main(int argc, char** argv)
         return args.size() < 2 ? 1 : 0;
     }
     const QString comando = args.takeAt(1);
+    // Changes made by the tool are recorded under its own name.
+    define_sessao_auditoria(nome_computador(), QStringLiteral("cadastros-admin"));
 
     QCommandLineParser p;
     p.addHelpOption();
@@ -413,6 +493,36 @@ int main(int argc, char** argv)
         p.addOption({"limpa", "Remove todas as respostas guardadas."});
         p.addOption({"pasta", "Pasta de trabalho (padrão: a pasta atual).", "PASTA"});
         executa = cmd_cache;
+    } else if (comando == "auditoria") {
+        p.setApplicationDescription("Lista as alterações registradas nas tabelas de cadastro, da mais antiga "
+                                    "para a mais nova: quando, estação, operador, tabela, chave, operação e "
+                                    "campos alterados (senhas aparecem só como alteradas).");
+        opcoes_banco(p);
+        p.addOption({"desde", "Só as alterações a partir desta data (dd/mm/aaaa).", "DATA"});
+        p.addOption({"operador", "Só as do operador (parte do nome).", "NOME"});
+        p.addOption({"tabela", "Só as desta tabela.", "TABELA"});
+        p.addOption({"chave", "Só as desta chave (com a tabela).", "CHAVE"});
+        executa = cmd_auditoria;
+#ifdef CAD_TEM_PLANILHAS
+    } else if (comando == "importa-planilha") {
+        p.setApplicationDescription(
+            "Importa clientes de uma planilha (.xlsx ou .csv). A primeira linha dá os títulos das colunas, "
+            "ligados aos campos pelo nome ou título do campo (ou por --coluna). Com --simula mostra linha a "
+            "linha o que seria incluído, atualizado, ignorado ou recusado, sem gravar. A gravação é uma só "
+            "transação e não grava nada quando alguma linha é recusada, salvo com --ignora-recusadas.");
+        opcoes_banco(p);
+        p.addOption({"cadastro", "clientes.", "CADASTRO", "clientes"});
+        p.addOption({"arquivo", "Planilha .xlsx ou arquivo .csv.", "ARQUIVO"});
+        p.addOption({"folha", "Folha da planilha (1 = a primeira).", "N"});
+        p.addOption({"identifica", "O que identifica um cliente já cadastrado: codigo ou documento (CPF/CNPJ).",
+                     "COMO"});
+        p.addOption({"atualiza", "Atualiza os clientes já cadastrados (sem esta opção eles são ignorados)."});
+        p.addOption({"ignora-recusadas", "Grava as demais linhas mesmo com linhas recusadas."});
+        p.addOption({"coluna", "Liga uma coluna a um campo: TITULO=CAMPO (CAMPO vazio ignora a coluna).",
+                     "TITULO=CAMPO"});
+        p.addOption({"simula", "Só confere e relata; nada é gravado."});
+        executa = cmd_importa_planilha;
+#endif
 #ifdef CAD_ADMIN_ETIQUETAS
     } else if (comando_etiquetas(comando, p, executa)) {
 #endif

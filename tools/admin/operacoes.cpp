@@ -1,6 +1,7 @@
 // cadastros-admin operations: databases, schema, seeds, working folders,
 // CSV imports.
 #include "operacoes.h"
+#include "data/auditoria.h"
 
 #include "data/ddl.h"
 #include "data/dialeto.h"
@@ -210,6 +211,13 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                  if (tabela_avisada(t.nome))
                      for (const QString& s : d.ddl_avisos(t))
                          banco.executa(s);
+         }},
+        // 4: the record of changes (table `auditoria` and the triggers of
+        // the registry tables).
+        {4,
+         [](Banco& banco) {
+             for (const QString& s : ddl_auditoria(banco.dialeto(), tabelas_dados()))
+                 banco.executa(s);
          }},
     };
     return lista;

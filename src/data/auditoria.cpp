@@ -1,0 +1,214 @@
+#include "data/auditoria.h"
+
+#include "data/banco.h"
+#include "data/dialeto.h"
+#include "data/esquema.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QMutex>
+#include <QSqlDatabase>
+
+namespace
+{
+QMutex trava_sessao;
+QString estacao_;
+QString operador_;
+
+QString texto_json(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return QString();
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::String: return v.toString();
+    default: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    }
+}
+} // namespace
+
+const QStringList& tabelas_auditadas()
+{
+    static const QStringList lista = {
+        QStringLiteral("cliente"),  QStringLiteral("cliente1"), QStringLiteral("cliente2"),
+        QStringLiteral("produtos"), QStringLiteral("prod1"),    QStringLiteral("prod2"),
+        QStringLiteral("prod3"),    QStringLiteral("prod4"),    QStringLiteral("prod8"),
+        QStringLiteral("ofertas"),  QStringLiteral("atalhos"),  QStringLiteral("grupos"),
+        QStringLiteral("servicos"), QStringLiteral("classemo"), QStringLiteral("funcion"),
+        QStringLiteral("funcion1"), QStringLiteral("acessos"),  QStringLiteral("formas"),
+        QStringLiteral("desdobra"), QStringLiteral("contas"),   QStringLiteral("cc"),
+        QStringLiteral("cf"),       QStringLiteral("cfop"),     QStringLiteral("cest"),
+        QStringLiteral("anp"),      QStringLiteral("sistema"),  QStringLiteral("confignf"),
+    };
+    return lista;
+}
+
+QStringList campos_auditados(const DefTabela& t)
+{
+    QStringList r;
+    for (const DefCampo& c : t.campos) {
+        const QString n = c.nome.toLower();
+        // The sequence counters move at every new code: not a change anybody made.
+        if (t.nome.compare(QLatin1String("sistema"), Qt::CaseInsensitive) == 0
+            && n.endsWith(QLatin1String("_numero_sequencial")))
+            continue;
+        if (c.tipo == TipoCampo::Grafico)
+            continue;  // pictures: too large to copy into the record
+        r << n;
+    }
+    return r;
+}
+
+bool campo_senha(const QString& campo) { return campo.contains(QLatin1String("senha"), Qt::CaseInsensitive); }
+
+void define_sessao_auditoria(const QString& estacao, const QString& operador)
+{
+    {
+        QMutexLocker l(&trava_sessao);
+        estacao_ = estacao;
+        operador_ = operador;
+    }
+    // The connections already open carry the new identity too.
+    for (const QString& nome : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isOpen() && db.driverName() == QLatin1String("QPSQL"))
+            aplica_sessao_auditoria(*cria_dialeto_postgres(), db);
+    }
+}
+
+QString estacao_auditoria()
+{
+    QMutexLocker l(&trava_sessao);
+    return estacao_;
+}
+
+QString operador_auditoria()
+{
+    QMutexLocker l(&trava_sessao);
+    return operador_;
+}
+
+void aplica_sessao_auditoria(const Dialeto& dialeto, QSqlDatabase& db)
+{
+    dialeto.aplica_sessao_auditoria(db, estacao_auditoria(), operador_auditoria());
+}
+
+QStringList ddl_auditoria(const Dialeto& d, const QList<DefTabela>& tabelas)
+{
+    QList<const DefTabela*> seguidas;
+    for (const DefTabela& t : tabelas)
+        if (!t.local && tabelas_auditadas().contains(t.nome.toLower()))
+            seguidas << &t;
+    if (seguidas.isEmpty())
+        return {};
+    QStringList r;
+    r << QStringLiteral("create table if not exists auditoria (%1, momento %2, estacao varchar(40), "
+                        "operador varchar(60), tabela varchar(30), chave varchar(120), operacao char(1), "
+                        "campos text)")
+             .arg(d.coluna_chave_linha(), d.tipo_sql(TipoCampo::DataHora, 0));
+    r << QStringLiteral("create index if not exists auditoria_momento on auditoria (momento)");
+    r << QStringLiteral("create index if not exists auditoria_tabela on auditoria (tabela, chave)");
+    r << QStringLiteral("create index if not exists auditoria_operador on auditoria (operador)");
+    r << d.ddl_preparo_auditoria();
+    for (const DefTabela* t : seguidas) {
+        const QStringList campos = campos_auditados(*t);
+        QStringList senhas;
+        for (const QString& c : campos)
+            if (campo_senha(c))
+                senhas << c;
+        r << d.ddl_auditoria(*t, campos, senhas);
+    }
+    return r;
+}
+
+QList<CampoAlterado> campos_de_json(const QString& json)
+{
+    QList<CampoAlterado> r;
+    const QJsonArray lista = QJsonDocument::fromJson(json.toUtf8()).array();
+    for (const QJsonValue& item : lista) {
+        const QJsonArray a = item.toArray();
+        if (a.isEmpty())
+            continue;
+        CampoAlterado c;
+        c.campo = a.at(0).toString();
+        c.senha = a.size() == 1;
+        if (!c.senha) {
+            c.antes = texto_json(a.at(1));
+            c.depois = texto_json(a.at(2));
+        }
+        r << c;
+    }
+    return r;
+}
+
+QString RegistroAuditoria::resumo() const
+{
+    QStringList partes;
+    for (const CampoAlterado& c : campos) {
+        if (c.senha)
+            partes << c.campo + QStringLiteral(": alterada");
+        else if (operacao == QStringLiteral("Inclusão"))
+            partes << c.campo + QStringLiteral(": ") + c.depois;
+        else if (operacao == QStringLiteral("Exclusão"))
+            partes << c.campo + QStringLiteral(": ") + c.antes;
+        else
+            partes << c.campo + QStringLiteral(": ") + c.antes + QStringLiteral(" → ") + c.depois;
+    }
+    return partes.join(QStringLiteral("; "));
+}
+
+QList<RegistroAuditoria> consulta_auditoria(Banco& banco, const FiltroAuditoria& f)
+{
+    QStringList condicoes;
+    QVariantList valores;
+    if (f.desde.isValid()) {
+        condicoes << QStringLiteral("momento >= ?");
+        valores << f.desde;
+    }
+    if (f.ate.isValid()) {
+        condicoes << QStringLiteral("momento <= ?");
+        valores << f.ate;
+    }
+    if (!f.operador.isEmpty()) {
+        condicoes << banco.dialeto().condicao_contem(QStringLiteral("operador"), f.operador, valores);
+    }
+    if (!f.tabela.isEmpty()) {
+        condicoes << QStringLiteral("tabela = ?");
+        valores << f.tabela.toLower();
+    }
+    if (!f.chave.isEmpty()) {
+        condicoes << QStringLiteral("chave = ?");
+        valores << f.chave;
+    }
+    QString sql = QStringLiteral("select rowkey, momento, estacao, operador, tabela, chave, operacao, campos "
+                                 "from auditoria");
+    if (!condicoes.isEmpty())
+        sql += QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" order by rowkey desc");
+    if (f.limite > 0)
+        sql += QStringLiteral(" limit %1").arg(f.limite);
+    QList<RegistroAuditoria> r;
+    for (const QVariantMap& l : banco.consulta(sql, valores)) {
+        RegistroAuditoria a;
+        a.id = l.value(QStringLiteral("rowkey")).toLongLong();
+        const QVariant m = l.value(QStringLiteral("momento"));
+        a.momento = m.typeId() == QMetaType::QDateTime ? m.toDateTime()
+                                                       : QDateTime::fromString(m.toString().left(19), Qt::ISODate);
+        a.estacao = l.value(QStringLiteral("estacao")).toString();
+        a.operador = l.value(QStringLiteral("operador")).toString();
+        a.tabela = l.value(QStringLiteral("tabela")).toString();
+        a.chave = l.value(QStringLiteral("chave")).toString();
+        const QString op = l.value(QStringLiteral("operacao")).toString().trimmed();
+        a.operacao = op == QLatin1String("I")   ? QStringLiteral("Inclusão")
+                     : op == QLatin1String("D") ? QStringLiteral("Exclusão")
+                                                : QStringLiteral("Alteração");
+        a.campos = campos_de_json(l.value(QStringLiteral("campos")).toString());
+        r << a;
+    }
+    return r;
+}

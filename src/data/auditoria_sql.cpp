@@ -1,0 +1,183 @@
+// The audit triggers in each engine's SQL, generated from the schema
+// description. Both write the same record: when, workstation, operator,
+// table, key, kind of change and the changed fields as a JSON list of
+// [field, before, after] ([field] alone for a password field).
+#include "data/auditoria_sql.h"
+
+#include "data/auditoria.h"
+#include "data/dialeto.h"
+#include "data/esquema.h"
+
+#include <QMutex>
+
+#include <sqlite3.h>
+
+namespace
+{
+QString literal(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return u'\'' + r + u'\'';
+}
+
+// SQLite: the key of the row as text, its key fields joined by "/".
+QString chave_sqlite(const Dialeto& d, const DefTabela& t, const QString& linha)
+{
+    if (t.chave.isEmpty())
+        return QStringLiteral("cast(%1.rowkey as text)").arg(linha);
+    QStringList partes;
+    for (const QString& c : t.chave)
+        partes << QStringLiteral("coalesce(cast(%1.%2 as text), '')").arg(linha, d.identificador(c));
+    return partes.join(QStringLiteral(" || '/' || "));
+}
+
+// SQLite: the JSON list of the fields that pass the test.
+QString lista_sqlite(const Dialeto& d, const QStringList& campos, const QStringList& senhas,
+                     const QString& operacao)
+{
+    QStringList termos;
+    for (const QString& c : campos) {
+        const QString id = d.identificador(c);
+        const QString o = QStringLiteral("old.") + id, n = QStringLiteral("new.") + id;
+        QString teste, valor;
+        if (operacao == QLatin1String("I")) {
+            teste = n + QStringLiteral(" is not null");
+            valor = senhas.contains(c) ? QStringLiteral("json_array(%1)").arg(literal(c))
+                                       : QStringLiteral("json_array(%1, null, %2)").arg(literal(c), n);
+        } else if (operacao == QLatin1String("D")) {
+            teste = o + QStringLiteral(" is not null");
+            valor = senhas.contains(c) ? QStringLiteral("json_array(%1)").arg(literal(c))
+                                       : QStringLiteral("json_array(%1, %2, null)").arg(literal(c), o);
+        } else {
+            teste = o + QStringLiteral(" is not ") + n;
+            valor = senhas.contains(c) ? QStringLiteral("json_array(%1)").arg(literal(c))
+                                       : QStringLiteral("json_array(%1, %2, %3)").arg(literal(c), o, n);
+        }
+        termos << QStringLiteral("select %1 as v where %2").arg(valor, teste);
+    }
+    return QStringLiteral("(select json_group_array(json(v)) from (%1))").arg(termos.join(QStringLiteral(" union all ")));
+}
+
+QMutex trava;
+} // namespace
+
+QStringList ddl_auditoria_sqlite(const Dialeto& d, const DefTabela& t, const QStringList& campos,
+                                 const QStringList& senhas)
+{
+    QStringList r;
+    const QString tab = d.identificador(t.nome);
+    const QString base = QStringLiteral("aud_") + t.nome.toLower();
+    QStringList diferentes;
+    for (const QString& c : campos)
+        diferentes << QStringLiteral("old.%1 is not new.%1").arg(d.identificador(c));
+    const struct {
+        QString sufixo, evento, operacao, linha, quando;
+    } gatilhos[] = {
+        {QStringLiteral("_i"), QStringLiteral("insert"), QStringLiteral("I"), QStringLiteral("new"), QString()},
+        {QStringLiteral("_u"), QStringLiteral("update"), QStringLiteral("U"), QStringLiteral("new"),
+         QStringLiteral(" when ") + diferentes.join(QStringLiteral(" or "))},
+        {QStringLiteral("_d"), QStringLiteral("delete"), QStringLiteral("D"), QStringLiteral("old"), QString()},
+    };
+    for (const auto& g : gatilhos) {
+        r << QStringLiteral("drop trigger if exists %1%2").arg(base, g.sufixo);
+        r << QStringLiteral("create trigger %1%2 after %3 on %4%5 begin "
+                            "insert into auditoria (momento, estacao, operador, tabela, chave, operacao, campos) "
+                            "values (strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'), cad_sessao_auditoria(0), "
+                            "cad_sessao_auditoria(1), %6, %7, '%8', %9); end")
+                 .arg(base, g.sufixo, g.evento, tab, g.quando, literal(t.nome.toLower()),
+                      chave_sqlite(d, t, g.linha), g.operacao, lista_sqlite(d, campos, senhas, g.operacao));
+    }
+    return r;
+}
+
+namespace
+{
+// cad_sessao_auditoria(0) is the workstation, (1) the operator of the program.
+void fn_sessao(sqlite3_context* ctx, int n, sqlite3_value** v)
+{
+    const int qual = n > 0 ? sqlite3_value_int(v[0]) : 0;
+    const QByteArray t = (qual == 0 ? estacao_auditoria() : operador_auditoria()).toUtf8();
+    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+void registra_sessao_auditoria_sqlite(sqlite3* s)
+{
+    sqlite3_create_function_v2(s, "cad_sessao_auditoria", 1, SQLITE_UTF8, nullptr, fn_sessao, nullptr, nullptr,
+                               nullptr);
+}
+
+QStringList ddl_preparo_auditoria_postgres()
+{
+    // One function serves every table: its arguments name the key fields,
+    // the password fields and the fields followed, in declared order.
+    return {QStringLiteral(R"SQL(
+create or replace function public.cad_audita() returns trigger language plpgsql as $f$
+declare
+    antes jsonb;
+    depois jsonb;
+    campos jsonb := '[]'::jsonb;
+    chaves text[] := string_to_array(TG_ARGV[0], ',');
+    senhas text[] := string_to_array(TG_ARGV[1], ',');
+    seguidos text[] := string_to_array(TG_ARGV[2], ',');
+    k text;
+    a jsonb;
+    d jsonb;
+    chave text;
+    momento timestamp;
+begin
+    -- A copy of a whole database (migra) is nobody's change.
+    if current_setting('cad.sem_avisos', true) = 'on' then
+        return null;
+    end if;
+    if TG_OP <> 'INSERT' then antes := to_jsonb(OLD); end if;
+    if TG_OP <> 'DELETE' then depois := to_jsonb(NEW); end if;
+    foreach k in array seguidos loop
+        a := antes -> k;
+        d := depois -> k;
+        if a = 'null'::jsonb then a := null; end if;
+        if d = 'null'::jsonb then d := null; end if;
+        if a is distinct from d then
+            if k = any(senhas) then
+                campos := campos || jsonb_build_array(jsonb_build_array(k));
+            else
+                campos := campos || jsonb_build_array(jsonb_build_array(k, a, d));
+            end if;
+        end if;
+    end loop;
+    if TG_OP = 'UPDATE' and jsonb_array_length(campos) = 0 then
+        return null;
+    end if;
+    select string_agg(coalesce(coalesce(depois, antes) ->> c, ''), '/' order by o) into chave
+      from unnest(chaves) with ordinality as x(c, o);
+    -- The workstation's clock zone, as every other date the program writes.
+    if coalesce(current_setting('cad.fuso', true), '') = '' then
+        momento := localtimestamp(0);
+    else
+        momento := date_trunc('second', current_timestamp at time zone
+                   make_interval(secs => current_setting('cad.fuso', true)::double precision));
+    end if;
+    insert into auditoria (momento, estacao, operador, tabela, chave, operacao, campos)
+    values (momento, current_setting('cad.estacao', true), current_setting('cad.operador', true),
+            TG_TABLE_NAME, chave, left(TG_OP, 1), campos::text);
+    return null;
+end
+$f$)SQL")};
+}
+
+QStringList ddl_auditoria_postgres(const Dialeto& d, const DefTabela& t, const QStringList& campos,
+                                   const QStringList& senhas)
+{
+    const QString nome = QStringLiteral("aud_") + t.nome.toLower();
+    QStringList chaves;
+    for (const QString& c : t.chave)
+        chaves << c.toLower();
+    if (chaves.isEmpty())
+        chaves << QStringLiteral("rowkey");
+    return {QStringLiteral("drop trigger if exists %1 on %2").arg(nome, d.identificador(t.nome)),
+            QStringLiteral("create trigger %1 after insert or update or delete on %2 for each row "
+                           "execute function public.cad_audita(%3, %4, %5)")
+                .arg(nome, d.identificador(t.nome), literal(chaves.join(u',')), literal(senhas.join(u',')),
+                     literal(campos.join(u',')))};
+}

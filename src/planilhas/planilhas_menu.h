@@ -1,0 +1,11 @@
+#pragma once
+// Opening the "Auditoria" window for the program: asks for access 7, then
+// shows the record of the registry database.
+class QWidget;
+
+// The access code of the window in the `acesso` catalogue.
+constexpr int acesso_auditoria = 7;
+
+void abre_auditoria(QWidget* pai);
+// The client import window over the registry database.
+void abre_importa_planilha(QWidget* pai);

@@ -1,0 +1,173 @@
+// The record of changes on both engines: inserts, updates and deletes
+// through plain statements and through a cursor, the key, operator and
+// workstation of each record, password fields recorded only as changed,
+// nothing after a rollback, nothing for an update that changes nothing or
+// only moves a counter.
+#include "data/auditoria.h"
+#include "data/banco.h"
+#include "data/cursor.h"
+#include "banco_teste.h"
+
+#include <QTest>
+
+namespace
+{
+int registros(Banco& b)
+{
+    return b.escalar(QStringLiteral("select count(*) from auditoria")).toInt();
+}
+
+const CampoAlterado* campo(const RegistroAuditoria& r, const QString& nome)
+{
+    for (const CampoAlterado& c : r.campos)
+        if (c.campo == nome)
+            return &c;
+    return nullptr;
+}
+} // namespace
+
+class TstAuditoria : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { define_sessao_auditoria(QString(), QString()); }
+
+    void inclusao_alteracao_exclusao_data() { BancoTeste::motores(); }
+    void inclusao_alteracao_exclusao()
+    {
+        QFETCH(QString, motor);
+        define_sessao_auditoria(QStringLiteral("CAIXA01"), QStringLiteral("7 - MARIA"));
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        const int antes = registros(banco);
+        banco.executa(QStringLiteral("insert into cliente (codigo, nome, cnpj, limite) values (?, ?, ?, ?)"),
+                      {41, QStringLiteral("José D'Ávila"), QStringLiteral("123.456.789-09"), 150.25});
+        // The identity changed while the connection is open.
+        define_sessao_auditoria(QStringLiteral("LOJA02"), QStringLiteral("9 - JOÃO"));
+        banco.executa(QStringLiteral("update cliente set nome=?, limite=? where codigo=?"),
+                      {QStringLiteral("José d'Ávila Filho"), 200.0, 41});
+        banco.executa(QStringLiteral("delete from cliente where codigo=?"), {41});
+        QCOMPARE(registros(banco), antes + 3);
+
+        FiltroAuditoria f;
+        f.tabela = QStringLiteral("cliente");
+        f.chave = QStringLiteral("41");
+        const QList<RegistroAuditoria> l = consulta_auditoria(banco, f);
+        QCOMPARE(l.size(), 3);
+        const RegistroAuditoria &exc = l[0], &alt = l[1], &inc = l[2];
+        QCOMPARE(inc.operacao, QStringLiteral("Inclusão"));
+        QCOMPARE(inc.estacao, QStringLiteral("CAIXA01"));
+        QCOMPARE(inc.operador, QStringLiteral("7 - MARIA"));
+        QVERIFY(qAbs(inc.momento.secsTo(QDateTime::currentDateTime())) < 120);
+        QVERIFY(campo(inc, QStringLiteral("nome")));
+        QCOMPARE(campo(inc, QStringLiteral("nome"))->depois, QStringLiteral("José D'Ávila"));
+        QCOMPARE(campo(inc, QStringLiteral("cnpj"))->depois, QStringLiteral("123.456.789-09"));
+        QVERIFY(!campo(inc, QStringLiteral("email")));  // empty fields are not listed
+
+        QCOMPARE(alt.operacao, QStringLiteral("Alteração"));
+        QCOMPARE(alt.operador, QStringLiteral("9 - JOÃO"));
+        QCOMPARE(alt.estacao, QStringLiteral("LOJA02"));
+        QCOMPARE(alt.campos.size(), 2);
+        QCOMPARE(campo(alt, QStringLiteral("nome"))->antes, QStringLiteral("José D'Ávila"));
+        QCOMPARE(campo(alt, QStringLiteral("nome"))->depois, QStringLiteral("José d'Ávila Filho"));
+        QCOMPARE(campo(alt, QStringLiteral("limite"))->antes.toDouble(), 150.25);
+        QCOMPARE(campo(alt, QStringLiteral("limite"))->depois.toDouble(), 200.0);
+
+        QCOMPARE(exc.operacao, QStringLiteral("Exclusão"));
+        QCOMPARE(campo(exc, QStringLiteral("nome"))->antes, QStringLiteral("José d'Ávila Filho"));
+
+        // Filters: operator by part of the name, period.
+        FiltroAuditoria por_operador;
+        por_operador.operador = QStringLiteral("joao");
+        QCOMPARE(consulta_auditoria(banco, por_operador).size(), 2);
+        FiltroAuditoria futuro;
+        futuro.desde = QDateTime::currentDateTime().addDays(1);
+        QCOMPARE(consulta_auditoria(banco, futuro).size(), 0);
+    }
+
+    void desfeita_e_sem_mudanca_data() { BancoTeste::motores(); }
+    void desfeita_e_sem_mudanca()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        banco.executa(QStringLiteral("insert into grupos (codigo, descricao) values (1, 'Bebidas')"));
+        if (banco.escalar(QStringLiteral("select count(*) from sistema")).toInt() == 0)
+            banco.executa(QStringLiteral("insert into sistema (fantasia) values ('Loja')"));
+        const int antes = registros(banco);
+        {
+            Transacao tr(banco);
+            banco.executa(QStringLiteral("insert into grupos (codigo, descricao) values (2, 'Frios')"));
+            banco.executa(QStringLiteral("update grupos set descricao='Doces' where codigo=1"));
+            QCOMPARE(registros(banco), antes + 2);  // written in the change's transaction
+        } // rolled back
+        QCOMPARE(registros(banco), antes);
+        banco.executa(QStringLiteral("update grupos set descricao='Bebidas' where codigo=1"));
+        QCOMPARE(registros(banco), antes);
+        // The sequence counters of the company row are not a change anybody made.
+        banco.executa(QStringLiteral("update sistema set cli_numero_sequencial = coalesce(cli_numero_sequencial, 0) + 1"));
+        QCOMPARE(registros(banco), antes);
+        banco.executa(QStringLiteral("update sistema set fantasia = 'Loja Nova'"));
+        QCOMPARE(registros(banco), antes + 1);
+    }
+
+    void senha_so_alterada_data() { BancoTeste::motores(); }
+    void senha_so_alterada()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        const QString hash1 = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$segredo1");
+        const QString hash2 = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$segredo2");
+        banco.executa(QStringLiteral("insert into funcion (codigo, nome, senha) values (?, ?, ?)"),
+                      {5, QStringLiteral("ANA"), hash1});
+        banco.executa(QStringLiteral("update funcion set senha=? where codigo=?"), {hash2, 5});
+        for (const QVariantMap& l : banco.consulta(QStringLiteral("select campos from auditoria where tabela='funcion'")))
+            QVERIFY2(!l.value(QStringLiteral("campos")).toString().contains(QStringLiteral("segredo")),
+                     qPrintable(l.value(QStringLiteral("campos")).toString()));
+        FiltroAuditoria f;
+        f.tabela = QStringLiteral("funcion");
+        const QList<RegistroAuditoria> l = consulta_auditoria(banco, f);
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0].campos.size(), 1);
+        QVERIFY(l[0].campos[0].senha);
+        QCOMPARE(l[0].resumo(), QStringLiteral("senha: alterada"));
+        QVERIFY(campo(l[1], QStringLiteral("senha"))->senha);
+    }
+
+    // A cursor's save goes through the same triggers.
+    void pelo_cursor_data() { BancoTeste::motores(); }
+    void pelo_cursor()
+    {
+        QFETCH(QString, motor);
+        define_sessao_auditoria(QStringLiteral("BALCAO"), QStringLiteral("3 - RITA"));
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        Cursor c(b.banco(), QStringLiteral("produtos"));
+        c.abre();
+        c.insere();
+        c.setValor(QStringLiteral("codigo"), 900);
+        c.setValor(QStringLiteral("descricao"), QStringLiteral("Café"));
+        c.setValor(QStringLiteral("venda"), 12.9);
+        c.grava();
+        c.edita();
+        c.setValor(QStringLiteral("venda"), 13.5);
+        c.grava();
+        FiltroAuditoria f;
+        f.tabela = QStringLiteral("produtos");
+        f.chave = QStringLiteral("900");
+        const QList<RegistroAuditoria> l = consulta_auditoria(b.banco(), f);
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0].operador, QStringLiteral("3 - RITA"));
+        QCOMPARE(l[0].campos.size(), 1);
+        QCOMPARE(l[0].campos[0].campo, QStringLiteral("venda"));
+        QCOMPARE(l[0].campos[0].depois.toDouble(), 13.5);
+    }
+};
+
+QTEST_MAIN(TstAuditoria)
+#include "tst_auditoria.moc"

@@ -1,0 +1,269 @@
+// Spreadsheets out and in: the typed cells of the .xlsx export, read back
+// through the workbook reader; the reader on hand-made workbooks (shared and
+// inline strings, formulas, merged cells, dates, gaps, several sheets); the
+// refusals (a zip bomb, files that are not workbooks); CSV reading.
+#include "services/exporta_csv_grade.h"
+#include "services/le_planilha.h"
+#include "services/planilha_xlsx.h"
+#include "services/texto_1252.h"
+#include "comum/erros.h"
+#include "data/cursor.h"
+#include "data/modelo_grade.h"
+#include "banco_teste.h"
+#include "interacao_teste.h"
+#include "fixturas_xlsx.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace
+{
+// Writes a zip package with the given parts (name → content).
+void grava_zip(const QString& arquivo, const QList<QPair<QString, QByteArray>>& partes)
+{
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    QVERIFY(z);
+    for (const auto& [nome, dados] : partes) {
+        zip_source_t* s = zip_source_buffer(z, dados.constData(), zip_uint64_t(dados.size()), 0);
+        QVERIFY(zip_file_add(z, nome.toUtf8().constData(), s, ZIP_FL_OVERWRITE) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+}
+
+QByteArray parte_zip(const QString& arquivo, const QString& parte)
+{
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
+    if (!z)
+        return {};
+    QByteArray dados;
+    if (zip_file_t* f = zip_fopen(z, parte.toUtf8().constData(), 0)) {
+        char b[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, b, sizeof b)) > 0)
+            dados.append(b, int(n));
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return dados;
+}
+
+} // namespace
+
+class TstPlanilhas : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString arquivo(const QString& nome) const { return dir_.filePath(nome); }
+
+private Q_SLOTS:
+    void celulas_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("conteudo");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<double>("numero");
+        QTest::addColumn<QString>("formato");
+        const int D = int(ConteudoColuna::Desconhecido), T = int(ConteudoColuna::Texto),
+                  I = int(ConteudoColuna::Inteiro), R = int(ConteudoColuna::Real);
+        const int tT = int(TipoCelula::Texto), tN = int(TipoCelula::Numero), tD = int(TipoCelula::Data);
+        QTest::newRow("valor com milhar") << "1.234,50" << R << tN << 1234.5 << "#,##0.00";
+        QTest::newRow("negativo sem milhar") << "-12,5" << D << tN << -12.5 << "0.0";
+        QTest::newRow("código inteiro") << "42" << I << tN << 42.0 << "0";
+        QTest::newRow("zero à esquerda fica texto") << "00123" << I << tT << 0.0 << "";
+        QTest::newRow("campo de texto com dígitos") << "42" << T << tT << 0.0 << "";
+        QTest::newRow("CPF sem máscara") << "12345678909" << D << tT << 0.0 << "";
+        QTest::newRow("GTIN") << "7891234567895" << D << tT << 0.0 << "";
+        QTest::newRow("CPF com máscara") << "123.456.789-09" << D << tT << 0.0 << "";
+        QTest::newRow("CNPJ com máscara") << "12.345.678/0001-95" << D << tT << 0.0 << "";
+        QTest::newRow("data") << "15/03/2024" << D << tD << 45366.0 << "dd/mm/yyyy";
+        QTest::newRow("data e hora") << "15/03/2024 10:30:00" << D << int(TipoCelula::DataHora) << 45366.4375
+                                     << "dd/mm/yyyy hh:mm:ss";
+        QTest::newRow("data impossível") << "31/02/2024" << D << tT << 0.0 << "";
+        QTest::newRow("texto em coluna de valor") << "abc" << R << tT << 0.0 << "";
+        QTest::newRow("milhar mal formado") << "1.23,4" << D << tT << 0.0 << "";
+    }
+    void celulas()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, conteudo);
+        QFETCH(int, tipo);
+        const CelulaPlanilha c = celula_de_texto(texto, ConteudoColuna(conteudo));
+        QCOMPARE(int(c.tipo), tipo);
+        if (c.tipo == TipoCelula::Texto) {
+            QCOMPARE(c.texto, texto);
+        } else {
+            QTEST(c.numero, "numero");
+            QTEST(c.formato, "formato");
+        }
+    }
+
+    // The grid export: ".xlsx" chosen in the picker gives a typed workbook
+    // with the visible columns in screen order and the grid's widths.
+    void grade_em_xlsx()
+    {
+        QStandardItemModel m(0, 4);
+        m.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Oculta"),
+                                     QStringLiteral("Valor")});
+        m.appendRow({new QStandardItem(QStringLiteral("0042")), new QStandardItem(QStringLiteral("Pão d'Água")),
+                     new QStandardItem(QStringLiteral("x")), new QStandardItem(QStringLiteral("1.234,56"))});
+        m.appendRow({new QStandardItem(QStringLiteral("7")), new QStandardItem(QString()),
+                     new QStandardItem(QStringLiteral("y")), new QStandardItem(QStringLiteral("-0,10"))});
+        QTableView grade;
+        grade.setModel(&m);
+        grade.setColumnHidden(2, true);
+        grade.horizontalHeader()->moveSection(3, 0);
+        grade.setColumnWidth(3, 145);
+        InteracaoTeste seam;
+        const QString nome = arquivo(QStringLiteral("grade.xlsx"));
+        seam.caminho(nome);
+        exporta_csv(grade);
+        QCOMPARE(seam.caminhos_pedidos.size(), 1);
+        QCOMPARE(seam.caminhos_pedidos[0].filtro, QStringLiteral("Arquivos CSV (*.CSV);;Planilha do Excel (*.xlsx)"));
+        QVERIFY(seam.mostrou(QStringLiteral("Os dados foram exportados para ") + nome));
+        QVERIFY(!QFile::exists(nome + QStringLiteral(".csv")));
+        const QList<LinhaPlanilha> l = le_xlsx(nome);
+        QCOMPARE(l.size(), 3);
+        QCOMPARE(l[0], (LinhaPlanilha{QStringLiteral("Valor"), QStringLiteral("Código"), QStringLiteral("Nome")}));
+        QCOMPARE(l[1], (LinhaPlanilha{1234.56, QStringLiteral("0042"), QStringLiteral("Pão d'Água")}));
+        QCOMPARE(l[2].mid(0, 2), (LinhaPlanilha{-0.1, 7.0}));
+        QVERIFY(l[2].size() == 2 || !l[2][2].isValid());
+        const QByteArray folha = parte_zip(nome, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(folha.contains("width=\"20."), folha.left(600).constData());  // (145 - 5) / 7 = 20
+        const QByteArray estilos = parte_zip(nome, QStringLiteral("xl/styles.xml"));
+        QVERIFY(estilos.contains("formatCode=\"#,##0.00\""));
+        QVERIFY(estilos.contains("formatCode=\"0.00\""));
+    }
+
+    // A grid over a real table: the field kinds decide (a bar code with a
+    // leading zero and a text field of digits stay text, the code and the
+    // price are numbers, the date is a date).
+    void grade_de_tabela_data() { BancoTeste::motores(); }
+    void grade_de_tabela()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        b.banco().executa(QStringLiteral("insert into produtos (codigo, descricao, barra, ref, venda, "
+                                         "data_ultima_compra) values (?, ?, ?, ?, ?, ?)"),
+                          {7, QStringLiteral("Açúcar D'Ouro"), QStringLiteral("0789123456789"),
+                           QStringLiteral("123"), 1234.5, QDate(2024, 3, 15)});
+        Cursor c(b.banco(), QStringLiteral("produtos"));
+        c.abre();
+        ModeloGrade m(&c, {{QStringLiteral("codigo")}, {QStringLiteral("descricao")}, {QStringLiteral("barra")},
+                           {QStringLiteral("ref")}, {QStringLiteral("venda")},
+                           {QStringLiteral("data_ultima_compra")}});
+        QTableView grade;
+        grade.setModel(&m);
+        const QString nome = arquivo(motor + QStringLiteral(".xlsx"));
+        grava_xlsx_grade(grade, nome);
+        const QList<LinhaPlanilha> l = le_xlsx(nome);
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[1].value(0), QVariant(7.0));
+        QCOMPARE(l[1].value(1), QVariant(QStringLiteral("Açúcar D'Ouro")));
+        QCOMPARE(l[1].value(2), QVariant(QStringLiteral("0789123456789")));
+        QCOMPARE(l[1].value(3), QVariant(QStringLiteral("123")));
+        QCOMPARE(l[1].value(4).toDouble(), 1234.5);
+        QCOMPARE(l[1].value(5), QVariant(QDate(2024, 3, 15)));
+    }
+
+    // A workbook as other programs write it.
+    void le_pasta_de_trabalho()
+    {
+        const QString nome = arquivo(QStringLiteral("feita.xlsx"));
+        grava_zip(nome, {{QStringLiteral("xl/workbook.xml"), workbook_duas_folhas},
+                         {QStringLiteral("xl/_rels/workbook.xml.rels"), rels_duas_folhas},
+                         {QStringLiteral("xl/styles.xml"), estilos},
+                         {QStringLiteral("xl/sharedStrings.xml"), textos},
+                         {QStringLiteral("xl/worksheets/capa.xml"), folha_capa},
+                         {QStringLiteral("xl/worksheets/outra.xml"), folha_clientes}});
+        QCOMPARE(folhas_xlsx(nome), (QStringList{QStringLiteral("Capa"), QStringLiteral("Clientes")}));
+        QCOMPARE(le_xlsx(nome, 0), (QList<LinhaPlanilha>{{QStringLiteral("capa")}}));
+        const QList<LinhaPlanilha> l = le_xlsx(nome, 1);
+        QCOMPARE(l.size(), 4);
+        QCOMPARE(l[0], (LinhaPlanilha{QStringLiteral("Nome"), QVariant(), QStringLiteral("Preço"),
+                                      QStringLiteral("Nascimento")}));
+        QCOMPARE(l[1], (LinhaPlanilha{QStringLiteral("José D'Ávila"), QStringLiteral("00123"), 1234.5,
+                                      QDate(2024, 3, 15), QDate(2000, 1, 1), QStringLiteral("Sim")}));
+        QVERIFY(l[2].isEmpty());
+        QCOMPARE(l[3], (LinhaPlanilha{1234.5, QStringLiteral("José D'Ávilax")}));
+        QCOMPARE(le_xlsx(nome, 1, 2).size(), 2);
+        QVERIFY_THROWS_EXCEPTION(ErroArquivo, le_xlsx(nome, 2));
+    }
+
+    void recusas_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("texto com nome de planilha") << "texto" << "não é uma planilha do Excel";
+        QTest::newRow("zip sem pasta de trabalho") << "zip" << "não é uma planilha do Excel";
+        QTest::newRow("xml quebrado") << "quebrado" << "não é uma planilha do Excel";
+        QTest::newRow("bomba") << "bomba" << "grande demais";
+        QTest::newRow("ausente") << "ausente" << "não foi encontrado";
+    }
+    void recusas()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, mensagem);
+        const QString nome = arquivo(caso + QStringLiteral(".xlsx"));
+        if (caso == QLatin1String("texto")) {
+            QFile f(nome);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Codigo;Nome\r\n1;Ana\r\n");
+        } else if (caso == QLatin1String("zip")) {
+            grava_zip(nome, {{QStringLiteral("leia.txt"), QByteArray("olá")}});
+        } else if (caso == QLatin1String("quebrado")) {
+            grava_zip(nome, {{QStringLiteral("xl/workbook.xml"), QByteArray("<workbook><sheets><sheet")}});
+        } else if (caso == QLatin1String("bomba")) {
+            // A few hundred kilobytes that unpack past the limit.
+            const QByteArray zeros(int(limite_parte_xlsx + 1024), '0');
+            grava_zip(nome, {{QStringLiteral("xl/workbook.xml"), workbook_duas_folhas},
+                             {QStringLiteral("xl/_rels/workbook.xml.rels"), rels_duas_folhas},
+                             {QStringLiteral("xl/worksheets/outra.xml"), zeros}});
+            QVERIFY(QFileInfo(nome).size() < 2 * 1024 * 1024);
+        }
+        try {
+            le_xlsx(nome, 1);
+            QFAIL("lido");
+        } catch (const ErroArquivo& e) {
+            QVERIFY2(e.mensagem().contains(mensagem), qPrintable(e.mensagem()));
+        }
+    }
+
+    // The system's own CSV (Windows-1252, every value followed by ";") and a
+    // UTF-8 one with quotes, commas and a line break inside a value.
+    void csv()
+    {
+        const QString proprio = arquivo(QStringLiteral("proprio.csv"));
+        {
+            QFile f(proprio);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(para_1252(QStringLiteral("Código;Nome;Preço;\r\n1;Pão d'Água;1.234,50;\r\n2;;3;\r\n")));
+        }
+        QCOMPARE(le_planilha(proprio),
+                 (QList<LinhaPlanilha>{{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Preço")},
+                                       {QStringLiteral("1"), QStringLiteral("Pão d'Água"), QStringLiteral("1.234,50")},
+                                       {QStringLiteral("2"), QVariant(), QStringLiteral("3")}}));
+        const QString utf8 = arquivo(QStringLiteral("utf8.csv"));
+        {
+            QFile f(utf8);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\xEF\xBB\xBFnome,obs\n\"Silva, Jo\xC3\xA3o\",\"diz \"\"oi\"\"\nfim\"\n");
+        }
+        QCOMPARE(le_planilha(utf8),
+                 (QList<LinhaPlanilha>{{QStringLiteral("nome"), QStringLiteral("obs")},
+                                       {QStringLiteral("Silva, João"), QStringLiteral("diz \"oi\"\nfim")}}));
+    }
+};
+
+QTEST_MAIN(TstPlanilhas)
+#include "tst_planilhas.moc"
