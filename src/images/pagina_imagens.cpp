@@ -57,6 +57,9 @@ PaginaImagens::PaginaImagens(LugarImagem lugar, Cursor& detalhe, std::function<Q
                                {QStringLiteral("arquivo"), QStringLiteral("Arquivo"), 200}},
                               this);
     grade->setModel(modelo_);
+    for (int i = 0; i < modelo_->colunas().size(); ++i)
+        grade->setColumnWidth(i, modelo_->colunas()[i].largura);
+    grade->horizontalHeader()->setStretchLastSection(true);
     raiz->addWidget(grade, 1);
 
     auto* lado = new QVBoxLayout;
