@@ -47,18 +47,12 @@ const QList<QVariantMap>* Cursor::Impl::bloco(int b) const
         const int fim = int(qMin<qint64>(inicio + BLOCO, contagem));
         if (fim <= inicio)
             return nullptr;
-        const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
-                                .arg(colunas, tabela(), onde, order_by(true))
-                                .arg(fim - inicio)
-                                .arg(contagem - fim);
-        for (const QVariantMap& m : banco.consulta(sql, valores))
+        const QString sql = le_sql(onde_leitura, order_by(true), fim - inicio, contagem - fim);
+        for (const QVariantMap& m : banco.consulta(sql, valores_leitura))
             linhas.prepend(converte(m));
     } else {
-        const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
-                                .arg(colunas, tabela(), onde, order_by(false))
-                                .arg(BLOCO)
-                                .arg(inicio);
-        for (const QVariantMap& m : banco.consulta(sql, valores))
+        const QString sql = le_sql(onde_leitura, order_by(false), BLOCO, inicio);
+        for (const QVariantMap& m : banco.consulta(sql, valores_leitura))
             linhas.append(converte(m));
         if (linhas.size() < BLOCO) {
             fim_lido = true;

@@ -79,6 +79,11 @@ void Cursor::grava()
     d->estado = Estado::Navegando;
     d->buffer.clear();
     d->alterados.clear();
+    // A row just written may come before a narrowed search's start, or
+    // be the first match of a search that found nothing.
+    d->anterior.valido = false;
+    if (d->onde_estreitado)
+        d->monta_onde();
     d->invalida();
     const QVariantMap m = chave ? d->primeira(QStringLiteral("rowkey = ?"), {chave}) : QVariantMap();
     if (!m.isEmpty()) {
@@ -123,6 +128,9 @@ void Cursor::apaga()
     }
     d->estado = Estado::Navegando;
     d->buffer.clear();
+    d->anterior.valido = false;
+    if (d->onde_estreitado)
+        d->monta_onde();
     d->invalida();
     const QVariantMap m =
         chave_vizinha ? d->primeira(QStringLiteral("rowkey = ?"), {chave_vizinha}) : QVariantMap();

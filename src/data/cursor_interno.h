@@ -17,6 +17,9 @@ inline constexpr int BLOCOS_GUARDADOS = 40;
 // Below this many word-index matches a search takes the matches and sorts
 // them; above it, it walks the ordering index and tests each row.
 inline constexpr int LIMIAR_PALAVRAS = 3000;
+// A locate under a word search whose matches are sorted reads them all
+// below this many; from it on it tests the entries of its range.
+inline constexpr int LIMIAR_FAIXA = 2000;
 // The longest stretch of the ordering index tried before a word search walks it.
 inline constexpr int CAMINHADA_MAXIMA = 5000;
 // Rows kept above a located row in the grid: a locate with at most this many
@@ -53,6 +56,38 @@ struct Cursor::Impl {
     // (they differ only in the word-search plan).
     QString onde, onde_conta;
     QVariantList valores, valores_conta;
+    // The word search takes its matches from the word index and sorts them
+    // (rather than walking the ordering index): ordered reads then sort the
+    // matches by the order's fields alone and read the window's full rows
+    // by row key (le_sql), and a locate tests its range by onde_faixa.
+    bool palavras_ordenadas = false;
+    // `onde` and, for a narrowed search, where it starts: the reads of the
+    // windows from the first row (bloco).
+    QString onde_leitura;
+    QVariantList valores_leitura;
+    QString onde_faixa;
+    QVariantList valores_faixa;
+    mutable QString fonte_chaves; // the table as le_sql reads the matches (learnt once)
+    // Typing narrows a search: when every word of the last search begins a
+    // word of the new one (same fields, filter and order), the new matches
+    // are among the old ones, so none comes before the old first row, and
+    // there are none when the old search found none. A new search set by
+    // refiltra starts from there (`estreitar` while it builds its WHERE):
+    // a word whose matches gather far along the order is then walked to
+    // from its first row instead of being sorted again at every keystroke.
+    // Any other rebuild of the WHERE (refresh, write, new order) drops it.
+    struct Estreito {
+        bool valido = false;
+        QStringList campos, palavras;
+        QString filtro_sql, indice;
+        QVariantList filtro_valores;
+        bool filtrado = false;
+        bool vazio = false; // the search found nothing
+        QVariant chave;     // the first row's value in the first order field
+        qint64 rowkey = 0;
+    } anterior;
+    bool estreitar = false;
+    bool onde_estreitado = false;
     QList<QPair<QString, bool>> ordem; // fields and descending flag, rowkey last
     QString colunas;
 
@@ -101,8 +136,16 @@ struct Cursor::Impl {
     QString order_by(bool invertida) const;
     // The WHERE of the current filter, master and word search.
     void monta_onde();
+    // The bound a narrowed search starts from (see Estreito), or empty;
+    // "1=0" when the last search found nothing.
+    QString limite_estreito(QVariantList& v) const;
+    // Remembers the current search and its first row (after refiltra).
+    void lembra_primeira();
     // The current WHERE and one more condition.
     QString e_onde(const QString& extra) const;
+    // The statement that reads n rows from the k-th on, in the order
+    // ordem_sql, of the rows that pass `where` (a WHERE clause or empty).
+    QString le_sql(const QString& where, const QString& ordem_sql, qint64 n, qint64 k) const;
     // Window b of rows (BLOCO rows), read when missing.
     const QList<QVariantMap>* bloco(int b) const;
     // The row at 0-based position i, or null past the end.
@@ -139,8 +182,12 @@ struct Cursor::Impl {
     QVariantMap ultima() const;
     // The word-search part of the WHERE: how the search is planned (by the
     // word index or row by row along the ordering index).
-    void onde_palavras(QStringList& partes, QVariantList& vals, QStringList& partes_conta,
-                       QVariantList& vals_conta) const;
+    // partes/vals: the WHERE of ordered reads; _conta: of counts; _faixa: of
+    // locates. True when the matches are sorted (palavras_ordenadas).
+    // inicio/vals_inicio: where a narrowed search starts (see Estreito), or empty.
+    bool onde_palavras(QStringList& partes, QVariantList& vals, QStringList& partes_conta,
+                       QVariantList& vals_conta, QStringList& partes_faixa, QVariantList& vals_faixa,
+                       const QString& inicio, const QVariantList& vals_inicio) const;
     // True when walking the ordering index fills the first window of a word
     // search within a bounded stretch (partes/vals: the other conditions;
     // linha/vl: the row test; n rows, about `achados` matches).

@@ -9,8 +9,9 @@
 
 using namespace cursor_interno;
 
-void Cursor::Impl::onde_palavras(QStringList& partes, QVariantList& vals, QStringList& partes_conta,
-                                 QVariantList& vals_conta) const
+bool Cursor::Impl::onde_palavras(QStringList& partes, QVariantList& vals, QStringList& partes_conta,
+                                 QVariantList& vals_conta, QStringList& partes_faixa, QVariantList& vals_faixa,
+                                 const QString& inicio, const QVariantList& vals_inicio) const
 {
     const Dialeto& d = banco.dialeto();
     QVariantList vi;
@@ -55,13 +56,33 @@ void Cursor::Impl::onde_palavras(QStringList& partes, QVariantList& vals, QStrin
     // walk is tried as well. Below that, a prefix it has no statistics for
     // (a word nothing matches) is estimated at 1,000 to 2,000.
     const int minimo = d.estima_pelo_plano() ? limiar / 2 : limiar;
-    if (achados >= minimo && caminhada_rende(partes, vals, linha, vl, n, achados)) {
+    QStringList partes_trecho = partes;
+    QVariantList vals_trecho = vals;
+    if (!inicio.isEmpty()) {
+        partes_trecho << u'(' + inicio + u')';
+        vals_trecho << vals_inicio;
+    }
+    if (achados >= minimo && caminhada_rende(partes_trecho, vals_trecho, linha, vl, n, achados)) {
         partes << u'(' + linha + u')';
         vals << vl;
-    } else {
-        partes << u'(' + indexada + u')';
-        vals << vi;
+        partes_faixa << u'(' + linha + u')';
+        vals_faixa << vl;
+        return false;
     }
+    partes << u'(' + indexada + u')';
+    vals << vi;
+    // A locate under sorted matches: few matches are read and sorted; more
+    // (the engine could not walk to the first window) are better tested
+    // entry by entry along the locate's range of the ordering index.
+    if (achados < LIMIAR_FAIXA) {
+        partes_faixa << u'(' + indexada + u')';
+        vals_faixa << vi;
+    } else {
+        QVariantList vf;
+        partes_faixa << u'(' + d.condicao_palavras_faixa(def, busca_campos, busca_padrao, vf) + u')';
+        vals_faixa << vf;
+    }
+    return true;
 }
 
 // The walk pays only when the matches are spread along the order: words

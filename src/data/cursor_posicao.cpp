@@ -7,27 +7,32 @@ using namespace cursor_interno;
 // 0-based position of a row in the current order: the rows before it.
 int Cursor::Impl::posicao_de(const QVariantMap& r) const
 {
+    // Counted by the word index, never by testing each row before r.
+    auto e_conta = [this](const QString& extra) {
+        return onde_conta.isEmpty() ? QStringLiteral(" where ") + extra
+                                    : onde_conta + QStringLiteral(" and (") + extra + u')';
+    };
     // One ascending field and the row key: a row comparison the engines
     // answer from the index range, plus the nulls that sort first.
     if (ordem.size() == 2 && !ordem.first().second) {
         const QString& c = ordem.first().first;
         const QVariant v = valor_para_motor(c, r.value(c.toLower()));
         const qint64 k = r.value(QStringLiteral("rowkey")).toLongLong();
-        QVariantList vals = valores;
+        QVariantList vals = valores_conta;
         if (v.isNull()) {
             vals << k;
             return banco.escalar(QStringLiteral("select count(*) from %1%2")
-                                     .arg(tabela(), e_onde(QStringLiteral("%1 is null and rowkey < ?").arg(id(c)))),
+                                     .arg(tabela(), e_conta(QStringLiteral("%1 is null and rowkey < ?").arg(id(c)))),
                                  vals)
                 .toInt();
         }
         const int nulos =
-            banco.escalar(QStringLiteral("select count(*) from %1%2").arg(tabela(), e_onde(id(c) + QStringLiteral(" is null"))),
-                          valores)
+            banco.escalar(QStringLiteral("select count(*) from %1%2").arg(tabela(), e_conta(id(c) + QStringLiteral(" is null"))),
+                          valores_conta)
                 .toInt();
         vals << v << k;
         return nulos + banco.escalar(QStringLiteral("select count(*) from %1%2")
-                                         .arg(tabela(), e_onde(QStringLiteral("(%1, rowkey) < (?, ?)").arg(id(c)))),
+                                         .arg(tabela(), e_conta(QStringLiteral("(%1, rowkey) < (?, ?)").arg(id(c)))),
                                      vals)
                            .toInt();
     }
@@ -62,8 +67,8 @@ int Cursor::Impl::posicao_de(const QVariantMap& r) const
     }
     if (ous.isEmpty())
         return 0;
-    QString sql = QStringLiteral("select count(*) from %1%2").arg(tabela(), e_onde(ous.join(QStringLiteral(" or "))));
-    QVariantList todos = valores;
+    QString sql = QStringLiteral("select count(*) from %1%2").arg(tabela(), e_conta(ous.join(QStringLiteral(" or "))));
+    QVariantList todos = valores_conta;
     todos << vals;
     return banco.escalar(sql, todos).toInt();
 }
@@ -79,9 +84,13 @@ QVariant Cursor::Impl::valor_para_motor(const QString& campo, const QVariant& v)
 // First row (in the current order) that meets cond, or an empty map.
 QVariantMap Cursor::Impl::primeira(const QString& cond, const QVariantList& vals) const
 {
+    // Under sorted word-search matches the range is tested by onde_faixa
+    // (the same rows as onde).
+    const QString where = onde_faixa.isEmpty() ? QStringLiteral(" where ") + cond
+                                               : onde_faixa + QStringLiteral(" and (") + cond + u')';
     const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit 1")
-                            .arg(colunas, tabela(), e_onde(cond), order_by(false));
-    QVariantList todos = valores;
+                            .arg(colunas, tabela(), where, order_by(false));
+    QVariantList todos = valores_faixa;
     todos << vals;
     const auto r = banco.consulta(sql, todos);
     return r.isEmpty() ? QVariantMap() : converte(r.first());
@@ -139,10 +148,7 @@ QList<QVariantMap> Cursor::Impl::le_ancorado(int ini, int n) const
         // From the anchor on, forwards.
         QVariantList v = valores;
         const QString c = cond_desde(ancora, v);
-        const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
-                                .arg(colunas, tabela(), e_onde(c), order_by(false))
-                                .arg(n)
-                                .arg(ini - ANTES);
+        const QString sql = le_sql(e_onde(c), order_by(false), n, ini - ANTES);
         for (const QVariantMap& m : banco.consulta(sql, v))
             r.append(converte(m));
         if (r.size() < n)
@@ -158,19 +164,14 @@ QList<QVariantMap> Cursor::Impl::le_ancorado(int ini, int n) const
     if (j_min <= antes_nn) {
         QVariantList v = valores;
         const QString c = cond_antes(ancora, v);
-        const QString sql = QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
-                                .arg(colunas, tabela(), e_onde(c), order_by(true))
-                                .arg(qMin(j_max, antes_nn) - j_min + 1)
-                                .arg(j_min - 1);
+        const QString sql = le_sql(e_onde(c), order_by(true), qMin(j_max, antes_nn) - j_min + 1, j_min - 1);
         for (const QVariantMap& m : banco.consulta(sql, v))
             por_distancia.append(converte(m));
     }
     if (j_max > antes_nn && ordem.size() == 2) {
         const int de = qMax(j_min, antes_nn + 1);
-        const QString sql = QStringLiteral("select %1 from %2%3 order by rowkey desc limit %4 offset %5")
-                                .arg(colunas, tabela(), e_onde(id(ordem.first().first) + QStringLiteral(" is null")))
-                                .arg(j_max - de + 1)
-                                .arg(de - antes_nn - 1);
+        const QString sql = le_sql(e_onde(id(ordem.first().first) + QStringLiteral(" is null")),
+                                   QStringLiteral("rowkey desc"), j_max - de + 1, de - antes_nn - 1);
         for (const QVariantMap& m : banco.consulta(sql, valores))
             por_distancia.append(converte(m));
     }
@@ -181,8 +182,7 @@ QList<QVariantMap> Cursor::Impl::le_ancorado(int ini, int n) const
 
 QVariantMap Cursor::Impl::ultima() const
 {
-    const QString sql =
-        QStringLiteral("select %1 from %2%3 order by %4 limit 1").arg(colunas, tabela(), onde, order_by(true));
+    const QString sql = le_sql(onde, order_by(true), 1, 0);
     const auto r = banco.consulta(sql, valores);
     return r.isEmpty() ? QVariantMap() : converte(r.first());
 }

@@ -15,6 +15,7 @@ QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
     for (const DefCampo& c : t.campos)
         colunas << d.identificador(c.nome) + u' ' + d.tipo_sql(c.tipo, c.tamanho);
     r << QStringLiteral("create table %1 (%2)").arg(d.identificador(t.nome), colunas.join(QStringLiteral(", ")));
+    r << d.ddl_numeracao(t);
 
     const QString tab = t.nome.toLower();
     if (!t.chave.isEmpty())
@@ -24,6 +25,8 @@ QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
             continue;
         r << d.ddl_indice(t.nome, tab + u'_' + i.nome.toLower(), i.campos, i.unico);
     }
+    if (const auto chaves = d.indice_chaves(t); !chaves.first.isEmpty())
+        r << chaves.second;
     for (const DefCampo& c : t.campos)
         if (c.tipo == TipoCampo::Autoinc)
             r << d.ddl_autoinc(t, c.nome);
@@ -114,6 +117,8 @@ QList<QPair<QString, QStringList>> indices_esperados(const Dialeto& d, const Def
         const QString nome = tab + u'_' + i.nome.toLower();
         r << qMakePair(nome, QStringList{d.ddl_indice(t.nome, nome, i.campos, i.unico)});
     }
+    if (const auto chaves = d.indice_chaves(t); !chaves.first.isEmpty())
+        r << qMakePair(chaves.first, QStringList{chaves.second});
     for (const DefCampo& c : t.campos)
         if (c.tipo == TipoCampo::Autoinc)
             r << qMakePair(tab + u'_' + c.nome.toLower() + QStringLiteral("_autoinc"), d.ddl_autoinc(t, c.nome));

@@ -2,6 +2,7 @@
 // Everything that differs between the two engines, in one place. No other
 // file asks which engine it talks to.
 #include "data/esquema.h"
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -18,6 +19,13 @@ public:
     // DDL pieces.
     virtual QString tipo_sql(TipoCampo tipo, int tamanho) const = 0;
     virtual QString coluna_chave_linha() const = 0;  // the hidden surrogate row key column
+    // Statements run after a table is created that tune how its row keys
+    // are numbered (empty where there is nothing to tune).
+    virtual QStringList ddl_numeracao(const DefTabela& tabela) const
+    {
+        Q_UNUSED(tabela);
+        return {};
+    }
     // An identifier as written in statements (quoted when the engine needs it).
     virtual QString identificador(const QString& nome) const;
     // Statements that create the word index of a table over its fields and
@@ -66,6 +74,28 @@ public:
     // index: the plan for a common word, walking the ordering index.
     virtual QString condicao_palavras_linha(const DefTabela& tabela, const QStringList& campos,
                                             const QString& padrao, QVariantList& valores) const = 0;
+    // The same test for a locate within a range of the ordering index while
+    // the matches are sorted: the engine walks the range and looks each row
+    // up in the matches, instead of reading every match to find the first
+    // one in the range. Defaults to condicao_palavras (an engine whose
+    // planner weighs the range against the word index itself).
+    virtual QString condicao_palavras_faixa(const DefTabela& tabela, const QStringList& campos,
+                                            const QString& padrao, QVariantList& valores) const
+    {
+        return condicao_palavras(tabela, campos, padrao, valores);
+    }
+    // The narrow index a sorted word search reads its matches' order fields
+    // from: the row key first, then every field of the table's key and
+    // indexes. (name, CREATE INDEX) for a word-searched table; empty where
+    // the engine reads the matches' rows anyway to learn their row keys.
+    virtual QPair<QString, QString> indice_chaves(const DefTabela& tabela) const
+    {
+        Q_UNUSED(tabela);
+        return {};
+    }
+    // The table as the sorted word search's subquery names it: read through
+    // its narrow index where it has one (see indice_chaves).
+    virtual QString fonte_chaves(const DefTabela& tabela) const { return identificador(tabela.nome); }
     // Rows that the word index matches for the pattern (rowkey list query),
     // limited to limite rows; used to estimate how selective a search is.
     virtual QString amostra_palavras(const DefTabela& tabela, const QStringList& campos,

@@ -60,6 +60,19 @@ public:
 
     QString coluna_chave_linha() const override { return QStringLiteral("rowkey bigserial primary key"); }
 
+    QStringList ddl_numeracao(const DefTabela& t) const override
+    {
+        // Each connection takes row keys from the sequence a hundred at a
+        // time: a statement that inserts a million rows (marking the whole
+        // catalogue) otherwise locks and logs the sequence at every row,
+        // a third of its time. Keys stay unique; a connection that ends
+        // leaves a gap, which nothing minds. The table name comes from the
+        // schema.
+        return {QStringLiteral("do $$ begin execute format('alter sequence %s cache 100', "
+                               "pg_get_serial_sequence('%1', 'rowkey')); end $$")
+                    .arg(t.nome.toLower())};
+    }
+
     QStringList ddl_busca_palavras(const DefTabela& t) const override
     {
         if (t.busca_palavras.isEmpty())
@@ -91,13 +104,12 @@ public:
         const QStringList palavras = palavras_busca(padrao);
         if (palavras.isEmpty() || campos.isEmpty())
             return {};
-        // The matches taken from the GIN index and then sorted: "offset 0"
-        // keeps the planner from turning this back into a walk of the
-        // ordering index testing every row, which it prefers under a LIMIT
-        // even when no row matches.
+        // The GIN index answers this test. An ordered read of few matches
+        // must not let the planner walk the ordering index testing every
+        // row instead (it prefers that under a LIMIT even when no row
+        // matches): the cursor sorts the matches in a subquery of their own.
         valores << consulta_ts(t, campos, palavras);
-        return QStringLiteral("rowkey in (select rowkey from %1 where %2 @@ cast(? as tsquery) offset 0)")
-            .arg(identificador(t.nome), COLUNA_PALAVRAS);
+        return QStringLiteral("%1 @@ cast(? as tsquery)").arg(COLUNA_PALAVRAS);
     }
 
     QString condicao_palavras_linha(const DefTabela& t, const QStringList& campos, const QString& padrao,
@@ -107,9 +119,13 @@ public:
         if (palavras.isEmpty() || campos.isEmpty())
             return {};
         // The expression differs from the indexed one on purpose, so the
-        // planner tests each row while it walks the ordering index.
+        // planner tests each row while it walks the ordering index. The
+        // cursor walks only when the matches are many; the planner, which
+        // has no statistics for the expression, would guess a few hundred
+        // rows for two words and read the whole table to sort them instead:
+        // coalesce makes it guess half the rows.
         valores << consulta_ts(t, campos, palavras);
-        return QStringLiteral("(%1 || ''::tsvector) @@ cast(? as tsquery)").arg(COLUNA_PALAVRAS);
+        return QStringLiteral("coalesce((%1 || ''::tsvector) @@ cast(? as tsquery), false)").arg(COLUNA_PALAVRAS);
     }
 
     QString amostra_palavras(const DefTabela& t, const QStringList& campos, const QString& padrao, int limite,

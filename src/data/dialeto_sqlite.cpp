@@ -178,6 +178,51 @@ public:
         return QStringLiteral("rowkey in (%1)").arg(busca_fts(t, campos, palavras, valores));
     }
 
+    QPair<QString, QString> indice_chaves(const DefTabela& t) const override
+    {
+        if (t.busca_palavras.isEmpty())
+            return {};
+        QStringList campos{QStringLiteral("rowkey")};
+        auto junta = [&](QString c) {
+            if (c.startsWith(u'-'))
+                c = c.mid(1);
+            const QString i = identificador(c);
+            if (!campos.contains(i))
+                campos << i;
+        };
+        for (const QString& c : t.chave)
+            junta(c);
+        for (const DefIndice& i : t.indices)
+            for (const QString& c : i.campos)
+                junta(c);
+        const QString nome = t.nome.toLower() + QStringLiteral("_chaves");
+        return {nome, QStringLiteral("create index if not exists %1 on %2 (%3)")
+                          .arg(nome, identificador(t.nome), campos.join(QStringLiteral(", ")))};
+    }
+
+    QString fonte_chaves(const DefTabela& t) const override
+    {
+        // The planner would read each match's row by row key; the index
+        // holds the same row key with the order fields in a tenth of the
+        // space.
+        const QString nome = indice_chaves(t).first;
+        return nome.isEmpty() ? identificador(t.nome)
+                              : QStringLiteral("%1 indexed by %2").arg(identificador(t.nome), nome);
+    }
+
+    QString condicao_palavras_faixa(const DefTabela& t, const QStringList& campos, const QString& padrao,
+                                    QVariantList& valores) const override
+    {
+        const QStringList palavras = palavras_busca(padrao);
+        if (palavras.isEmpty() || campos.isEmpty())
+            return {};
+        // "+" keeps the planner from reading the matches by row key: it walks
+        // the range of the ordering index (which holds the row key) and
+        // tests each entry against the set of matches, read once, without
+        // reading the row.
+        return QStringLiteral("+rowkey in (%1)").arg(busca_fts(t, campos, palavras, valores));
+    }
+
     QString condicao_palavras_linha(const DefTabela&, const QStringList& campos, const QString& padrao,
                                     QVariantList& valores) const override
     {

@@ -23,6 +23,10 @@ private Q_SLOTS:
     void busca_palavras();
     void busca_palavras_comum_data() { BancoTeste::motores(); }
     void busca_palavras_comum();
+    void busca_palavras_ordenada_data() { BancoTeste::motores(); }
+    void busca_palavras_ordenada();
+    void busca_palavras_estreitada_data() { BancoTeste::motores(); }
+    void busca_palavras_estreitada();
     void derivados_e_textos_data() { BancoTeste::motores(); }
     void derivados_e_textos();
     void modelo_grade_data() { BancoTeste::motores(); }
@@ -322,6 +326,136 @@ void TstCursor::busca_palavras_comum()
     QList<int> achados = codigos(c);
     std::sort(achados.begin(), achados.end());
     QCOMPARE(achados, esperado);
+}
+
+namespace {
+
+// 6,000 products in description order: "A nnnnn" products with the word
+// "alfa" first, then 2,600 "Z nnnn" products with the word "zeta" at the
+// far end of the order, two by two with the same description (the row key
+// breaks the tie) and in reverse code order. A search for "zeta" matches
+// too many rows to sort cheaply on a large table, but they gather where a
+// walk of the order from its start would find none for thousands of rows:
+// the cursor takes them from the word index and sorts them.
+struct LinhaOrdenada {
+    int codigo;
+    QString descricao, produto;
+};
+
+QList<LinhaOrdenada> produtos_ordenados(Banco& b)
+{
+    QList<LinhaOrdenada> r;
+    for (int i = 1; i <= 6000; ++i) {
+        if (i <= 3400)
+            r.append({i, QStringLiteral("A %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("alfa %1").arg(i)});
+        else
+            r.append({i, QStringLiteral("Z %1").arg((6000 - i) / 2, 4, 10, QLatin1Char('0')),
+                      QStringLiteral("zeta %1").arg(i)});
+    }
+    Transacao t(b);
+    for (const LinhaOrdenada& l : r)
+        b.executa(QStringLiteral("insert into produtos (codigo, descricao, produto) values (?, ?, ?)"),
+                  {l.codigo, l.descricao, l.produto});
+    t.confirma();
+    if (b.motor() == Banco::Motor::PostgreSQL)
+        b.executa(QStringLiteral("analyze produtos"));
+    return r;
+}
+
+// The codes of the rows that match padrao, in description order (codigo
+// breaks ties, as the row key does: both follow the insertion).
+QList<int> esperados(QList<LinhaOrdenada> linhas, const QString& padrao)
+{
+    std::sort(linhas.begin(), linhas.end(), [](const LinhaOrdenada& a, const LinhaOrdenada& b) {
+        return a.descricao != b.descricao ? a.descricao < b.descricao : a.codigo < b.codigo;
+    });
+    QList<int> r;
+    const QStringList palavras = palavras_busca(padrao);
+    for (const LinhaOrdenada& l : linhas)
+        if (casa_palavras(l.produto, palavras))
+            r << l.codigo;
+    return r;
+}
+
+} // namespace
+
+// Sorted matches: every window, forwards and backwards from the end, the
+// last row and a locate inside the search give the rows of the search in
+// the order of the index.
+void TstCursor::busca_palavras_ordenada()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    const QList<LinhaOrdenada> linhas = produtos_ordenados(b.banco());
+    Cursor c(b.banco(), QStringLiteral("produtos"));
+    c.setIndice(QStringLiteral("descricao"));
+    c.abre();
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("zeta"));
+    const QList<int> zeta = esperados(linhas, QStringLiteral("zeta"));
+    QCOMPARE(zeta.size(), 2600);
+    QCOMPARE(c.quantidade(), 2600);
+    QCOMPARE(codigos(c), zeta); // the second half read backwards from the end
+    c.atualiza();
+    QCOMPARE(codigos(c), zeta); // forwards, before the count is known
+    c.ultimo();
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), zeta.last());
+    QCOMPARE(c.numero_registro(), 2600);
+    // A locate inside the search ("Z 0999" are codes 4001 and 4002, after
+    // the 1,998 with smaller descriptions), and one for a row the search
+    // leaves out.
+    QVERIFY(c.localiza(QStringLiteral("descricao"), QStringLiteral("Z 0999"), true));
+    QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 4001);
+    QCOMPARE(c.numero_registro(), 1999);
+    QVERIFY(!c.localiza(QStringLiteral("descricao"), QStringLiteral("A 00001"), true));
+    // Two words: the rarer one narrows the sorted matches.
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("zeta 59"));
+    QCOMPARE(codigos(c), esperados(linhas, QStringLiteral("zeta 59")));
+}
+
+// Typing narrows a search letter by letter: each search starts from the
+// first row of the one before and finds exactly what a fresh search finds;
+// a row written in between, even before that first row, is found; deleting
+// a letter widens the search again.
+void TstCursor::busca_palavras_estreitada()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    QList<LinhaOrdenada> linhas = produtos_ordenados(b.banco());
+    Cursor c(b.banco(), QStringLiteral("produtos"));
+    c.setIndice(QStringLiteral("descricao"));
+    c.abre();
+    const QStringList digitados{"z",         "ze",         "zet",      "zeta",   "zeta ",    "zeta 5",
+                                "zeta 59",   "zeta 599",   "zeta 5999", "zeta 59990", "zeta 599", "zeta 5",
+                                "zeta 5 a",  "a",          "al",       "alfa",   "alfa 3",   "alfa 34",
+                                "alf 3",     "alfa 33 z"};
+    for (const QString& d : digitados) {
+        c.setBuscaPalavras({QStringLiteral("produto")}, d);
+        QCOMPARE(codigos(c), esperados(linhas, d));
+    }
+    // Rows written through the cursor between two keystrokes: one that the
+    // narrower search of a search that found nothing finds, one before the
+    // first row of the search it narrows.
+    auto grava = [&](const LinhaOrdenada& l) {
+        c.insere();
+        c.setValor(QStringLiteral("codigo"), l.codigo);
+        c.setValor(QStringLiteral("descricao"), l.descricao);
+        c.setValor(QStringLiteral("produto"), l.produto);
+        c.grava();
+        linhas.append(l);
+    };
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("omega"));
+    QVERIFY(c.vazio());
+    grava({7001, QStringLiteral("A 00000"), QStringLiteral("omega 1")});
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("omega 1"));
+    QCOMPARE(codigos(c), QList<int>{7001});
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("zeta 599"));
+    QCOMPARE(codigos(c), esperados(linhas, QStringLiteral("zeta 599")));
+    grava({7002, QStringLiteral("A 00000"), QStringLiteral("zeta 59999")});
+    c.setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("zeta 5999"));
+    QCOMPARE(codigos(c), esperados(linhas, QStringLiteral("zeta 5999")));
+    QCOMPARE(codigos(c).first(), 7002);
 }
 
 void TstCursor::derivados_e_textos()

@@ -219,6 +219,18 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
              for (const QString& s : ddl_auditoria(banco.dialeto(), tabelas_dados()))
                  banco.executa(s);
          }},
+        // 5: the narrow index a sorted word search reads its matches' order
+        // fields from (SQLite; PostgreSQL needs none), and row keys numbered
+        // in blocks per connection (PostgreSQL).
+        {5,
+         [](Banco& banco) {
+             for (const DefTabela& t : tabelas_dados()) {
+                 if (const auto chaves = banco.dialeto().indice_chaves(t); !chaves.first.isEmpty())
+                     banco.executa(chaves.second);
+                 for (const QString& s : banco.dialeto().ddl_numeracao(t))
+                     banco.executa(s);
+             }
+         }},
     };
     return lista;
 }
