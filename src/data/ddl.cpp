@@ -15,7 +15,6 @@ QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
     for (const DefCampo& c : t.campos)
         colunas << d.identificador(c.nome) + u' ' + d.tipo_sql(c.tipo, c.tamanho);
     r << QStringLiteral("create table %1 (%2)").arg(d.identificador(t.nome), colunas.join(QStringLiteral(", ")));
-    r << d.ddl_numeracao(t);
 
     const QString tab = t.nome.toLower();
     if (!t.chave.isEmpty())

@@ -19,13 +19,6 @@ public:
     // DDL pieces.
     virtual QString tipo_sql(TipoCampo tipo, int tamanho) const = 0;
     virtual QString coluna_chave_linha() const = 0;  // the hidden surrogate row key column
-    // Statements run after a table is created that tune how its row keys
-    // are numbered (empty where there is nothing to tune).
-    virtual QStringList ddl_numeracao(const DefTabela& tabela) const
-    {
-        Q_UNUSED(tabela);
-        return {};
-    }
     // An identifier as written in statements (quoted when the engine needs it).
     virtual QString identificador(const QString& nome) const;
     // Statements that create the word index of a table over its fields and

@@ -60,19 +60,6 @@ public:
 
     QString coluna_chave_linha() const override { return QStringLiteral("rowkey bigserial primary key"); }
 
-    QStringList ddl_numeracao(const DefTabela& t) const override
-    {
-        // Each connection takes row keys from the sequence a hundred at a
-        // time: a statement that inserts a million rows (marking the whole
-        // catalogue) otherwise locks and logs the sequence at every row,
-        // a third of its time. Keys stay unique; a connection that ends
-        // leaves a gap, which nothing minds. The table name comes from the
-        // schema.
-        return {QStringLiteral("do $$ begin execute format('alter sequence %s cache 100', "
-                               "pg_get_serial_sequence('%1', 'rowkey')); end $$")
-                    .arg(t.nome.toLower())};
-    }
-
     QStringList ddl_busca_palavras(const DefTabela& t) const override
     {
         if (t.busca_palavras.isEmpty())

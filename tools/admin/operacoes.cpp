@@ -220,16 +220,12 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                  banco.executa(s);
          }},
         // 5: the narrow index a sorted word search reads its matches' order
-        // fields from (SQLite; PostgreSQL needs none), and row keys numbered
-        // in blocks per connection (PostgreSQL).
+        // fields from (SQLite; PostgreSQL needs none).
         {5,
          [](Banco& banco) {
-             for (const DefTabela& t : tabelas_dados()) {
+             for (const DefTabela& t : tabelas_dados())
                  if (const auto chaves = banco.dialeto().indice_chaves(t); !chaves.first.isEmpty())
                      banco.executa(chaves.second);
-                 for (const QString& s : banco.dialeto().ddl_numeracao(t))
-                     banco.executa(s);
-             }
          }},
     };
     return lista;
