@@ -209,6 +209,32 @@ private Q_SLOTS:
         }
     }
 
+    // A version-4 database lacks the narrow index the word search sorts its
+    // matches on (SQLite): the start-up check names it, the upgrade adds it.
+    void atualiza_indice_chaves_da_versao_4_data() { BancoTeste::motores(); }
+    void atualiza_indice_chaves_da_versao_4()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        const QString chaves = banco.dialeto().indice_chaves(*def_tabela("produtos")).first;
+        QCOMPARE(chaves.isEmpty(), motor == "postgres");
+        if (!chaves.isEmpty()) {
+            banco.executa(QString("drop index %1").arg(chaves));
+            QVERIFY(confere_esquema(banco, tabelas_dados()).indices.contains(chaves));
+        }
+        banco.executa("delete from esquema_versao");
+        banco.executa("insert into esquema_versao (versao) values (4)");
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, 4);
+        QCOMPARE(r.depois, 5);
+        QVERIFY(r.refeitos.vazio()); // made by the numbered upgrade, not as a repair
+        QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
+                 qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+    }
+
     void atualiza_sem_esquema_recusa()
     {
         BancoTeste b("sqlite", false);
