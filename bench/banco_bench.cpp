@@ -38,6 +38,8 @@ std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nom
         novo = !QFileInfo::exists(arq);
         auto b = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
         b->abre_sqlite(arq, true);
+        if (!novo)
+            completa_bench(*b);
         return b;
     }
     const auto c = config_pg();
@@ -56,7 +58,22 @@ std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nom
     }
     auto b = std::make_unique<Banco>(QString(), Banco::Motor::PostgreSQL);
     b->abre_postgres(c.value("host"), c.value("port").toInt(), banco, c.value("user"), c.value("password"));
+    if (!novo)
+        completa_bench(*b);
     return b;
+}
+
+void completa_bench(Banco& b)
+{
+    // A database kept from an older build lacks the indexes the current
+    // code reads through (the program itself refuses such a database until
+    // "cadastros-admin atualiza"): add them, so the figures are the current
+    // code's.
+    if (versao_gravada(b) == 0)
+        return;
+    const FaltasEsquema f = completa_esquema(b, tabelas_dados());
+    if (!f.vazio())
+        std::printf("banco de medida completado: %s\n", qPrintable(f.descricao()));
 }
 
 void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<void(Banco&)>& gera)

@@ -15,6 +15,10 @@
 std::unique_ptr<Banco> abre_banco_bench(const QString& motor, const QString& nome, const QString& pasta,
                                         bool& novo);
 
+// Adds to a kept database what the current schema has and it lacks
+// (indexes of a later version), saying what it added.
+void completa_bench(Banco& b);
+
 // Creates the schema and runs gera (the rows of tabela), then refreshes the
 // engine's statistics of tabela so the planner sees the real sizes.
 void prepara_banco_bench(Banco& b, const QString& tabela, const std::function<void(Banco&)>& gera);
