@@ -173,8 +173,19 @@ QString Cursor::Impl::e_onde(const QString& extra) const
 
 QString Cursor::Impl::le_sql(const QString& where, const QString& ordem_sql, qint64 n, qint64 k) const
 {
-    if (!palavras_ordenadas)
+    if (!palavras_ordenadas && k < ANTES)
         return QStringLiteral("select %1 from %2%3 order by %4 limit %5 offset %6")
+            .arg(colunas, tabela(), where, ordem_sql)
+            .arg(n)
+            .arg(k);
+    if (!palavras_ordenadas)
+        // Far from the first row (a jump down the grid): the rows skipped
+        // are passed over in the ordering index, which holds the row key,
+        // and only the window's rows are read whole. PostgreSQL would
+        // otherwise read every skipped row from the table (seconds for half
+        // a million products).
+        return QStringLiteral("select %1 from %2 where rowkey in (select rowkey from %2%3 order by %4 limit %5 "
+                              "offset %6) order by %4")
             .arg(colunas, tabela(), where, ordem_sql)
             .arg(n)
             .arg(k);
