@@ -434,13 +434,14 @@ ResultadoImportacao importa_produtos(Banco& banco, const OpcoesImportacao& op, b
     MomentoProduto momento;
     momento.operador = op.operador;
     Transacao tr(banco);
+    LoteProdutos lote(banco);
     int feitas = 0;
     for (const Pendente& p : std::as_const(gravar)) {
         const Lida& lida = lidas[p.indice];
         QString motivo;
         FichaProduto f = monta_ficha(ctx, lida, p.existente, motivo);
         try {
-            const GravacaoProduto g = grava_produto(banco, f, op.altera_estoque, momento);
+            const GravacaoProduto g = lote.grava(f, op.altera_estoque, momento);
             if (g.validacao != 0)
                 throw ErroCadastros(QStringLiteral("o código de barras %1 já é de outro produto.").arg(f["edtbarra"]));
         } catch (const ErroBanco&) {
@@ -451,6 +452,7 @@ ResultadoImportacao importa_produtos(Banco& banco, const OpcoesImportacao& op, b
         if (progresso && (++feitas % 200 == 0 || feitas == int(gravar.size())))
             progresso(feitas, int(gravar.size()));
     }
+    lote.termina();
     tr.confirma();
     res.gravou = true;
     return res;

@@ -366,6 +366,78 @@ private Q_SLOTS:
                  QString::number(codigo));
     }
 
+    // The import's run of saves writes what the same saves one by one write:
+    // codes, bar codes, search text, stock rows and their numbers, the
+    // counter. A bar code taken twice in the run is code 4 at once; one
+    // taken meanwhile outside the run fails it when the rows go.
+    void lote_como_um_a_um_data() { BancoTeste::motores(); }
+    void lote_como_um_a_um()
+    {
+        QFETCH(QString, motor);
+        BancoTeste um(motor), lote(motor);
+        PRONTO_OU_PULA(um);
+        PRONTO_OU_PULA(lote);
+        const QList<QHash<QString, QString>> fichas = {
+            {{"edtdescricao", QStringLiteral("ARROZ")}, {"edtqtde", QStringLiteral("5")}},
+            {{"edtdescricao", QStringLiteral("FEIJAO")}, {"edtbarra", gtin(QStringLiteral("789300000001"))}},
+            {{"edtdescricao", QStringLiteral("SAL")}, {"edtqtde", QStringLiteral("-2")}, {"edtref", QStringLiteral("S1")}},
+        };
+        for (BancoTeste* b : {&um, &lote}) {
+            empresa(b->banco());
+            b->banco().executa(QStringLiteral("insert into estoque (numero, codigo, entrada) values (41, 999, 1)"));
+        }
+        for (const auto& caixas : fichas)
+            salva(um.banco(), caixas);
+        {
+            Transacao tr(lote.banco());
+            LoteProdutos l(lote.banco());
+            for (const auto& caixas : fichas) {
+                FichaProduto f = ficha_em_branco();
+                for (auto it = caixas.cbegin(); it != caixas.cend(); ++it)
+                    f.poe(it.key().toLatin1().constData(), it.value());
+                saida_comum(f);
+                QCOMPARE(l.grava(f, true).validacao, 0);
+            }
+            l.termina();
+            tr.confirma();
+        }
+        for (const char* sql : {"select codigo, ref, barra, \"similar\", un, qtde, produto from produtos order by codigo",
+                                "select numero, codigo, estoque, contagem, entrada, saida from estoque order by numero",
+                                "select prod_numero_sequencial from sistema"})
+            QCOMPARE(lote.banco().consulta(QLatin1String(sql)), um.banco().consulta(QLatin1String(sql)));
+        QCOMPARE(conta(lote.banco(), "estoque"), 3);
+
+        // A bar code taken twice in one run (the run is then given up).
+        const auto ficha = [](const char* descricao, const QString& barra) {
+            FichaProduto f = ficha_em_branco();
+            f.poe("edtdescricao", QLatin1String(descricao));
+            f.poe("edtbarra", barra);
+            saida_comum(f);
+            return f;
+        };
+        {
+            Transacao tr(lote.banco());
+            LoteProdutos l(lote.banco());
+            FichaProduto a = ficha("ACUCAR", gtin(QStringLiteral("789300000003")));
+            FichaProduto b = ficha("OUTRO ACUCAR", gtin(QStringLiteral("789300000003")));
+            QCOMPARE(l.grava(a, true).validacao, 0);
+            QCOMPARE(l.grava(b, true).validacao, 4);
+        }
+        QCOMPARE(conta(lote.banco(), "produtos"), 3);
+
+        // A bar code saved by another product while the new one waits.
+        Transacao tr(lote.banco());
+        LoteProdutos l(lote.banco());
+        FichaProduto f = ficha_em_branco();
+        f.poe("edtdescricao", QStringLiteral("ACUCAR"));
+        f.poe("edtbarra", gtin(QStringLiteral("789300000002")));
+        saida_comum(f);
+        QCOMPARE(l.grava(f, true).validacao, 0);
+        lote.banco().executa(QStringLiteral("update produtos set barra = ? where codigo = 1"),
+                             {gtin(QStringLiteral("789300000002"))});
+        QVERIFY_THROWS_EXCEPTION(ErroCadastros, l.termina());
+    }
+
     // A workbook saved by another spreadsheet program: numbers typed as
     // numbers (a bar code among them), accents in its shared strings.
     void outro_programa()
