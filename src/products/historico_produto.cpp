@@ -428,21 +428,23 @@ EstatisticasHistorico estatisticas_historico(Banco& local, const QDate& inicio, 
 {
     EstatisticasHistorico e;
     e.primeira = e.ultima = hoje;
-    const QList<QVariantMap> linhas = local.consulta(
-        QStringLiteral("select data, qtde_venda, qtde_compra from histprod where data >= ? order by data"),
+    // One aggregate over the rows from the start date instead of reading
+    // them all back: the first and last dates and the two sums.
+    const QList<QVariantMap> r = local.consulta(
+        QStringLiteral("select min(data) as primeira, max(data) as ultima, sum(qtde_venda) as venda, "
+                       "sum(qtde_compra) as compra from histprod where data >= ?"),
         {data_motor(local, inicio)});
-    bool primeira = true;
-    for (const QVariantMap& l : linhas) {
-        const QDate d = data_de(l.value(QStringLiteral("data")));
-        if (primeira && d.isValid())
-            e.primeira = e.ultima = d;
-        primeira = false;
-        e.qtde_venda += l.value(QStringLiteral("qtde_venda")).toDouble();
-        e.qtde_compra += l.value(QStringLiteral("qtde_compra")).toDouble();
-        if (!d.isValid())
-            continue;
-        e.primeira = qMin(e.primeira, d);
-        e.ultima = estoque > 0 ? hoje : qMax(e.ultima, d);
+    if (!r.isEmpty()) {
+        const QVariantMap& l = r.first();
+        e.qtde_venda = l.value(QStringLiteral("venda")).toDouble();
+        e.qtde_compra = l.value(QStringLiteral("compra")).toDouble();
+        const QDate primeira = data_de(l.value(QStringLiteral("primeira")));
+        const QDate ultima = data_de(l.value(QStringLiteral("ultima")));
+        if (primeira.isValid() && ultima.isValid()) {
+            e.primeira = primeira;
+            // With stock left the period runs until today.
+            e.ultima = estoque > 0 ? hoje : ultima;
+        }
     }
     e.dias = e.primeira.daysTo(e.ultima);
     e.media_diaria = e.dias > 0 ? e.qtde_venda / double(e.dias) : 0;
