@@ -452,6 +452,22 @@ void TstLinguagensEtiqueta::previa_qrcode()
     QVERIFY(!preto(20 + 3 + 1, 10 + 3 + 1));
     QVERIFY(preto(20 + 3 * 3 + 1, 10 + 3 * 3 + 1));
     QVERIFY(!preto(20 + 7 * 3 + 1, 10 + 1));
+
+    // For the guide: a shelf label with a QR code, with CADASTROS_CAPTURAS.
+    const QString pasta = qEnvironmentVariable("CADASTROS_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        LayoutEtiqueta g = layout(3, 2);
+        g.define("ETQ_Largura", 400);
+        g.define("ETQ_Altura", 200);
+        const QList<ElementoEtiqueta> e{
+            texto(15, 15, QStringLiteral("PÃO DE QUEIJO 1KG"), {{"MultiplicadorV", 2}, {"MultiplicadorH", 1}}),
+            texto(70, 15, QStringLiteral("R$ 24,90"), {{"MultiplicadorV", 3}, {"MultiplicadorH", 2}}),
+            texto(60, 290, QStringLiteral("https://loja.example/p/123"), {{"operacao", 4}, {"LarguraModulo", 4},
+                                                                          {"ErrorLevel", 1}}),
+            elemento({{"operacao", 2}, {"Vertical", 5}, {"Horizontal", 5}, {"Largura", 390}, {"Altura", 190},
+                      {"EspessuraVertical", 2}, {"EspessuraHorizontal", 2}})};
+        QVERIFY(previa_etiqueta(g, e, {}).save(pasta + QStringLiteral("/previa_etiqueta_qrcode.png")));
+    }
 }
 
 QTEST_MAIN(TstLinguagensEtiqueta)
