@@ -24,7 +24,8 @@ QVariant hora_motor(Banco& banco, const QTime& h)
 {
     if (!h.isValid())
         return QVariant(QMetaType(QMetaType::QString));
-    return banco.motor() == Banco::Motor::SQLite ? QVariant(h.toString(QStringLiteral("HH:mm:ss"))) : QVariant(h);
+    // ISO form "HH:mm:ss" (no milliseconds), without parsing a format per row.
+    return banco.motor() == Banco::Motor::SQLite ? QVariant(h.toString(Qt::ISODate)) : QVariant(h);
 }
 QDate data_de(const QVariant& v)
 {
@@ -38,10 +39,11 @@ QTime hora_de(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QTime)
         return v.toTime();
+    // "HH:mm:ss" or "HH:mm" (ISO forms, read without a format to parse).
     const QString t = v.toString();
-    QTime h = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
+    QTime h = QTime::fromString(t.left(8), Qt::ISODate);
     if (!h.isValid())
-        h = QTime::fromString(t.left(5), QStringLiteral("HH:mm"));
+        h = QTime::fromString(t.left(5), Qt::ISODate);
     return h;
 }
 
@@ -370,8 +372,10 @@ QList<Linha> le_fonte(Banco& dados, const FonteHistorico& f, int indice, const P
             const QVariant& x = l.at(origem);
             if (coluna == c_data || coluna == c_data_entrega || coluna == c_data_lcto)
                 h[coluna] = x.isNull() ? QVariant() : QVariant(data_de(x));
-            else if (coluna == c_hora)
-                h[coluna] = x.isNull() || !hora_de(x).isValid() ? QVariant() : QVariant(hora_de(x));
+            else if (coluna == c_hora) {
+                const QTime hora = x.isNull() ? QTime() : hora_de(x);
+                h[coluna] = hora.isValid() ? QVariant(hora) : QVariant();
+            }
             else
                 h[coluna] = x;
         }
@@ -395,29 +399,53 @@ int reconstroi_historico(Banco& dados, Banco& local, const ProdutoHistorico& p, 
     for (int i = 0; i < fontes.size(); ++i)
         lidas << le_fonte(dados, fontes.at(i), i, p, escopo, inicio, progresso);
 
-    QStringList colunas, marcas;
-    for (const char* c : nomes_colunas) {
-        colunas << QLatin1String(c);
-        marcas << QStringLiteral("?");
-    }
-    const QString insere = QStringLiteral("insert into histprod (%1) values (%2)")
-                               .arg(colunas.join(u','), marcas.join(u','));
     Transacao t(local);
     local.executa(QStringLiteral("delete from histprod"));
-    // One prepared statement for every row: preparing it again per row took
-    // most of a rebuild of 20,000 movements.
-    QSqlQuery q(local.conexao());
-    if (!q.prepare(insere))
-        falha_historico(q, insere);
     int n = 0;
     // Written in the order sales, purchases, inventories, returns, losses.
     for (const int fonte : {0, 1, 4, 2, 3}) {
-        for (const Linha& h : lidas.at(fonte)) {
-            for (int c = 0; c < n_colunas; ++c)
-                q.bindValue(c, valor_local(local, c, h[c]));
+        const QList<Linha>& linhas = lidas.at(fonte);
+        // Only the columns this source fills (the others stay null), in
+        // statements prepared once per source and reused.
+        QList<int> usadas;
+        for (int c = 0; c < n_colunas; ++c)
+            for (const Linha& h : linhas)
+                if (h[c].isValid() && !h[c].isNull()) {
+                    usadas << c;
+                    break;
+                }
+        if (linhas.isEmpty() || usadas.isEmpty())
+            continue;
+        QStringList colunas;
+        for (int c : usadas)
+            colunas << QLatin1String(nomes_colunas[c]);
+        const QString uma = QLatin1Char('(') + QStringList(usadas.size(), QStringLiteral("?")).join(u',') +
+                            QLatin1Char(')');
+        // Rows go in blocks of 32 per statement: each statement run costs
+        // more than its values.
+        constexpr int por_comando = 32;
+        auto prepara = [&](QSqlQuery& q, int quantas) {
+            const QString sql = QStringLiteral("insert into histprod (%1) values %2")
+                                    .arg(colunas.join(u','), QStringList(quantas, uma).join(u','));
+            if (!q.prepare(sql))
+                falha_historico(q, sql);
+        };
+        QSqlQuery cheio(local.conexao());
+        if (linhas.size() >= por_comando)
+            prepara(cheio, por_comando);
+        for (int inicio = 0; inicio < linhas.size(); inicio += por_comando) {
+            const int quantas = int(qMin<qsizetype>(por_comando, linhas.size() - inicio));
+            QSqlQuery resto(local.conexao());
+            QSqlQuery& q = quantas == por_comando ? cheio : resto;
+            if (quantas != por_comando)
+                prepara(resto, quantas);
+            int marca = 0;
+            for (int r = inicio; r < inicio + quantas; ++r)
+                for (int c : usadas)
+                    q.bindValue(marca++, valor_local(local, c, linhas.at(r)[c]));
             if (!q.exec())
-                falha_historico(q, insere);
-            ++n;
+                falha_historico(q, q.lastQuery());
+            n += quantas;
         }
     }
     t.confirma();
