@@ -438,6 +438,37 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroCadastros, l.termina());
     }
 
+    // The admin tool on the same import: the dry run's report and its exit
+    // code, nothing written while a line is refused, then the others.
+    void linha_de_comando()
+    {
+        BancoTeste b(QStringLiteral("sqlite"));
+        empresa(b.banco());
+        const QString arquivo = dir_.filePath(QStringLiteral("terminal.csv"));
+        grava(arquivo, QStringLiteral("Descrição;Preço\r\nPão Francês;0,75\r\n;3\r\n"));
+        const auto roda = [&](const QStringList& extras) {
+            QProcess p;
+            p.start(QStringLiteral(CADASTROS_ADMIN),
+                    QStringList{QStringLiteral("importa-planilha"), QStringLiteral("--cadastro"), QStringLiteral("produtos"),
+                                QStringLiteral("--sqlite"), b.arquivo_sqlite(), QStringLiteral("--arquivo"), arquivo} +
+                        extras);
+            p.waitForFinished(60000);
+            return qMakePair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+        };
+        auto [codigo, texto] = roda({QStringLiteral("--simula")});
+        QCOMPARE(codigo, 3);
+        QVERIFY2(texto.contains(QStringLiteral("Coluna \"Preço\" -> venda")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Linha 3: recusada: descrição em branco")), qPrintable(texto));
+        std::tie(codigo, texto) = roda({});
+        QCOMPARE(codigo, 3);
+        QCOMPARE(conta(b.banco(), "produtos"), 0);
+        std::tie(codigo, texto) = roda({QStringLiteral("--ignora-recusadas")});
+        QCOMPARE(codigo, 0);
+        QCOMPARE(b.banco().escalar(QStringLiteral("select descricao from produtos")).toString(),
+                 QStringLiteral("PAO FRANCES"));
+        QCOMPARE(b.banco().escalar(QStringLiteral("select venda from produtos")).toDouble(), 0.75);
+    }
+
     // A workbook saved by another spreadsheet program: numbers typed as
     // numbers (a bar code among them), accents in its shared strings.
     void outro_programa()
