@@ -3,6 +3,7 @@
 #include "shell/convencoes.h"
 #include "suporte/interacao_teste.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void teclas_na_grade();
     void duplo_clique_na_grade();
     void valor_e_quantidade();
+    void colar_em_valor_data();
+    void colar_em_valor();
     void enter_clica_e_botao_por_tecla();
 };
 
@@ -160,6 +163,55 @@ void TstConvencoes::valor_e_quantidade()
     j.foca(j.a);
     QCOMPARE(j.valor->text(), QString("1,2,3"));
     QCOMPARE(seam.beeps, 1);
+}
+
+// Pasted text goes through the typing rule: what is left is what typing the
+// same keys would leave, wherever the text goes in.
+void TstConvencoes::colar_em_valor_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("depois");
+    QTest::newRow("vazio") << QString() << 0 << QString("12a,5x") << QString("12,5");
+    QTest::newRow("ponto vira virgula") << QString() << 0 << QString("R$ 1.5") << QString("1,5");
+    QTest::newRow("no meio") << QString("19") << 1 << QString("x0.") << QString("10,9");
+    QTest::newRow("nada serve") << QString("7") << 1 << QString("abc") << QString("7");
+}
+
+void TstConvencoes::colar_em_valor()
+{
+    QFETCH(QString, antes);
+    QFETCH(int, cursor);
+    QFETCH(QString, colado);
+    QFETCH(QString, depois);
+    InteracaoTeste seam;
+    Janela j;
+    for (QLineEdit* e : {j.valor, j.qtde}) {
+        j.foca(e);
+        e->setText(antes);
+        e->setCursorPosition(cursor);
+        QApplication::clipboard()->setText(colado);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e->text(), depois);
+        QCOMPARE(e->cursorPosition(), int(depois.size() - (antes.size() - cursor)));
+        // The menu's paste takes the same way as the keys.
+        e->setText(antes);
+        e->setCursorPosition(cursor);
+        e->paste();
+        QCOMPARE(e->text(), depois);
+        // Typing the same keys gives the same text.
+        e->setText(antes);
+        e->setCursorPosition(cursor);
+        QTest::keyClicks(e, colado);
+        QCOMPARE(e->text(), depois);
+    }
+    // A plain edit keeps what is pasted.
+    j.foca(j.a);
+    j.a->clear();
+    QApplication::clipboard()->setText(colado);
+    j.a->paste();
+    QCOMPARE(j.a->text(), colado);
 }
 
 void TstConvencoes::enter_clica_e_botao_por_tecla()
