@@ -276,7 +276,9 @@ void liga_colagem(QLineEdit* edit, Marcas* m)
         return;
     m->colagem_ligada = true;
     m->anterior = edit->text();
-    QObject::connect(edit, &QLineEdit::textChanged, m, [m](const QString& t) { m->anterior = t; });
+    // The edit's own text, not the signal's: a correction made while the
+    // signal is on its way leaves the signal's copy behind.
+    QObject::connect(edit, &QLineEdit::textChanged, m, [edit, m] { m->anterior = edit->text(); });
     QObject::connect(edit, &QLineEdit::textEdited, m, [edit, m](const QString& novo) {
         const QString& antes = m->anterior;
         const int menor = int(qMin(antes.size(), novo.size()));
