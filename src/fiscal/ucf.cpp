@@ -75,12 +75,12 @@ Tfrmcf::Tfrmcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStringLiteral("t
     raiz->addLayout(linha);
 
     auto* botoes = new QHBoxLayout;
-    btaltera = botao_fiscal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btapaga = botao_fiscal(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btatualiza = botao_fiscal(this, "btatualiza", QStringLiteral("F8 - Atualizar tabela"));
-    btaliquotas = botao_fiscal(this, "btaliquotas", QStringLiteral("Alíquotas estaduais"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btatualiza = botao_janela(this, "btatualiza", QStringLiteral("F8 - Atualizar tabela"));
+    btaliquotas = botao_janela(this, "btaliquotas", QStringLiteral("Alíquotas estaduais"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btaltera, btnovo, btapaga, btatualiza, btaliquotas, btvoltar})
         botoes->addWidget(b);
     raiz->addLayout(botoes);

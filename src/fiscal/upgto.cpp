@@ -41,10 +41,10 @@ Tfrmpgto::Tfrmpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStringLite
                                coluna_fiscal("desc_inicio_parcelamento", QStringLiteral("Início do Parcelamento"), 140)});
     raiz->addWidget(dbgridpgto, 1);
     auto* b = new QHBoxLayout;
-    btaltera = botao_fiscal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btapaga = botao_fiscal(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* x : {btaltera, btnovo, btapaga, btvoltar})
         b->addWidget(x);
     raiz->addLayout(b);
@@ -201,8 +201,8 @@ Tfrmcadpgto::Tfrmcadpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStri
     raiz->addWidget(grupo);
 
     auto* b = new QHBoxLayout;
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
     b->addStretch();
     b->addWidget(btsalvar);
     b->addWidget(btcancelar);

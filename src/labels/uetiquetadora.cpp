@@ -12,6 +12,7 @@
 #include "labels/previa_etiqueta.h"
 #include "reports/preview.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,9 +43,9 @@ QLineEdit* caixa(QWidget* pai, QGridLayout* g, int linha, const char* nome, cons
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
+    // Unlike most windows' buttons, these take the focus: Tab reaches them.
+    auto* b = botao_janela(pai, nome, texto);
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include "products/servicos_editor.h"
 #include "products/salva_produto.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,11 +70,7 @@ const char* const ordem_foco[] = {
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {})
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setToolTip(dica);
-    b->setFocusPolicy(Qt::NoFocus);
+    auto* b = botao_janela(pai, nome, texto, dica);
     if (texto.size() <= 3)
         b->setFixedWidth(30);
     return b;
