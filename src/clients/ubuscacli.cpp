@@ -93,6 +93,7 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget* pai) : QDialog(pai), tblcli(dm().tabela(QStr
     btnavega = new QPushButton(QStringLiteral("www"), this);
     btnavega->setObjectName(QStringLiteral("btnavega"));
     btnavega->setFocusPolicy(Qt::NoFocus);
+    atalho_alt(btnavega, u'W');
     // The web-page button takes the place after the last box.
     const int n = int(std::size(campos_detalhe));
     detalhe->addWidget(btnavega, n / 4, n % 4);

@@ -230,7 +230,9 @@ void Tfrmcadcli::monta()
     cbfornece->setChecked(true);
 
     btbuscacnpj = botao_janela(area_principal_, "btbuscacnpj", QStringLiteral("Consultar CNPJ SEFAZ"));
+    atalho_alt(btbuscacnpj, u'F');
     btbuscacnpjrfb = botao_janela(area_principal_, "btbuscacnpjrfb", QStringLiteral("Consultar CNPJ RFB"));
+    atalho_alt(btbuscacnpjrfb, u'B');
     grade->addWidget(btbuscacnpj, 5, 4);
     grade->addWidget(btbuscacnpjrfb, 6, 4);
 

@@ -171,9 +171,11 @@ void Tfrmcli::monta()
     edtcodigo->setMaximumWidth(120);
     caixa_digitos(edtcodigo);
     SpeedButton1 = botao_janela(this, "SpeedButton1", QString());
+    atalho_alt(SpeedButton1, u'1');
     SpeedButton1->setToolTip(QStringLiteral("Reformatar CPF / CNPJ"));
     SpeedButton1->setFixedSize(18, 18);
     SpeedButton2 = botao_janela(this, "SpeedButton2", QString());
+    atalho_alt(SpeedButton2, u'2');
     SpeedButton2->setToolTip(QStringLiteral("Passar as observações para arquivos"));
     SpeedButton2->setFixedSize(18, 18);
     linha_busca->addWidget(lbbusca);
@@ -220,11 +222,16 @@ void Tfrmcli::monta()
     btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
     bthistorico = botao_janela(this, "bthistorico", QStringLiteral("F2 - Historico"));
     btobs = botao_janela(this, "btobs", QStringLiteral("Editar observações"));
+    atalho_alt(btobs, u'O');
     btexportarcsv = botao_janela(this, "btexportarcsv", QStringLiteral("Exportar CSV ( Excel)"));
+    atalho_alt(btexportarcsv, u'E');
     brrelatoporvendedor = botao_janela(this, "brrelatoporvendedor", QStringLiteral("Relação p/Vendedor"));
+    atalho_alt(brrelatoporvendedor, u'R');
     btfiltro = botao_janela(this, "btfiltro", QStringLiteral("Filtragem"));
+    atalho_alt(btfiltro, u'F');
     btutil = botao_janela(this, "btutil", QStringLiteral("F11 - Utilitários"));
     btn_aniver = botao_janela(this, "btn_aniver", QStringLiteral("Aniversários"));
+    atalho_alt(btn_aniver, u'A');
     btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Voltar"));
     // Two buttons a row, so the column fits a 1366×768 screen with a taskbar
     // above the detail boxes and the contacts.
@@ -266,6 +273,7 @@ void Tfrmcli::monta()
     baixo->addWidget(pgc, 1);
     btnavega = botao_janela(this, "btnavega", QStringLiteral("www"));
     btnavega->setToolTip(QStringLiteral("Abrir a página da internet"));
+    atalho_alt(btnavega, u'W');
     baixo->addWidget(btnavega, 0, Qt::AlignTop);
     raiz->addLayout(baixo, 1);
     tamanho_na_tela(this, QSize(1200, 760));

@@ -9,6 +9,7 @@
 #include "fiscal/financeiro.h"
 #include "services/exporta_csv_grade.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -43,6 +44,7 @@ Tfrmcc::Tfrmcc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QStringLiteral("t
     btaltera = botao_janela(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
     btapaga = botao_janela(lista, "btapaga", QStringLiteral("DEL - Apagar"));
     btexporta = botao_janela(lista, "btexporta", QStringLiteral("Exportar CSV ( Excel )"));
+    atalho_alt(btexporta, u'E');
     btvoltar = botao_janela(lista, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btexporta, btvoltar})
         bl->addWidget(b);

@@ -11,6 +11,7 @@
 #include "services/servidor_arquivos.h"
 #include "services/udmacbr.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +81,7 @@ Tfrmcf::Tfrmcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStringLiteral("t
     btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
     btatualiza = botao_janela(this, "btatualiza", QStringLiteral("F8 - Atualizar tabela"));
     btaliquotas = botao_janela(this, "btaliquotas", QStringLiteral("Alíquotas estaduais"));
+    atalho_alt(btaliquotas, u'A');
     btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btaltera, btnovo, btapaga, btatualiza, btaliquotas, btvoltar})
         botoes->addWidget(b);

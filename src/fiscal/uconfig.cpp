@@ -11,6 +11,7 @@
 #include "fiscal/uconfigfrente.h"
 #include "reports/cartoes_prevenda.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,6 +172,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     btfrente = botao_janela(this, "btfrente", QStringLiteral("F2 - Imagem de Fundo"));
     btlogo = botao_janela(this, "btlogo", QStringLiteral("F3 - Logotipo"));
     btcartao = botao_janela(this, "btcartao", QStringLiteral("Imprimir cartão pré venda"));
+    atalho_alt(btcartao, u'C');
     btauditoria = botao_janela(this, "btauditoria", QStringLiteral("Auditoria"));
     btauditoria->setVisible(bool(servicos_fiscal().abre_auditoria));
     for (auto* x : {btfrente, btlogo, btcartao, btauditoria})

@@ -9,6 +9,7 @@
 #include "fiscal/financeiro.h"
 #include "services/dialogos_arquivo.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,7 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     edtuf = caixa(cedente, "edtuf", 2, Tipo::texto);
     caixa_maiuscula_fiscal(edtuf);
     btempresa = botao_janela(cedente, "btempresa", QStringLiteral("Carregar dados da Empresa"));
+    atalho_alt(btempresa, u'E');
     const QList<QPair<const char*, QWidget*>> c2 = {
         {"Tipo de Cadastro", cbpessoa}, {"CNPJ / CPF", edtcnpj},        {"Nome / Razão Social", edtnome},
         {"Endereço / Logradouro", edtendereco}, {"Número", edtnumero}, {"Complemento", edtcomplemento},
@@ -192,7 +194,7 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
             w->installEventFilter(this);
-    resize(960, 700);
+    tamanho_na_tela(this, QSize(960, 700));
 }
 
 Tfrmconfigbloqueto::~Tfrmconfigbloqueto()

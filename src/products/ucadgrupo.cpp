@@ -64,6 +64,7 @@ Tfrmcadgrupo::Tfrmcadgrupo(QWidget* pai) : QDialog(pai), tblgrupos(dm().tabela(Q
     btaltera = botao_janela(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
     btapaga = botao_janela(lista, "btapaga", QStringLiteral("DEL - Apagar"));
     btexportar = botao_janela(lista, "btexportar", QStringLiteral("Exportar CSV (Excel )"));
+    atalho_alt(btexportar, u'E');
     btvolta = botao_janela(lista, "btvolta", QStringLiteral("ESC - Voltar"));
     for (QPushButton* b : {btnovo, btaltera, btapaga, btexportar})
         bl->addWidget(b);

@@ -269,6 +269,7 @@ void Tfrmcadprod::monta()
     linhas.value(QStringLiteral("edtcodigo_grupo"))->addWidget(btgrupo);
     btncm = botao(corpo, "btncm", QStringLiteral("..."), QStringLiteral("Pesquisar NCM"));
     bteditancm = botao(corpo, "bteditancm", QStringLiteral("✎"), QStringLiteral("Editar a NCM"));
+    atalho_alt(bteditancm, u'N');
     linhas.value(QStringLiteral("edtncm"))->addWidget(btncm);
     linhas.value(QStringLiteral("edtncm"))->addWidget(bteditancm);
     btcest = botao(corpo, "btcest", QStringLiteral("..."), QStringLiteral("CEST sugerido para a NCM"));
@@ -323,6 +324,7 @@ void Tfrmcadprod::monta()
     btsalvar = botao(this, "btsalvar", QStringLiteral("&Salvar"), QStringLiteral("Gravar o produto"));
     btclonar = botao(this, "btclonar", QStringLiteral("&Clonar com similar"));
     btetiquetas = botao(this, "btetiquetas", QStringLiteral("Etiquetas"));
+    atalho_alt(btetiquetas, u'E');
     bthistorico = botao(this, "bthistorico", QStringLiteral("&Historico"));
     btvoltar = botao(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (QPushButton* b : {btclonar, btetiquetas, bthistorico})

@@ -204,6 +204,7 @@ void Tfrmprod::monta()
     btmigra = botao_janela(this, "btmigra", QString());
     btmigra->setFixedSize(18, 18);
     btmigra->setToolTip(QStringLiteral("Passar as aplicações para arquivos"));
+    atalho_alt(btmigra, u'M');
     linha_busca->addWidget(btmigra);
     esquerda->addLayout(linha_busca);
 
@@ -256,12 +257,17 @@ void Tfrmprod::monta()
     bthistorico = botao_janela(this, "bthistorico", QStringLiteral("CTRL+I - Historico"));
     btpreco = botao_janela(this, "btpreco", QStringLiteral("F2 - Alterar preço avulso"));
     btpromocao = botao_janela(this, "btpromocao", QStringLiteral("Criar promoções"));
+    atalho_alt(btpromocao, u'P');
     btutil = botao_janela(this, "btutil", QStringLiteral("F11 - Utilitários"));
     btetiquetas = botao_janela(this, "btetiquetas", QStringLiteral("CTRL+E - Etiquetas"));
     btbalanca = botao_janela(this, "btbalanca", QStringLiteral("Salvar p/balança"));
+    atalho_alt(btbalanca, u'B');
     btimprimebalanca = botao_janela(this, "btimprimebalanca", QStringLiteral("Imprimir tabela de balanca"));
+    atalho_alt(btimprimebalanca, u'T');
     btobs = botao_janela(this, "btobs", QStringLiteral("Editar observaçoes"));
+    atalho_alt(btobs, u'O');
     btexportarcsv = botao_janela(this, "btexportarcsv", QStringLiteral("Exportar CSV ( Excel )"));
+    atalho_alt(btexportarcsv, u'E');
     btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btclona, btapaga, btmarca, btmarcatudo, btdesmarcatudo, bthistorico, btpreco,
                     btpromocao, btutil, btetiquetas, btbalanca, btimprimebalanca, btobs, btexportarcsv, btcancela})
@@ -269,7 +275,7 @@ void Tfrmprod::monta()
     lado->addStretch();
     meio->addLayout(lado);
     raiz->addLayout(meio, 1);
-    resize(1200, 700);
+    tamanho_na_tela(this, QSize(1200, 700));
 
     connect(btnovo, &QPushButton::clicked, this, &Tfrmprod::novo);
     connect(btaltera, &QPushButton::clicked, this, &Tfrmprod::altera);

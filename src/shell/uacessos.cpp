@@ -69,8 +69,10 @@ Tfrmacessos::Tfrmacessos(QWidget* pai) : QDialog(pai)
     btapaga = botao(this, "btapaga", QStyle::SP_ArrowRight, QStringLiteral("Remover o acesso"));
     btbotatudo = botao(this, "btbotatudo", QStyle::SP_MediaSeekBackward,
                        QStringLiteral("Conceder todos os acessos"));
+    atalho_alt(btbotatudo, u'T');
     btapagatudo = botao(this, "btapagatudo", QStyle::SP_MediaSeekForward,
                         QStringLiteral("Remover todos os acessos"));
+    atalho_alt(btapagatudo, u'R');
     btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
     btvolta->setObjectName(QStringLiteral("btvolta"));
     btvolta->setAutoDefault(false);

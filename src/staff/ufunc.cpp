@@ -9,6 +9,7 @@
 #include "data/udm.h"
 #include "services/exporta_csv_grade.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "shell/layout_grade.h"
 #include "shell/uacessos.h"
 #include "staff/controles_pessoal.h"
@@ -44,7 +45,7 @@ Tfrmfunc::Tfrmfunc(QWidget* pai)
     pgfunc->addTab(monta_comissoes(), QStringLiteral("Comissao"));
     pgfunc->setCurrentIndex(0);
     raiz->addWidget(pgfunc, 1);
-    resize(1240, 700);
+    tamanho_na_tela(this, QSize(1240, 700));
     liga_paginas();
     aplica_convencoes(this);
     for (QTableView* g : {dbgridoperador, DBGridvale, dbgridcomissao}) {
@@ -96,7 +97,9 @@ QWidget* Tfrmfunc::monta_cadastro()
     btpagamentos = botao_janela(pagina, "btpagamentos", QStringLiteral("F7 - Pagamentos"));
     btcomissoes = botao_janela(pagina, "btcomissoes", QStringLiteral("F8 - Comissões"));
     btexportar = botao_janela(pagina, "btexportar", QStringLiteral("Exportar CSV (Excel )"));
+    atalho_alt(btexportar, u'E');
     btcracha = botao_janela(pagina, "btcracha", QStringLiteral("Imprimir crachá"));
+    atalho_alt(btcracha, u'C');
     btvolta = botao_janela(pagina, "btvolta", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btacessos, btpagamentos, btcomissoes, btexportar, btcracha, btvolta})
         lado->addWidget(b);

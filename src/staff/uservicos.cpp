@@ -8,6 +8,7 @@
 #include "data/udm.h"
 #include "services/exporta_csv_grade.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "shell/layout_grade.h"
 #include "staff/busca_pessoal.h"
 #include "staff/controles_pessoal.h"
@@ -63,13 +64,14 @@ Tfrmservicos::Tfrmservicos(QWidget* pai) : QDialog(pai), tblservicos(dm().tabela
     btlista = botao_janela(this, "btlista", QStringLiteral("F5 - Listagem"));
     btlistagrupo = botao_janela(this, "btlistagrupo", QStringLiteral("F6 - Lista p/grupo"));
     btexportar = botao_janela(this, "btexportar", QStringLiteral("Exportar CSV ( Excel )"));
+    atalho_alt(btexportar, u'E');
     btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btlista, btlistagrupo, btexportar, btvolta})
         lado->addWidget(b);
     lado->addStretch();
     meio->addLayout(lado);
     raiz->addLayout(meio, 1);
-    resize(1200, 700);
+    tamanho_na_tela(this, QSize(1200, 700));
 
     connect(btnovo, &QPushButton::clicked, this, &Tfrmservicos::novo);
     connect(btaltera, &QPushButton::clicked, this, &Tfrmservicos::altera);
