@@ -45,7 +45,7 @@ Tfrmcf::Tfrmcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStringLiteral("t
     dbgridcf = grade_fiscal(this, "dbgridcf", tblcf,
                             {coluna_fiscal("cf", QStringLiteral("NCM / SH"), 110),
                              coluna_fiscal("descricao", QStringLiteral("Descrição"), 460),
-                             coluna_fiscal("IBPT_Trib_Total", QStringLiteral("Trib.%"), 70, true)});
+                             coluna_fiscal("IBPT_Trib_Total", QStringLiteral("Trib.%"), 100, true)});
     raiz->addWidget(dbgridcf, 1);
     barra = new QProgressBar(this);
     barra->setObjectName(QStringLiteral("barra"));

@@ -137,6 +137,7 @@ void Tfrmetiquetadora::ativa()
     if (prod.aberto() && !prod.vazio()) {
         edtbarra->setText(prod.texto(QStringLiteral("barra")));
         edtdescricao->setText(prod.texto(QStringLiteral("descricao")));
+        edtdescricao->setCursorPosition(0);  // a long description shows its start
         edtref->setText(prod.texto(QStringLiteral("ref")));
         edtpreco->setText(prod.texto(QStringLiteral("venda")));
         edtmarca->setText(prod.texto(QStringLiteral("marca")));
@@ -174,7 +175,13 @@ void Tfrmetiquetadora::atualiza_previa()
             fonte_registros(prod.aberto() && !prod.vazio() ? &prod : nullptr, nullptr, linha_sistema(banco));
         const QImage img =
             previa_etiqueta(layout, elementos_layout(banco, layout.numero(QStringLiteral("codigo"), 0)), fonte);
-        imgprevia->setPixmap(QPixmap::fromImage(img));
+        // The whole label in view: a preview larger than its box is scaled
+        // down to the box instead of showing only a corner of it.
+        QImage mostrada = img;
+        const QSize caixa = imgprevia->parentWidget() ? imgprevia->parentWidget()->size() - QSize(4, 4) : QSize();
+        if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height()))
+            mostrada = img.scaled(caixa, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        imgprevia->setPixmap(QPixmap::fromImage(mostrada));
     } catch (const ErroCadastros& e) {
         imgprevia->setText(e.mensagem());
     }
