@@ -44,7 +44,11 @@ void atalho_alt(QAbstractButton* botao, QChar letra)
 {
     const QChar maiuscula = letra.toUpper();
     QString texto = botao->text();
-    const int pos = int(texto.indexOf(maiuscula, 0, Qt::CaseInsensitive));
+    // The capital letter where the caption has one ("Carregar dados da
+    // Empresa" underlines the E of Empresa), else the small one.
+    int pos = int(texto.indexOf(maiuscula));
+    if (pos < 0)
+        pos = int(texto.indexOf(maiuscula, 0, Qt::CaseInsensitive));
     if (pos >= 0 && !texto.contains(QLatin1Char('&'))) {
         // The caption's mnemonic: Qt underlines the letter and Alt+letter clicks.
         texto.insert(pos, QLatin1Char('&'));

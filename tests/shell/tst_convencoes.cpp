@@ -1,6 +1,7 @@
 // Window conventions: focus colours, Enter/Up/Down/ESC in edits, the keys and
 // double-click of list grids, and money/quantity edits.
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "suporte/interacao_teste.h"
 
 #include <QClipboard>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void colar_em_valor_data();
     void colar_em_valor();
     void enter_clica_e_botao_por_tecla();
+    void alt_alcanca_botao_sem_tecla();
 };
 
 void TstConvencoes::teclas_nas_edicoes()
@@ -230,3 +232,29 @@ void TstConvencoes::enter_clica_e_botao_por_tecla()
 
 QTEST_MAIN(TstConvencoes)
 #include "tst_convencoes.moc"
+
+// A button that takes no focus and names no key is reached with Alt+letter
+// while the focus stays on the grid: through the caption's underlined letter,
+// or a shortcut when the caption lacks the letter (a picture button).
+void TstConvencoes::alt_alcanca_botao_sem_tecla()
+{
+    Janela j;
+    QPushButton* exporta = botao_janela(&j.d, "btexporta", QStringLiteral("Exportar CSV ( Excel )"));
+    QPushButton* todos = botao_janela(&j.d, "bttodos", QString(), QStringLiteral("Conceder todos"));
+    j.d.layout()->addWidget(exporta);
+    j.d.layout()->addWidget(todos);
+    atalho_alt(exporta, u'E');
+    atalho_alt(todos, u'T');
+    QCOMPARE(exporta->text(), QStringLiteral("&Exportar CSV ( Excel )"));
+    QCOMPARE(exporta->toolTip(), QStringLiteral("Alt+E"));
+    QCOMPARE(todos->text(), QString());
+    QCOMPARE(todos->toolTip(), QStringLiteral("Conceder todos (Alt+T)"));
+    QStringList cliques;
+    QObject::connect(exporta, &QPushButton::clicked, [&] { cliques << QStringLiteral("exporta"); });
+    QObject::connect(todos, &QPushButton::clicked, [&] { cliques << QStringLiteral("todos"); });
+    j.foca(j.grade);
+    QTest::keyClick(j.grade, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(j.grade, Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(cliques, (QStringList{QStringLiteral("exporta"), QStringLiteral("todos")}));
+    QVERIFY(j.grade->hasFocus());
+}
