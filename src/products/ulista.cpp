@@ -11,6 +11,7 @@
 #include "products/ufiltraprod.h"
 #include "reports/preview.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -49,6 +50,9 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     btfiltro = botao(this, "btfiltro", QStringLiteral("F10 - Filtragem"));
     btimporta = botao(this, "btimporta", QStringLiteral("Importar planilha (Excel / CSV)"));
     btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    atalho_alt(btcartaz, u'C');
+    atalho_alt(btcartazmeia, u'2');
+    atalho_alt(btimporta, u'X');
     for (QPushButton* b :
          {btprecos, btestoque, btcustos, btinventario, btcartaz, btcartazmeia, btfiltro, btimporta, btvolta}) {
         b->setMinimumHeight(30);

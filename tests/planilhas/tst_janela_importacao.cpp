@@ -169,6 +169,12 @@ private Q_SLOTS:
         QVERIFY(com.btimporta->isVisibleTo(&com));
         com.btimporta->click();
         QCOMPARE(aberta, &com);
+        // From the keyboard: Alt+X (the button takes no focus).
+        aberta = nullptr;
+        com.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&com));
+        QTest::keyClick(&com, Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(aberta, &com);
         restaura_ganchos_produtos();
     }
 #endif
