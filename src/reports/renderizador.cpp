@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <limits>
 
 namespace
 {
@@ -88,12 +89,12 @@ struct Pinta {
     }
 };
 
-QPageLayout disposicao(const Documento& doc)
+QPageLayout disposicao(QSizeF folha)
 {
     // The sheet is given as it lies (width, height); Qt wants the portrait
     // size plus an orientation.
-    QSizeF s = doc.tamanho;
-    const bool deitada = doc.paisagem();
+    QSizeF s = folha;
+    const bool deitada = folha.width() > folha.height();
     if (deitada)
         s.transpose();
     return QPageLayout(QPageSize(s, QPageSize::Millimeter),
@@ -160,25 +161,40 @@ QImage imagem_pagina(const Documento& doc, int pagina, double dpi)
 
 void grava_pdf(const Documento& doc, const QString& arquivo, int dpi)
 {
+    grava_pdf(sob_demanda(doc), arquivo, dpi);
+}
+
+void grava_pdf(const RelatorioSobDemanda& relatorio, const QString& arquivo, int dpi,
+               const std::function<void(int pagina)>& pagina_pronta)
+{
     const QString temporario = arquivo + QStringLiteral(".parcial");
-    {
+    try {
         QPdfWriter pdf(temporario);
         pdf.setCreator(QStringLiteral("Cadastros Básicos"));
-        pdf.setTitle(doc.titulo);
+        pdf.setTitle(relatorio.titulo);
         pdf.setResolution(dpi);
-        pdf.setPageLayout(disposicao(doc));
+        pdf.setPageLayout(disposicao(relatorio.tamanho));
         QPainter p;
         if (!p.begin(&pdf)) {
             QFile::remove(temporario);
             throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(arquivo));
         }
         const double f = pdf.resolution() / 25.4;
-        for (int i = 0; i < doc.paginas.size(); ++i) {
+        const std::unique_ptr<SequenciaPaginas> paginas = relatorio.abre({});
+        Pagina pagina;
+        for (int i = 0; paginas->proxima(pagina); ++i) {
             if (i > 0)
                 pdf.newPage();
-            desenha_pagina(p, doc.paginas[i], f);
+            desenha_pagina(p, pagina, f);
+            pagina = Pagina{};
+            if (pagina_pronta)
+                pagina_pronta(i + 1);
         }
         p.end();
+    } catch (...) {
+        // A failure half-way (the database, a stopped printer) leaves no half file.
+        QFile::remove(temporario);
+        throw;
     }
     // Written aside first so a failure never leaves half a file under the real name.
     QFile::remove(arquivo);
@@ -190,19 +206,34 @@ void grava_pdf(const Documento& doc, const QString& arquivo, int dpi)
 
 bool imprime(const Documento& doc, QPrinter& impressora, int de, int ate)
 {
+    return imprime(sob_demanda(doc), impressora, de, ate);
+}
+
+bool imprime(const RelatorioSobDemanda& relatorio, QPrinter& impressora, int de, int ate,
+             const std::function<void(int pagina)>& pagina_pronta)
+{
     impressora.setFullPage(true);
-    impressora.setPageLayout(disposicao(doc));
-    impressora.setDocName(doc.titulo);
+    impressora.setPageLayout(disposicao(relatorio.tamanho));
+    impressora.setDocName(relatorio.titulo);
     const int primeira = de > 0 ? de - 1 : 0;
-    const int ultima = ate > 0 ? qMin(ate, int(doc.paginas.size())) - 1 : int(doc.paginas.size()) - 1;
+    const int ultima = ate > 0 ? ate - 1 : std::numeric_limits<int>::max();
     QPainter p;
     if (!p.begin(&impressora))
         return false;
     const double f = impressora.resolution() / 25.4;
-    for (int i = primeira; i <= ultima; ++i) {
+    // The pages before the first one asked for are laid out (to know where
+    // it begins) but not printed.
+    const std::unique_ptr<SequenciaPaginas> paginas = relatorio.abre({});
+    Pagina pagina;
+    for (int i = 0; i <= ultima && paginas->proxima(pagina); ++i) {
+        if (i < primeira)
+            continue;
         if (i > primeira)
             impressora.newPage();
-        desenha_pagina(p, doc.paginas[i], f);
+        desenha_pagina(p, pagina, f);
+        pagina = Pagina{};
+        if (pagina_pronta)
+            pagina_pronta(i + 1);
     }
     return p.end();
 }
