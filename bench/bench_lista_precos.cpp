@@ -7,7 +7,9 @@
 // --pdf      the price list of the products with code <= 100,000 written as a
 //            PDF file (DIR/lista_precos_bench.pdf): time and peak memory.
 // --preview  the price list of every product of the catalogue in the
-//            preview window (offscreen): time until the first page is on screen.
+//            preview window (offscreen): time until the first page is on
+//            screen, then the time the window takes to count every page in
+//            the background and the longest it kept its keys waiting meanwhile.
 #include "banco_bench.h"
 #include "data/banco.h"
 #include "data/cursor.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -43,22 +46,39 @@ int main(int argc, char** argv)
             lista.abre();
             QElapsedTimer t;
             t.start();
-            const Documento doc = documento_lista_produtos(ListaProdutos::precos, e, linhas_lista_produtos(lista), {}, 0);
+            int paginas = 0;
             const QString arq = o.pasta + QStringLiteral("/lista_precos_bench.pdf");
-            grava_pdf(doc, arq, 150);
-            std::printf("PDF da lista de preço: %lld páginas em %.1f s; memória de pico %ld MB\n",
-                        qint64(doc.paginas.size()), t.elapsed() / 1000.0, memoria_pico_mb());
+            grava_pdf(lista_produtos_sob_demanda(ListaProdutos::precos, e, lista, {}, 0), arq, 150,
+                      [&paginas](int n) { paginas = n; });
+            std::printf("PDF da lista de preço de %d produtos: %d páginas em %.1f s; memória de pico %ld MB\n",
+                        lista.quantidade(), paginas, t.elapsed() / 1000.0, memoria_pico_mb());
         }
         if (o.sinais.contains(QStringLiteral("--preview"))) {
             lista.abre();
             QElapsedTimer t;
             t.start();
-            const Documento doc = documento_lista_produtos(ListaProdutos::precos, e, linhas_lista_produtos(lista), {}, 0);
-            Tfrmpreview janela(doc);
+            Tfrmpreview janela(lista_produtos_sob_demanda(ListaProdutos::precos, e, lista, {}, 0));
             janela.show();
             QCoreApplication::processEvents();
-            std::printf("primeira página da lista de %d produtos na tela em %.0f ms; memória de pico %ld MB\n",
-                        lista.quantidade(), t.nsecsElapsed() / 1e6, memoria_pico_mb());
+            const double primeira = t.nsecsElapsed() / 1e6;
+            std::printf("primeira página da lista de preço na tela em %.0f ms\n", primeira);
+            std::fflush(stdout);
+            // The window counts the pages in turns; a timer every 10 ms shows
+            // how long a key would have waited at worst meanwhile.
+            QElapsedTimer tic;
+            tic.start();
+            qint64 pior = 0;
+            QTimer relogio;
+            QObject::connect(&relogio, &QTimer::timeout, [&] {
+                pior = qMax(pior, tic.elapsed());
+                tic.restart();
+            });
+            relogio.start(10);
+            while (janela.total_paginas() < 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            std::printf("%d produtos, %d páginas contadas em %.1f s; maior espera de uma tecla %lld ms; "
+                        "memória de pico %ld MB\n",
+                        lista.quantidade(), janela.total_paginas(), t.elapsed() / 1000.0, pior, memoria_pico_mb());
         }
     } catch (const std::exception& x) {
         std::fprintf(stderr, "%s\n", x.what());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -40,13 +41,28 @@ QPen caneta(double espessura_mm, double f)
     return pen;
 }
 
+// The fonts of a report are few and its texts many: each font is made once
+// and kept (making a font asks the system's font configuration every time,
+// which costs more than drawing the text). Painting happens on the
+// interface thread only.
+const QFont& fonte_guardada(const Fonte& fonte)
+{
+    static QHash<QString, QFont> fontes;
+    const QString chave = fonte.familia + u'\x1f' + QString::number(fonte.pontos) + (fonte.negrito ? u'n' : u'-') +
+                          (fonte.italico ? u'i' : u'-');
+    auto it = fontes.constFind(chave);
+    if (it == fontes.constEnd())
+        it = fontes.insert(chave, fonte_real(fonte));
+    return it.value();
+}
+
 struct Pinta {
     QPainter& p;
     double f;
 
     void operator()(const ItemTexto& t) const
     {
-        p.setFont(fonte_real(t.fonte));
+        p.setFont(fonte_guardada(t.fonte));
         p.setPen(Qt::black);
         const QRectF r = em_pontos(t.caixa, f);
         int flags = int(alinhamento_qt(t.alinhamento)) | Qt::AlignTop;
