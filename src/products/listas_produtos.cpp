@@ -301,23 +301,37 @@ void registra_relatorios_produtos()
         {"lista-custos-produtos", "Lista de custos dos produtos, com os totais", ListaProdutos::custos},
         {"inventario-produtos", "Lista de estoque para inventário", ListaProdutos::inventario},
     };
+    // The whole catalogue in the order of descriptions.
+    auto selecao = [] {
+        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+        tblprod.fecha();
+        tblprod.setFiltros(Condicao(), false);
+        tblprod.setIndice(QStringLiteral("descricao"));
+        tblprod.abre();
+        return &tblprod;
+    };
     for (const Item& i : itens) {
         const ListaProdutos tipo = i.tipo;
-        registra_relatorio({QLatin1String(i.nome), QString::fromUtf8(i.descricao), true,
-                            [tipo](const ParametrosRelatorio& p) {
-                                Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
-                                tblprod.fecha();
-                                tblprod.setFiltros(Condicao(), false);
-                                tblprod.setIndice(QStringLiteral("descricao"));
-                                tblprod.abre();
-                                OpcoesListaProdutos o;
-                                o.logo = arquivo_logo(p.pasta);
-                                return documento_lista_produtos(tipo, p.empresa, linhas_lista_produtos(tblprod),
-                                                                totais_estoque(tblprod),
-                                                                tipo == ListaProdutos::inventario
-                                                                    ? total_inventario(dm().dbdados())
-                                                                    : 0,
-                                                                o);
-                            }});
+        RelatorioRegistrado r{QLatin1String(i.nome), QString::fromUtf8(i.descricao), true,
+                              [tipo, selecao](const ParametrosRelatorio& p) {
+                                  Cursor& tblprod = *selecao();
+                                  OpcoesListaProdutos o;
+                                  o.logo = arquivo_logo(p.pasta);
+                                  return documento_lista_produtos(tipo, p.empresa, linhas_lista_produtos(tblprod),
+                                                                  totais_estoque(tblprod),
+                                                                  tipo == ListaProdutos::inventario
+                                                                      ? total_inventario(dm().dbdados())
+                                                                      : 0,
+                                                                  o);
+                              }};
+        r.gera_sob_demanda = [tipo, selecao](const ParametrosRelatorio& p) {
+            Cursor& tblprod = *selecao();
+            OpcoesListaProdutos o;
+            o.logo = arquivo_logo(p.pasta);
+            return lista_produtos_sob_demanda(
+                tipo, p.empresa, tblprod, totais_estoque(tblprod),
+                tipo == ListaProdutos::inventario ? total_inventario(dm().dbdados()) : 0, o);
+        };
+        registra_relatorio(r);
     }
 }
