@@ -200,6 +200,16 @@ void TesteMotorRelatorios::paginas_uma_a_uma()
         return r;
     };
     const Documento inteiro = faz(nullptr).monta();
+    // The summary comes under the last row, also when that row of labels is
+    // only partly filled.
+    for (const Pagina& p : inteiro.paginas) {
+        const QList<const ItemTexto*> t = textos_da_pagina(p);
+        for (const ItemTexto* fim : t)
+            if (fim->texto == QLatin1String("FIM"))
+                for (const ItemTexto* l : t)
+                    if (l->texto.startsWith(QLatin1Char('L')))
+                        QVERIFY2(fim->caixa.top() >= l->caixa.bottom() - 1e-9, qPrintable(l->texto));
+    }
 
     // The source counts the rows it was asked for: each once, in order.
     QStringList fora_de_ordem;
