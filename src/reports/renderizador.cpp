@@ -42,27 +42,33 @@ QPen caneta(double espessura_mm, double f)
 }
 
 // The fonts of a report are few and its texts many: each font is made once
-// and kept (making a font asks the system's font configuration every time,
-// which costs more than drawing the text). Painting happens on the
-// interface thread only.
-const QFont& fonte_guardada(const Fonte& fonte)
+// per document written and kept (making a font asks the system's font
+// configuration every time, which costs more than drawing the text).
+class Fontes
 {
-    static QHash<QString, QFont> fontes;
-    const QString chave = fonte.familia + u'\x1f' + QString::number(fonte.pontos) + (fonte.negrito ? u'n' : u'-') +
-                          (fonte.italico ? u'i' : u'-');
-    auto it = fontes.constFind(chave);
-    if (it == fontes.constEnd())
-        it = fontes.insert(chave, fonte_real(fonte));
-    return it.value();
-}
+public:
+    const QFont& de(const Fonte& fonte)
+    {
+        const QString chave = fonte.familia + u'\x1f' + QString::number(fonte.pontos) +
+                              (fonte.negrito ? u'n' : u'-') + (fonte.italico ? u'i' : u'-');
+        auto it = fontes_.constFind(chave);
+        if (it == fontes_.constEnd())
+            it = fontes_.insert(chave, fonte_real(fonte));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QFont> fontes_;
+};
 
 struct Pinta {
     QPainter& p;
     double f;
+    Fontes& fontes;
 
     void operator()(const ItemTexto& t) const
     {
-        p.setFont(fonte_guardada(t.fonte));
+        p.setFont(fontes.de(t.fonte));
         p.setPen(Qt::black);
         const QRectF r = em_pontos(t.caixa, f);
         int flags = int(alinhamento_qt(t.alinhamento)) | Qt::AlignTop;
@@ -147,16 +153,25 @@ QFont fonte_real(const Fonte& fonte)
     return q;
 }
 
-void desenha_pagina(QPainter& p, const Pagina& pagina, double pontos_por_mm)
+namespace
+{
+void desenha(QPainter& p, const Pagina& pagina, double pontos_por_mm, Fontes& fontes)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    Pinta pinta{p, pontos_por_mm};
+    Pinta pinta{p, pontos_por_mm, fontes};
     for (const ItemPagina& item : pagina.itens)
         std::visit(pinta, item);
     p.restore();
+}
+} // namespace
+
+void desenha_pagina(QPainter& p, const Pagina& pagina, double pontos_por_mm)
+{
+    Fontes fontes;
+    desenha(p, pagina, pontos_por_mm, fontes);
 }
 
 QImage imagem_pagina(const Documento& doc, int pagina, double dpi)
@@ -197,11 +212,12 @@ void grava_pdf(const RelatorioSobDemanda& relatorio, const QString& arquivo, int
         }
         const double f = pdf.resolution() / 25.4;
         const std::unique_ptr<SequenciaPaginas> paginas = relatorio.abre({});
+        Fontes fontes;
         Pagina pagina;
         for (int i = 0; paginas->proxima(pagina); ++i) {
             if (i > 0)
                 pdf.newPage();
-            desenha_pagina(p, pagina, f);
+            desenha(p, pagina, f, fontes);
             pagina = Pagina{};
             if (pagina_pronta)
                 pagina_pronta(i + 1);
@@ -240,13 +256,14 @@ bool imprime(const RelatorioSobDemanda& relatorio, QPrinter& impressora, int de,
     // The pages before the first one asked for are laid out (to know where
     // it begins) but not printed.
     const std::unique_ptr<SequenciaPaginas> paginas = relatorio.abre({});
+    Fontes fontes;
     Pagina pagina;
     for (int i = 0; i <= ultima && paginas->proxima(pagina); ++i) {
         if (i < primeira)
             continue;
         if (i > primeira)
             impressora.newPage();
-        desenha_pagina(p, pagina, f);
+        desenha(p, pagina, f, fontes);
         pagina = Pagina{};
         if (pagina_pronta)
             pagina_pronta(i + 1);
