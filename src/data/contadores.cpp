@@ -10,13 +10,16 @@
 
 namespace {
 
-int proximo(Banco& b, const QString& contador, const QString& tabela, const QString& campo)
+// Advances the counter by `quantos` and returns its new value (the last
+// number taken).
+int proximo(Banco& b, const QString& contador, const QString& tabela, const QString& campo, int quantos = 1)
 {
     Transacao t(b);
     // An empty counter would stay empty after "+1" and hand out the same
     // number forever: start it from the highest code in use.
-    const int n = b.executa(QStringLiteral("update sistema set %1 = coalesce(%1, (select coalesce(max(%3), 0) from %2)) + 1")
-                                .arg(contador, tabela, campo));
+    const int n = b.executa(QStringLiteral("update sistema set %1 = coalesce(%1, (select coalesce(max(%3), 0) from %2)) + ?")
+                                .arg(contador, tabela, campo),
+                            {quantos});
     if (n == 0)
         throw ErroCadastros(QStringLiteral("A tabela sistema não tem o registro da empresa; não há como numerar %1.")
                                 .arg(tabela));
@@ -30,6 +33,15 @@ int proximo(Banco& b, const QString& contador, const QString& tabela, const QStr
 int proximo_codigo_produto(Banco& banco)
 {
     return proximo(banco, QStringLiteral("prod_numero_sequencial"), QStringLiteral("produtos"), QStringLiteral("codigo"));
+}
+
+int reserva_codigos_produto(Banco& banco, int quantos)
+{
+    if (quantos <= 0)
+        return 0;
+    const int ultimo = proximo(banco, QStringLiteral("prod_numero_sequencial"), QStringLiteral("produtos"),
+                               QStringLiteral("codigo"), quantos);
+    return ultimo - quantos + 1;
 }
 
 int proximo_codigo_cliente(Banco& banco)

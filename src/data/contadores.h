@@ -8,6 +8,10 @@ class Banco;
 // so it never hands out 1 twice.
 int proximo_codigo_produto(Banco& banco);
 int proximo_codigo_produto();
+// Takes `quantos` product codes at once (in the caller's transaction, or
+// one of its own) and returns the first; the others follow it. 0 when
+// `quantos` is not positive.
+int reserva_codigos_produto(Banco& banco, int quantos);
 // Next client code (an empty counter starts from the highest client code).
 int proximo_codigo_cliente(Banco& banco);
 int proximo_codigo_cliente();

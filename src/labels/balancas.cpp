@@ -5,6 +5,7 @@
 #include "data/banco.h"
 #include "data/contadores.h"
 #include "data/cursor.h"
+#include "data/dialeto.h"
 #include "data/esquema.h"
 #include "data/regras_exibicao.h"
 #include "products/codigo_barras_interno.h"
@@ -76,32 +77,89 @@ ItemBalanca item_balanca(const LeitorRegistro& produto)
     return item;
 }
 
-qint64 garante_codigo_balanca(Banco& banco, qint64 codigo_produto, qint64 empresa)
+namespace {
+
+// The scale code a bar code gives: the bar code read as a whole number, 0
+// when it is not one the scale code can hold (the product would lose its bar
+// code and still not be exported).
+qint64 codigo_da_barra(const QString& barra)
 {
-    const QList<QVariantMap> linhas = banco.consulta(
-        QStringLiteral("select codigo_balanca, barra from produtos where codigo = ?"), {codigo_produto});
-    if (linhas.isEmpty())
-        return 0;
-    const qint64 atual = linhas.first().value(QStringLiteral("codigo_balanca")).toLongLong();
-    if (atual > 0)
-        return atual;
-    const QString barra = linhas.first().value(QStringLiteral("barra")).toString().trimmed();
     bool ok = false;
     const qint64 codigo = (QStringLiteral("0") + barra).toLongLong(&ok);
-    // A bar code that is not a whole number the scale code can hold changes
-    // nothing: the product would lose its bar code and still not be exported.
-    if (!ok || codigo <= 0 || codigo > 2147483647)
-        return 0;
-    Transacao t(banco);
-    if (valida_gtin(barra)) {
-        banco.executa(QStringLiteral("update produtos set codigo_balanca = ? where codigo = ?"), {codigo, codigo_produto});
-    } else {
-        const int numero = proximo_codigo_produto(banco);
-        banco.executa(QStringLiteral("update produtos set codigo_balanca = ?, barra = ? where codigo = ?"),
-                      {codigo, barra_interna(empresa, numero), codigo_produto});
+    return ok && codigo > 0 && codigo <= 2147483647 ? codigo : 0;
+}
+
+} // namespace
+
+QHash<qint64, qint64> garante_codigos_balanca(Banco& banco, const QList<qint64>& produtos, qint64 empresa)
+{
+    QHash<qint64, qint64> codigos;
+    if (produtos.isEmpty())
+        return codigos;
+    QStringList marcas;
+    QVariantList valores;
+    for (qint64 p : produtos) {
+        marcas << QStringLiteral("?");
+        valores << p;
     }
+    Transacao t(banco);
+    // Read again inside the transaction, rows locked where the engine locks
+    // rows: a code given meanwhile by another computer is kept.
+    const QList<QVariantMap> linhas = banco.consulta(
+        QStringLiteral("select codigo, codigo_balanca, barra from produtos where codigo in (%1) order by codigo%2")
+            .arg(marcas.join(QLatin1Char(',')), banco.dialeto().trava_linhas()),
+        valores);
+    struct Novo {
+        qint64 produto, codigo;
+        bool barra_nova;
+    };
+    QList<Novo> novos;
+    int barras_novas = 0;
+    for (const QVariantMap& l : linhas) {
+        const qint64 produto = l.value(QStringLiteral("codigo")).toLongLong();
+        const qint64 atual = l.value(QStringLiteral("codigo_balanca")).toLongLong();
+        if (atual > 0) {
+            codigos.insert(produto, atual);
+            continue;
+        }
+        const QString barra = l.value(QStringLiteral("barra")).toString().trimmed();
+        const qint64 codigo = codigo_da_barra(barra);
+        if (codigo == 0)
+            continue;
+        // A valid GTIN stays the product's bar code.
+        const bool barra_nova = !valida_gtin(barra);
+        barras_novas += barra_nova ? 1 : 0;
+        novos << Novo{produto, codigo, barra_nova};
+    }
+    if (novos.isEmpty()) {
+        t.confirma();
+        return codigos;
+    }
+    // The product numbers of the new internal bar codes, taken at once in
+    // this transaction: a failure gives them back with the codes.
+    int numero = reserva_codigos_produto(banco, barras_novas);
+    QStringList linhas_valores;
+    QVariantList v;
+    for (const Novo& n : novos) {
+        linhas_valores << QStringLiteral("(cast(? as integer), cast(? as integer), cast(? as varchar(20)))");
+        v << n.produto << n.codigo;
+        if (n.barra_nova)
+            v << barra_interna(empresa, numero++);
+        else
+            v << QVariant(QMetaType(QMetaType::QString));
+        codigos.insert(n.produto, n.codigo);
+    }
+    banco.executa(QStringLiteral("update produtos set codigo_balanca = v.column2, barra = coalesce(v.column3, produtos.barra) "
+                                 "from (values %1) as v where produtos.codigo = v.column1")
+                      .arg(linhas_valores.join(QLatin1Char(','))),
+                  v);
     t.confirma();
-    return codigo;
+    return codigos;
+}
+
+qint64 garante_codigo_balanca(Banco& banco, qint64 codigo_produto, qint64 empresa)
+{
+    return garante_codigos_balanca(banco, {codigo_produto}, empresa).value(codigo_produto, 0);
 }
 
 // --- load files ----------------------------------------------------------
@@ -172,7 +230,7 @@ void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arqui
 // --- the export ----------------------------------------------------------
 
 int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
-                    const std::function<void(int, int)>& progresso)
+                    const std::function<void(int, int)>& progresso, int por_lote)
 {
     if (!modelo_balanca_suportado(modelo))
         arquivos_carga(modelo, {}); // throws the model's message before anything changes
@@ -186,21 +244,42 @@ int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& p
                        "where balanca = ? order by codigo"),
         {true});
     const DefTabela* tabela = def_tabela(QStringLiteral("produtos"));
+    const int total = int(linhas.size());
+    por_lote = qMax(1, por_lote);
     QList<ItemBalanca> itens;
-    itens.reserve(linhas.size());
-    int feitos = 0;
+    itens.reserve(total);
     try {
-        for (const QVariantMap& linha : linhas) {
-            LeitorMapa produto(linha, tabela);
-            if (produto.valor(QStringLiteral("codigo_balanca")).toLongLong() <= 0)
-                produto.define(QStringLiteral("codigo_balanca"),
-                               garante_codigo_balanca(banco, linha.value(QStringLiteral("codigo")).toLongLong(),
-                                                      empresa));
-            ItemBalanca item = item_balanca(produto);
-            if (item.codigo > 0)
-                itens << item;
-            if (progresso)
-                progresso(++feitos, linhas.size());
+        for (int inicio = 0; inicio < total; inicio += por_lote) {
+            const int fim = qMin(total, inicio + por_lote);
+            // The products of this block without a scale code get theirs in
+            // one transaction: all of the block or none of it.
+            QList<qint64> sem_codigo;
+            for (int i = inicio; i < fim; ++i)
+                if (linhas[i].value(QStringLiteral("codigo_balanca")).toLongLong() <= 0 &&
+                    codigo_da_barra(linhas[i].value(QStringLiteral("barra")).toString().trimmed()) > 0)
+                    sem_codigo << linhas[i].value(QStringLiteral("codigo")).toLongLong();
+            QHash<qint64, qint64> dados;
+            try {
+                dados = garante_codigos_balanca(banco, sem_codigo, empresa);
+            } catch (const ErroCadastros& e) {
+                throw ErroCadastros(
+                    QStringLiteral("Os códigos de balança dos produtos %1 a %2 não foram gravados; nenhum "
+                                   "deles foi alterado. Os produtos anteriores já receberam os seus. %3")
+                        .arg(linhas[inicio].value(QStringLiteral("codigo")).toLongLong())
+                        .arg(linhas[fim - 1].value(QStringLiteral("codigo")).toLongLong())
+                        .arg(e.mensagem()));
+            }
+            for (int i = inicio; i < fim; ++i) {
+                LeitorMapa produto(linhas[i], tabela);
+                const qint64 codigo = linhas[i].value(QStringLiteral("codigo")).toLongLong();
+                if (dados.contains(codigo))
+                    produto.define(QStringLiteral("codigo_balanca"), dados.value(codigo));
+                ItemBalanca item = item_balanca(produto);
+                if (item.codigo > 0)
+                    itens << item;
+                if (progresso)
+                    progresso(i + 1, total);
+            }
         }
         grava_arquivos_carga(pasta, arquivos_carga(modelo, itens));
     } catch (...) {

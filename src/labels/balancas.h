@@ -4,6 +4,7 @@
 // products that have none, the items handed to a scale model's load-file
 // writer, and the load files written whole into the chosen folder.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,11 @@ ItemBalanca item_balanca(const LeitorRegistro& produto);
 // A bar code that is no whole number up to 2,147,483,647 gives 0 and changes
 // nothing. Throws ErroBanco.
 qint64 garante_codigo_balanca(Banco& banco, qint64 codigo_produto, qint64 empresa);
+// The same for several products in one transaction that takes the product
+// numbers of their new bar codes: all are coded or, on any error, none (the
+// counter is left as it was). Returns product → scale code for the products
+// that have one now. Throws ErroCadastros.
+QHash<qint64, qint64> garante_codigos_balanca(Banco& banco, const QList<qint64>& produtos, qint64 empresa);
 
 // --- load files ----------------------------------------------------------
 
@@ -79,8 +85,12 @@ void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arqui
 
 // Walks the flagged products (`balanca` true, in code order), gives scale
 // codes, builds the items and writes the model's load files into the folder;
-// the product list's cursor keeps its filter and row and is read again. `progresso` is called
-// with (done, total) after each product. Returns the number of items
-// exported. Throws ErroCadastros (database or format errors).
+// the product list's cursor keeps its filter and row and is read again.
+// Scale codes are given `por_lote` products at a time, each block in one
+// transaction: a failure leaves the failed block untouched (earlier blocks
+// keep their codes), writes no load file and is thrown with a message that
+// says so. `progresso` is called with (done, total) after each product.
+// Returns the number of items exported. Throws ErroCadastros (database or
+// format errors).
 int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
-                    const std::function<void(int, int)>& progresso = {});
+                    const std::function<void(int, int)>& progresso = {}, int por_lote = 500);

@@ -2,8 +2,10 @@
 // The printer command streams of a label: the program's own fixed dialect
 // (chosen per layout by `ETQ_Impressao_por_Script`) and the four printer
 // languages a layout's `ETQ_Modelo` selects (1 PPLA, 2 PPLB, 3 ZPL II,
-// 4 EPL2). Each returns the bytes of the whole stream, text in the
-// workstation's code page (Windows-1252).
+// 4 EPL2). Each returns the bytes of the whole stream: the own dialect's
+// text in the workstation's code page (Windows-1252), the languages' text in
+// the code page the layout selects (`ETQ_PaginaDeCodigo`, see
+// paginas_codigo.h; ZPL II writes UTF-8 for the ones it lacks).
 #include "labels/valores_etiqueta.h"
 
 #include <QByteArray>

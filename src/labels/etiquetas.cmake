@@ -8,6 +8,7 @@ if(TARGET cad_produtos AND TARGET cad_dados AND TARGET cad_servicos)
     valores_etiqueta.cpp
     escritor_proprio.cpp
     linguagens_etiqueta.cpp
+    paginas_codigo.cpp
     impressao_raw.cpp
     etiquetas.cpp
     balancas.cpp

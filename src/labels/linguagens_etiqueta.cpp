@@ -13,7 +13,7 @@
 
 #include "comum/erros.h"
 #include "comum/funcoes.h"
-#include "services/texto_1252.h"
+#include "labels/paginas_codigo.h"
 
 #include <cmath>
 
@@ -106,12 +106,24 @@ int medida_ppla(const LayoutEtiqueta& l, int n)
     }
 }
 
+// A size in printer dots in the PPLA stream's unit (tenths of a millimetre
+// or hundredths of an inch).
+int medida_ppla_pontos(const LayoutEtiqueta& l, int pontos)
+{
+    const double dpi = dpi_layout(l);
+    return l.numero(QStringLiteral("ETQ_Unidade"), 0) == 1 ? int(std::lround(pontos * 100.0 / dpi))
+                                                           : int(std::lround(pontos * 254.0 / dpi));
+}
+
 QByteArray ppla(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f,
                 int copias)
 {
     QByteArray s;
-    auto linha = [&s](const QString& t) {
-        s += para_1252(t);
+    // Text in the layout's code page; the printer's symbol set is chosen on
+    // the printer (this language's manual gives no code-page command).
+    const int pagina = pagina_de_codigo(l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0));
+    auto linha = [&s, pagina](const QString& t) {
+        s += para_pagina_codigo(t, pagina);
         s += "\r\n";
     };
     const QChar stx(0x02);
@@ -170,6 +182,16 @@ QByteArray ppla(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elemento
                   zeros_esquerda(medida_ppla(l, e.numero(QStringLiteral("Largura"), 0)), 4) +
                   zeros_esquerda(medida_ppla(l, e.numero(QStringLiteral("EspessuraHorizontal"), 0)), 4));
             break;
+        case elemento_qrcode: {
+            // "W1d": QR code in automatic format (model 2, level M, automatic
+            // mask and input); the cell size in the unit of the stream, the
+            // data ended by two CRs. The manual's automatic format has no
+            // place for another error-correction level.
+            const QChar cel(digito_ppla(no_minimo(medida_ppla_pontos(l, modulo_qrcode(e)), 1)));
+            linha(QChar(rotacao_ppla(c.orientacao)) + QStringLiteral("W1d") + cel + cel + QStringLiteral("000") + pos +
+                  c.valor + QLatin1Char('\r'));
+            break;
+        }
         default:
             break;
         }
@@ -229,19 +251,22 @@ QString pagina_codigo_epl(int codigo)
     }
 }
 
-QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias)
+QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias,
+               bool epl2)
 {
     QByteArray s;
-    auto linha = [&s](const QString& t) {
-        s += para_1252(t);
+    // Text in the layout's code page, which the "I" command selects.
+    const int pagina = pagina_de_codigo(l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0));
+    auto linha = [&s, pagina](const QString& t) {
+        s += para_pagina_codigo(t, pagina);
         s += "\r\n";
     };
     auto pt = [&l](int n) { return em_pontos(l, n); };
     linha(QString()); // a blank line first ends any command left open
     linha(QStringLiteral("N"));
-    const QString pagina = pagina_codigo_epl(l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0));
-    if (!pagina.isEmpty())
-        linha(pagina);
+    const QString comando_pagina = pagina_codigo_epl(l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0));
+    if (!comando_pagina.isEmpty())
+        linha(comando_pagina);
     linha(l.texto(QStringLiteral("ETQ_BackFeed")).isEmpty() ||
                   !(texto_verdadeiro(l.texto(QStringLiteral("ETQ_BackFeed"))) ||
                     l.texto(QStringLiteral("ETQ_BackFeed")) == QLatin1String("1"))
@@ -306,6 +331,15 @@ QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos
             linha(QStringLiteral("LO") + xy + QLatin1Char(',') +
                   QString::number(pt(e.numero(QStringLiteral("Largura"), 0))) + QLatin1Char(',') +
                   QString::number(no_minimo(pt(e.numero(QStringLiteral("EspessuraHorizontal"), 0)), 1)));
+            break;
+        case elemento_qrcode:
+            // EPL2's "b" command with "Q": model 2, scale (module in dots),
+            // error level, automatic input. The PPLB writer knows no QR
+            // command, so there the element is left out, as bar codes a
+            // language lacks are.
+            if (epl2)
+                linha(QStringLiteral("b") + xy + QStringLiteral(",Q,m2,s") + QString::number(modulo_qrcode(e)) +
+                      QStringLiteral(",e") + nivel_qrcode(e) + QStringLiteral(",iA,") + entre_aspas(c.valor));
             break;
         default:
             break;
@@ -380,17 +414,25 @@ QString dados_zpl(const QString& valor)
 QByteArray zpl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias)
 {
     QByteArray s;
-    auto linha = [&s](const QString& t) {
-        s += para_1252(t);
+    // ZPL II has single-byte sets for 850 (^CI13; ^CI0, its U.S.A. form,
+    // for 437, whose letters sit at the same bytes) and 1252 (^CI27). For
+    // 852, 860 and 1250, which it lacks, the text goes as UTF-8 (^CI28), so
+    // the letters still print as typed.
+    const int pagina = pagina_de_codigo(l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0));
+    const bool utf8 = pagina == 852 || pagina == 860 || pagina == 1250;
+    auto linha = [&s, pagina, utf8](const QString& t) {
+        s += utf8 ? t.toUtf8() : para_pagina_codigo(t, pagina);
         s += "\r\n";
     };
     auto pt = [&l](int n) { return em_pontos(l, n); };
     linha(QStringLiteral("^XA"));
-    switch (l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0)) {
-    case 1: linha(QStringLiteral("^CI0")); break;
-    case 2: linha(QStringLiteral("^CI13")); break;
-    case 5:
-    case 6: linha(QStringLiteral("^CI27")); break;
+    switch (pagina) {
+    case 437: linha(QStringLiteral("^CI0")); break;
+    case 850: linha(QStringLiteral("^CI13")); break;
+    case 1252: linha(QStringLiteral("^CI27")); break;
+    case 852:
+    case 860:
+    case 1250: linha(QStringLiteral("^CI28")); break;
     default: break;
     }
     const int velocidade = l.numero(QStringLiteral("ETQ_Velocidade"), -1);
@@ -469,6 +511,13 @@ QByteArray zpl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos
                   QStringLiteral("^FS"));
             break;
         }
+        case elemento_qrcode:
+            // ^BQ: normal orientation, model 2, magnification = module in
+            // dots; the field data starts with the error level and "A"
+            // (automatic input) and a comma.
+            linha(fo + QStringLiteral("^BQN,2,") + QString::number(modulo_qrcode(e)) +
+                  dados_zpl(QString(nivel_qrcode(e)) + QStringLiteral("A,") + c.valor) + QStringLiteral("^FS"));
+            break;
         default:
             break;
         }
@@ -485,9 +534,9 @@ QByteArray escreve_etiqueta_linguagem(const LayoutEtiqueta& layout, const QList<
 {
     switch (LinguagemEtiqueta(layout.numero(QStringLiteral("ETQ_Modelo"), 0))) {
     case LinguagemEtiqueta::ppla: return ppla(layout, elementos, fonte, copias);
-    case LinguagemEtiqueta::pplb: return epl(layout, elementos, fonte, copias);
+    case LinguagemEtiqueta::pplb: return epl(layout, elementos, fonte, copias, false);
     case LinguagemEtiqueta::zpl: return zpl(layout, elementos, fonte, copias);
-    case LinguagemEtiqueta::epl2: return epl(layout, elementos, fonte, copias);
+    case LinguagemEtiqueta::epl2: return epl(layout, elementos, fonte, copias, true);
     default:
         throw ErroCadastros(QStringLiteral("O modelo de etiqueta não informa a linguagem da impressora "
                                            "(PPLA, PPLB, ZPL II ou EPL2)."));

@@ -100,6 +100,20 @@ QImage previa_etiqueta(const LayoutEtiqueta& layout, const QList<ElementoEtiquet
             p.drawText(QRect(0, 0, qMax(60, valor.size() * 11 * fina), altura), Qt::AlignCenter, valor);
             break;
         }
+        case elemento_qrcode: {
+            // Model 2 as the printers print it, each module LarguraModulo
+            // dots wide (zint's vector unit is half a module).
+            const SimboloBarras simb = codifica_barras(Simbologia::QrCode, valor, false);
+            const int lado = simb.valido() ? int(simb.largura / 2 * modulo_qrcode(e) + 0.5) : 21 * modulo_qrcode(e);
+            if (simb.valido()) {
+                desenha_simbolo(p, simb, QRectF(0, 0, lado, lado));
+            } else {
+                p.setPen(Qt::black);
+                p.setBrush(QBrush(Qt::black, Qt::BDiagPattern));
+                p.drawRect(0, 0, lado, lado);
+            }
+            break;
+        }
         case elemento_caixa: {
             const int ev = qMax(1, pt(e.numero(QStringLiteral("EspessuraVertical"), 1)));
             const int eh = qMax(1, pt(e.numero(QStringLiteral("EspessuraHorizontal"), 1)));

@@ -38,6 +38,18 @@ void RegistroEtiqueta::define(const QString& campo, const QVariant& v)
     campos.insert(campo.toLower(), v);
 }
 
+int modulo_qrcode(const ElementoEtiqueta& elemento)
+{
+    return qBound(1, elemento.numero(QStringLiteral("LarguraModulo"), 1), 10);
+}
+
+QChar nivel_qrcode(const ElementoEtiqueta& elemento)
+{
+    static const char niveis[] = {'L', 'M', 'Q', 'H'};
+    const int n = elemento.numero(QStringLiteral("ErrorLevel"), 1);
+    return QLatin1Char(n >= 0 && n <= 3 ? niveis[n] : 'M');
+}
+
 int vertical_elemento(const LayoutEtiqueta& layout, const ElementoEtiqueta& elemento)
 {
     return layout.numero(QStringLiteral("ETQ_PY"), 0) + elemento.numero(QStringLiteral("Vertical"), 0);

@@ -27,8 +27,21 @@ struct RegistroEtiqueta {
 using LayoutEtiqueta = RegistroEtiqueta;   // row of `etiquetas`
 using ElementoEtiqueta = RegistroEtiqueta; // row of `etiq1` + `dado`, `datatype`
 
-// Element kinds (`operacao`).
-enum TipoElemento { elemento_texto = 0, elemento_barras = 1, elemento_caixa = 2, elemento_linha = 3 };
+// Element kinds (`operacao`). 4 prints the value as a QR code with the
+// element's `LarguraModulo` (module size in printer dots, [1]) and
+// `ErrorLevel` (0 L, 1 M, 2 Q, 3 H, [1]); `Tipo` is kept as stored: every
+// writer prints model 2 with automatic input, the form phones read.
+enum TipoElemento {
+    elemento_texto = 0,
+    elemento_barras = 1,
+    elemento_caixa = 2,
+    elemento_linha = 3,
+    elemento_qrcode = 4
+};
+
+// The QR code's module size in dots and error-correction letter (L M Q H).
+int modulo_qrcode(const ElementoEtiqueta& elemento);
+QChar nivel_qrcode(const ElementoEtiqueta& elemento);
 
 // Where a value comes from (`dado_fonte`): 1 the product, 2 the client, 3 the
 // company; the field is `etiq2.dado`. Null when the source has no current row

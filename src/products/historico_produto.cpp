@@ -7,15 +7,12 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
-
+#include <QSqlRecord>
 #include <QTime>
-#include <QVariantMap>
+#include <array>
+#include <functional>
 
 namespace {
-
-// One row of `histprod`, by column name.
-using Linha = QVariantMap;
 
 QVariant data_motor(Banco& banco, const QDate& d)
 {
@@ -27,7 +24,8 @@ QVariant hora_motor(Banco& banco, const QTime& h)
 {
     if (!h.isValid())
         return QVariant(QMetaType(QMetaType::QString));
-    return banco.motor() == Banco::Motor::SQLite ? QVariant(h.toString(QStringLiteral("HH:mm:ss"))) : QVariant(h);
+    // ISO form "HH:mm:ss" (no milliseconds), without parsing a format per row.
+    return banco.motor() == Banco::Motor::SQLite ? QVariant(h.toString(Qt::ISODate)) : QVariant(h);
 }
 QDate data_de(const QVariant& v)
 {
@@ -41,10 +39,11 @@ QTime hora_de(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QTime)
         return v.toTime();
+    // "HH:mm:ss" or "HH:mm" (ISO forms, read without a format to parse).
     const QString t = v.toString();
-    QTime h = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
+    QTime h = QTime::fromString(t.left(8), Qt::ISODate);
     if (!h.isValid())
-        h = QTime::fromString(t.left(5), QStringLiteral("HH:mm"));
+        h = QTime::fromString(t.left(5), Qt::ISODate);
     return h;
 }
 
@@ -121,268 +120,332 @@ QString status_fonte_historico(int fonte)
     return fonte >= 0 && fonte < 5 ? QString::fromUtf8(textos[fonte]) : QString();
 }
 
+namespace {
+
+// The columns of `histprod` in the order of its insert.
+enum Coluna {
+    c_tipo_operacao, c_data, c_data_entrega, c_data_lcto, c_hora, c_cliente, c_nome_cliente, c_qtde_compra,
+    c_qtde_venda, c_qtde_devolucao, c_qtde_perdas, c_custo, c_venda, c_desconto, c_liquido, c_vl_desconto,
+    c_total_bruto, c_total_liquido, c_documento, c_numero_venda, c_numero_compra, c_numero_devolucao,
+    c_numero_perda, c_codigo_atendente, c_nome_atendente, c_codigo_vendedor, c_nome_vendedor, c_codigo_operador,
+    c_nome_operador, c_qtde_inventario, c_qtde_estoque, c_numero_inventario, c_ref, c_descricao, c_obs, n_colunas
+};
+const char* const nomes_colunas[n_colunas] = {
+    "tipo_operacao", "data", "data_entrega", "data_lcto", "hora", "cliente", "nome_cliente", "qtde_compra",
+    "qtde_venda", "qtde_devolucao", "qtde_perdas", "custo", "venda", "desconto", "liquido", "vl_desconto",
+    "total_bruto", "total_liquido", "documento", "numero_venda", "numero_compra", "numero_devolucao",
+    "numero_perda", "codigo_atendente", "nome_atendente", "codigo_vendedor", "nome_vendedor", "codigo_operador",
+    "nome_operador", "qtde_inventario", "qtde_estoque", "numero_inventario", "ref", "descricao", "obs"};
+
+// Texts are cut to their column, as the cursor cuts them (0: not a text).
+int tamanho_coluna(int c)
+{
+    switch (c) {
+    case c_nome_cliente: return 60;
+    case c_documento:
+    case c_ref: return 20;
+    case c_nome_atendente:
+    case c_nome_vendedor:
+    case c_nome_operador: return 40;
+    case c_descricao: return 80;
+    case c_obs: return 100;
+    default: return 0;
+    }
+}
+
+// One history row; an invalid value is written as null.
+using Linha = std::array<QVariant, n_colunas>;
+
+// The result columns of a source's query, by name.
+class ColunasFonte {
+public:
+    explicit ColunasFonte(const QSqlRecord& rec)
+    {
+        for (int i = 0; i < rec.count(); ++i)
+            indice_.insert(rec.fieldName(i).toLower().toLatin1(), i);
+    }
+    int indice(const char* nome) const { return indice_.value(QByteArray(nome), -1); }
+    // The result columns named after a column of `histprod`, with that column.
+    QList<QPair<int, int>> copias() const
+    {
+        QList<QPair<int, int>> r;
+        for (int c = 0; c < n_colunas; ++c) {
+            const int i = indice(nomes_colunas[c]);
+            if (i >= 0)
+                r << qMakePair(i, c);
+        }
+        return r;
+    }
+
+private:
+    QHash<QByteArray, int> indice_;
+};
+
+// A row of a source as it was read: values by their column name.
+struct Registro {
+    const ColunasFonte& colunas;
+    const QList<QVariant>& valores;
+    QVariant valor(const char* nome) const { return valores.value(colunas.indice(nome)); }
+    double numero(const char* nome) const { return valor(nome).toDouble(); }
+    QDate data(const char* nome) const { return data_de(valor(nome)); }
+};
+
+// A source of movements: its query (the scope's condition is appended to
+// it, then `fim`), and what it adds to the values copied by name. `calcula`
+// gives false for a row the history leaves out.
+struct FonteHistorico {
+    int tipo;  // tipo_operacao
+    QString consulta, coluna, fim;
+    bool vendas;
+    std::function<bool(const Registro&, Linha&)> calcula;
+};
+
+// Every row of movements a source has and the mirror of a purchase or a
+// count: quantity, cost, sale price and the two totals at one price.
+void valores_simples(Linha& h, Coluna qtde, double q, double custo, double venda, double preco_total)
+{
+    h[qtde] = q;
+    h[c_custo] = custo;
+    h[c_venda] = venda;
+    h[c_liquido] = venda;
+    h[c_total_bruto] = q * preco_total;
+    h[c_total_liquido] = q * preco_total;
+}
+
+const QList<FonteHistorico>& fontes_historico()
+{
+    // The order of the list is the order of reading (and of the status texts).
+    static const QList<FonteHistorico> fontes = {
+        // Sales from the start date.
+        {1,
+         QStringLiteral(
+             "select i.numero as numero_venda, i.qtde, i.valor, i.desconto, c.data, c.hora, c.vendedor as codigo_vendedor, "
+             "c.codigo as cliente, c.atendente as codigo_atendente, c.atendente as codigo_operador, p.ref, p.descricao, "
+             "cl.nome as nome_cliente, fa.nome as nome_atendente, fa.nome as nome_operador, fv.nome as nome_vendedor "
+             "from cupom1 i join cupom c on c.numero = i.numero join produtos p on p.codigo = i.codigo "
+             "left join cliente cl on cl.codigo = c.codigo left join funcion fa on fa.codigo = c.atendente "
+             "left join funcion fv on fv.codigo = c.vendedor where "),
+         QStringLiteral("i.codigo"), QStringLiteral(" and c.data >= ? and c.data is not null"), true,
+         [](const Registro& l, Linha& h) {
+             const QDate d = l.data("data");
+             if (!d.isValid())
+                 return false;
+             const double q = l.numero("qtde"), desc = l.numero("desconto"), valor = l.numero("valor");
+             const double unit = valor - desc / 100.0 * valor;
+             const double liquido = unit - unit * desc / 100.0;
+             h[c_data_lcto] = d;
+             h[c_qtde_venda] = q;
+             h[c_custo] = 0.0;
+             h[c_venda] = unit;
+             h[c_desconto] = desc;
+             h[c_liquido] = liquido;
+             h[c_vl_desconto] = desc / 100.0 * unit;
+             h[c_total_bruto] = q * unit;
+             h[c_total_liquido] = liquido * q;
+             return true;
+         }},
+        // Purchases: only the ones given into stock.
+        {2,
+         QStringLiteral(
+             "select i.numero as numero_compra, i.qtde, i.venda, i.custoreal, i.data_entrada as data_lcto, "
+             "i.data_entrada as data_entrega, i.hora_entrada as hora, i.data_compra as data, "
+             "i.codigo_fornecedor as cliente, i.baixado, c.documento, p.ref, p.descricao, cl.nome as nome_cliente "
+             "from compra1 i left join compra c on c.numero = i.numero left join produtos p on p.codigo = i.codigo "
+             "left join cliente cl on cl.codigo = i.codigo_fornecedor where "),
+         QStringLiteral("i.codigo"), QString(), false,
+         [](const Registro& l, Linha& h) {
+             if (!l.valor("baixado").toBool())
+                 return false;
+             if (!h[c_hora].isValid())
+                 h[c_hora] = QTime(23, 59, 59);
+             const double real = l.numero("custoreal");
+             valores_simples(h, c_qtde_compra, l.numero("qtde"), real, l.numero("venda"), real);
+             return true;
+         }},
+        // Returns.
+        {3,
+         QStringLiteral(
+             "select d.numero as numero_devolucao, d.dt_lcto as data_lcto, d.data, d.hora, d.nrvenda as numero_venda, "
+             "d.inventario as numero_inventario, d.codigo_atendente, d.codigo_vendedor, d.funcion as codigo_operador, "
+             "d.cliente, d.qtde, d.venda, d.custo, d.ref, d.descricao, cl.nome as nome_cliente, "
+             "fa.nome as nome_atendente, fv.nome as nome_vendedor, fo.nome as nome_operador from devolve d "
+             "left join cliente cl on cl.codigo = d.cliente left join funcion fa on fa.codigo = d.codigo_atendente "
+             "left join funcion fv on fv.codigo = d.codigo_vendedor left join funcion fo on fo.codigo = d.funcion where "),
+         QStringLiteral("d.codigo"), QString(), false,
+         [](const Registro& l, Linha& h) {
+             if (!l.data("data_lcto").isValid())
+                 return false;
+             const double venda = l.numero("venda");
+             valores_simples(h, c_qtde_devolucao, l.numero("qtde"), l.numero("custo"), venda, venda);
+             return true;
+         }},
+        // Losses that do not come from a return.
+        {4,
+         QStringLiteral(
+             "select x.numero as numero_perda, x.data, x.data as data_lcto, x.hora, x.devolucao as numero_devolucao, "
+             "x.inventario as numero_inventario, x.funcion as codigo_operador, x.qtde, x.venda, x.custo, x.ref, "
+             "x.descricao, fo.nome as nome_operador from perdas x left join funcion fo on fo.codigo = x.funcion "
+             "where x.devolucao is null and "),
+         QStringLiteral("x.codigo"), QString(), false,
+         [](const Registro& l, Linha& h) {
+             const double venda = l.numero("venda");
+             valores_simples(h, c_qtde_perdas, l.numero("qtde"), l.numero("custo"), venda, venda);
+             return true;
+         }},
+        // Inventory counts.
+        {5,
+         QStringLiteral(
+             "select x.numero as numero_inventario, x.data, x.data as data_lcto, x.hora, "
+             "x.atendente as codigo_operador, x.contagem, x.estoque, x.venda, x.custo, x.obs, x.ref, "
+             "x.descricao, fo.nome as nome_operador from estoque x left join funcion fo on fo.codigo = x.atendente where "),
+         QStringLiteral("x.codigo"), QString(), false,
+         [](const Registro& l, Linha& h) {
+             const double venda = l.numero("venda");
+             valores_simples(h, c_qtde_inventario, l.numero("contagem"), l.numero("custo"), venda, venda);
+             h[c_qtde_estoque] = l.numero("estoque");
+             return true;
+         }},
+    };
+    return fontes;
+}
+
+[[noreturn]] void falha_historico(const QSqlQuery& q, const QString& sql)
+{
+    throw ErroBanco(QStringLiteral("Erro no banco de dados; a operação foi desfeita."), sql, q.lastError().text());
+}
+
+// The value as the local database stores it: dates and times in the
+// engine's form, texts cut to their column, nothing as null.
+QVariant valor_local(Banco& local, int coluna, const QVariant& x)
+{
+    if (!x.isValid() || x.isNull())
+        return QVariant(QMetaType(QMetaType::QString));
+    switch (coluna) {
+    case c_data:
+    case c_data_entrega:
+    case c_data_lcto: return data_motor(local, x.toDate());
+    case c_hora: return hora_motor(local, x.toTime());
+    default: break;
+    }
+    const int tamanho = tamanho_coluna(coluna);
+    return tamanho > 0 ? QVariant(x.toString().left(tamanho)) : x;
+}
+
+// Reads one source's rows of the scope, turned into history rows.
+QList<Linha> le_fonte(Banco& dados, const FonteHistorico& f, int indice, const ProdutoHistorico& p,
+                      EscopoHistorico escopo, const QDate& inicio, const ProgressoHistorico& progresso)
+{
+    QVariantList valores;
+    QString sql = f.consulta + condicao_escopo(dados, p, escopo, f.coluna, f.vendas, valores) + f.fim;
+    if (f.vendas)
+        valores << data_motor(dados, inicio);
+    QSqlQuery q(dados.conexao());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        falha_historico(q, sql);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec())
+        falha_historico(q, sql);
+    // Rows are kept as read and turned into history rows afterwards, so the
+    // bar knows its total.
+    const ColunasFonte colunas(q.record());
+    const QList<QPair<int, int>> copias = colunas.copias();
+    QList<QList<QVariant>> lidas;
+    const int n_result = q.record().count();
+    while (q.next()) {
+        QList<QVariant> l;
+        l.reserve(n_result);
+        for (int i = 0; i < n_result; ++i)
+            l << q.value(i);
+        lidas << l;
+    }
+    QList<Linha> r;
+    r.reserve(lidas.size());
+    if (progresso)
+        progresso(status_fonte_historico(indice), 0, int(lidas.size()));
+    int feito = 0;
+    for (const QList<QVariant>& l : lidas) {
+        Linha h;
+        h[c_tipo_operacao] = f.tipo;
+        for (const auto& [origem, coluna] : copias) {
+            const QVariant& x = l.at(origem);
+            if (coluna == c_data || coluna == c_data_entrega || coluna == c_data_lcto)
+                h[coluna] = x.isNull() ? QVariant() : QVariant(data_de(x));
+            else if (coluna == c_hora) {
+                const QTime hora = x.isNull() ? QTime() : hora_de(x);
+                h[coluna] = hora.isValid() ? QVariant(hora) : QVariant();
+            }
+            else
+                h[coluna] = x;
+        }
+        if (f.calcula(Registro{colunas, l}, h))
+            r << h;
+        // The bar moves in steps, so a source of 20,000 rows repaints a few
+        // hundred times, not 20,000.
+        if (progresso && (++feito % 64 == 0 || feito == lidas.size()))
+            progresso(status_fonte_historico(indice), feito, int(lidas.size()));
+    }
+    return r;
+}
+
+}  // namespace
+
 int reconstroi_historico(Banco& dados, Banco& local, const ProdutoHistorico& p, EscopoHistorico escopo,
                          const QDate& inicio, const ProgressoHistorico& progresso)
 {
-    auto le = [&](int fonte, const QString& sql, const QVariantList& valores, auto&& converte) {
-        const QList<QVariantMap> linhas = dados.consulta(sql, valores);
-        QList<Linha> r;
-        r.reserve(linhas.size());
-        if (progresso)
-            progresso(status_fonte_historico(fonte), 0, linhas.size());
-        int feito = 0;
-        for (const QVariantMap& l : linhas) {
-            Linha h;
-            if (converte(l, h))
-                r << h;
-            // The bar moves in steps, so a source of 20,000 rows repaints
-            // a few hundred times, not 20,000.
-            if (progresso && (++feito % 64 == 0 || feito == linhas.size()))
-                progresso(status_fonte_historico(fonte), feito, linhas.size());
-        }
-        return r;
-    };
-    auto num = [](const QVariantMap& l, const char* c) { return l.value(QLatin1String(c)).toDouble(); };
-    auto val = [](const QVariantMap& l, const char* c) { return l.value(QLatin1String(c)); };
+    const QList<FonteHistorico>& fontes = fontes_historico();
+    QList<QList<Linha>> lidas;
+    for (int i = 0; i < fontes.size(); ++i)
+        lidas << le_fonte(dados, fontes.at(i), i, p, escopo, inicio, progresso);
 
-    // Sales.
-    QVariantList v;
-    QString sql = QStringLiteral(
-        "select i.numero, i.qtde, i.valor, i.desconto, c.data, c.hora, c.vendedor, c.codigo as cliente, c.atendente, "
-        "p.ref, p.descricao, cl.nome as nome_cliente, fa.nome as nome_atendente, fv.nome as nome_vendedor "
-        "from cupom1 i join cupom c on c.numero = i.numero join produtos p on p.codigo = i.codigo "
-        "left join cliente cl on cl.codigo = c.codigo left join funcion fa on fa.codigo = c.atendente "
-        "left join funcion fv on fv.codigo = c.vendedor where ");
-    sql += condicao_escopo(dados, p, escopo, QStringLiteral("i.codigo"), true, v);
-    sql += QStringLiteral(" and c.data >= ? and c.data is not null");
-    v << data_motor(dados, inicio);
-    const QList<Linha> vendas = le(0, sql, v, [&](const QVariantMap& l, Linha& h) {
-        const QDate d = data_de(val(l, "data"));
-        if (!d.isValid())
-            return false;
-        const double q = num(l, "qtde"), desc = num(l, "desconto");
-        const double valor = num(l, "valor");
-        const double unit = valor - desc / 100.0 * valor;
-        const double liquido = unit - unit * desc / 100.0;
-        h[QStringLiteral("tipo_operacao")] = 1;
-        h[QStringLiteral("data_lcto")] = d;
-        h[QStringLiteral("data")] = d;
-        h[QStringLiteral("hora")] = hora_de(val(l, "hora"));
-        h[QStringLiteral("cliente")] = val(l, "cliente");
-        h[QStringLiteral("nome_cliente")] = val(l, "nome_cliente");
-        h[QStringLiteral("qtde_venda")] = q;
-        h[QStringLiteral("custo")] = 0.0;
-        h[QStringLiteral("venda")] = unit;
-        h[QStringLiteral("desconto")] = desc;
-        h[QStringLiteral("liquido")] = liquido;
-        h[QStringLiteral("vl_desconto")] = desc / 100.0 * unit;
-        h[QStringLiteral("total_bruto")] = q * unit;
-        h[QStringLiteral("total_liquido")] = liquido * q;
-        h[QStringLiteral("numero_venda")] = val(l, "numero");
-        h[QStringLiteral("codigo_atendente")] = val(l, "atendente");
-        h[QStringLiteral("nome_atendente")] = val(l, "nome_atendente");
-        h[QStringLiteral("codigo_vendedor")] = val(l, "vendedor");
-        h[QStringLiteral("nome_vendedor")] = val(l, "nome_vendedor");
-        h[QStringLiteral("codigo_operador")] = val(l, "atendente");
-        h[QStringLiteral("nome_operador")] = val(l, "nome_atendente");
-        h[QStringLiteral("ref")] = val(l, "ref");
-        h[QStringLiteral("descricao")] = val(l, "descricao");
-        return true;
-    });
-
-    // Purchases: only the ones given into stock.
-    v.clear();
-    sql = QStringLiteral(
-        "select i.numero, i.qtde, i.venda, i.custoreal, i.data_entrada, i.hora_entrada, i.data_compra, "
-        "i.codigo_fornecedor, i.baixado, c.documento, p.ref, p.descricao, cl.nome as nome_cliente "
-        "from compra1 i left join compra c on c.numero = i.numero left join produtos p on p.codigo = i.codigo "
-        "left join cliente cl on cl.codigo = i.codigo_fornecedor where ");
-    sql += condicao_escopo(dados, p, escopo, QStringLiteral("i.codigo"), false, v);
-    const QList<Linha> compras = le(1, sql, v, [&](const QVariantMap& l, Linha& h) {
-        if (!val(l, "baixado").toBool())
-            return false;
-        const double q = num(l, "qtde"), real = num(l, "custoreal"), venda = num(l, "venda");
-        QTime hora = hora_de(val(l, "hora_entrada"));
-        if (!hora.isValid())
-            hora = QTime(23, 59, 59);
-        h[QStringLiteral("tipo_operacao")] = 2;
-        h[QStringLiteral("data_lcto")] = data_de(val(l, "data_entrada"));
-        h[QStringLiteral("data")] = data_de(val(l, "data_compra"));
-        h[QStringLiteral("data_entrega")] = data_de(val(l, "data_entrada"));
-        h[QStringLiteral("hora")] = hora;
-        h[QStringLiteral("cliente")] = val(l, "codigo_fornecedor");
-        h[QStringLiteral("nome_cliente")] = val(l, "nome_cliente");
-        h[QStringLiteral("qtde_compra")] = q;
-        h[QStringLiteral("custo")] = real;
-        h[QStringLiteral("venda")] = venda;
-        h[QStringLiteral("liquido")] = venda;
-        h[QStringLiteral("total_bruto")] = q * real;
-        h[QStringLiteral("total_liquido")] = q * real;
-        h[QStringLiteral("numero_compra")] = val(l, "numero");
-        h[QStringLiteral("documento")] = val(l, "documento");
-        h[QStringLiteral("ref")] = val(l, "ref");
-        h[QStringLiteral("descricao")] = val(l, "descricao");
-        return true;
-    });
-
-    // Returns.
-    v.clear();
-    sql = QStringLiteral(
-        "select d.numero, d.dt_lcto, d.data, d.hora, d.nrvenda, d.inventario, d.codigo_atendente, d.codigo_vendedor, "
-        "d.funcion, d.cliente, d.qtde, d.venda, d.custo, d.ref, d.descricao, cl.nome as nome_cliente, "
-        "fa.nome as nome_atendente, fv.nome as nome_vendedor, fo.nome as nome_operador from devolve d "
-        "left join cliente cl on cl.codigo = d.cliente left join funcion fa on fa.codigo = d.codigo_atendente "
-        "left join funcion fv on fv.codigo = d.codigo_vendedor left join funcion fo on fo.codigo = d.funcion where ");
-    sql += condicao_escopo(dados, p, escopo, QStringLiteral("d.codigo"), false, v);
-    const QList<Linha> devolucoes = le(2, sql, v, [&](const QVariantMap& l, Linha& h) {
-        const QDate lcto = data_de(val(l, "dt_lcto"));
-        if (!lcto.isValid())
-            return false;
-        const double q = num(l, "qtde"), venda = num(l, "venda");
-        h[QStringLiteral("tipo_operacao")] = 3;
-        h[QStringLiteral("data_lcto")] = lcto;
-        h[QStringLiteral("data")] = data_de(val(l, "data"));
-        h[QStringLiteral("hora")] = hora_de(val(l, "hora"));
-        h[QStringLiteral("cliente")] = val(l, "cliente");
-        h[QStringLiteral("nome_cliente")] = val(l, "nome_cliente");
-        h[QStringLiteral("qtde_devolucao")] = q;
-        h[QStringLiteral("custo")] = num(l, "custo");
-        h[QStringLiteral("venda")] = venda;
-        h[QStringLiteral("liquido")] = venda;
-        h[QStringLiteral("total_bruto")] = q * venda;
-        h[QStringLiteral("total_liquido")] = q * venda;
-        h[QStringLiteral("numero_devolucao")] = val(l, "numero");
-        h[QStringLiteral("numero_venda")] = val(l, "nrvenda");
-        h[QStringLiteral("numero_inventario")] = val(l, "inventario");
-        h[QStringLiteral("codigo_atendente")] = val(l, "codigo_atendente");
-        h[QStringLiteral("nome_atendente")] = val(l, "nome_atendente");
-        h[QStringLiteral("codigo_vendedor")] = val(l, "codigo_vendedor");
-        h[QStringLiteral("nome_vendedor")] = val(l, "nome_vendedor");
-        h[QStringLiteral("codigo_operador")] = val(l, "funcion");
-        h[QStringLiteral("nome_operador")] = val(l, "nome_operador");
-        h[QStringLiteral("ref")] = val(l, "ref");
-        h[QStringLiteral("descricao")] = val(l, "descricao");
-        return true;
-    });
-
-    // Losses that do not come from a return.
-    v.clear();
-    sql = QStringLiteral(
-        "select x.numero, x.data, x.hora, x.devolucao, x.inventario, x.funcion, x.qtde, x.venda, x.custo, x.ref, "
-        "x.descricao, fo.nome as nome_operador from perdas x left join funcion fo on fo.codigo = x.funcion "
-        "where x.devolucao is null and ");
-    sql += condicao_escopo(dados, p, escopo, QStringLiteral("x.codigo"), false, v);
-    const QList<Linha> perdas = le(3, sql, v, [&](const QVariantMap& l, Linha& h) {
-        const double q = num(l, "qtde"), venda = num(l, "venda");
-        const QDate d = data_de(val(l, "data"));
-        h[QStringLiteral("tipo_operacao")] = 4;
-        h[QStringLiteral("data_lcto")] = d;
-        h[QStringLiteral("data")] = d;
-        h[QStringLiteral("hora")] = hora_de(val(l, "hora"));
-        h[QStringLiteral("qtde_perdas")] = q;
-        h[QStringLiteral("custo")] = num(l, "custo");
-        h[QStringLiteral("venda")] = venda;
-        h[QStringLiteral("liquido")] = venda;
-        h[QStringLiteral("total_bruto")] = q * venda;
-        h[QStringLiteral("total_liquido")] = q * venda;
-        h[QStringLiteral("numero_perda")] = val(l, "numero");
-        h[QStringLiteral("numero_devolucao")] = val(l, "devolucao");
-        h[QStringLiteral("numero_inventario")] = val(l, "inventario");
-        h[QStringLiteral("codigo_operador")] = val(l, "funcion");
-        h[QStringLiteral("nome_operador")] = val(l, "nome_operador");
-        h[QStringLiteral("ref")] = val(l, "ref");
-        h[QStringLiteral("descricao")] = val(l, "descricao");
-        return true;
-    });
-
-    // Inventory counts.
-    v.clear();
-    sql = QStringLiteral(
-        "select x.numero, x.data, x.hora, x.atendente, x.contagem, x.estoque, x.venda, x.custo, x.obs, x.ref, "
-        "x.descricao, fo.nome as nome_operador from estoque x left join funcion fo on fo.codigo = x.atendente where ");
-    sql += condicao_escopo(dados, p, escopo, QStringLiteral("x.codigo"), false, v);
-    const QList<Linha> inventarios = le(4, sql, v, [&](const QVariantMap& l, Linha& h) {
-        const double contagem = num(l, "contagem"), venda = num(l, "venda");
-        const QDate d = data_de(val(l, "data"));
-        h[QStringLiteral("tipo_operacao")] = 5;
-        h[QStringLiteral("data_lcto")] = d;
-        h[QStringLiteral("data")] = d;
-        h[QStringLiteral("hora")] = hora_de(val(l, "hora"));
-        h[QStringLiteral("qtde_inventario")] = contagem;
-        h[QStringLiteral("qtde_estoque")] = num(l, "estoque");
-        h[QStringLiteral("custo")] = num(l, "custo");
-        h[QStringLiteral("venda")] = venda;
-        h[QStringLiteral("liquido")] = venda;
-        h[QStringLiteral("total_bruto")] = contagem * venda;
-        h[QStringLiteral("total_liquido")] = contagem * venda;
-        h[QStringLiteral("numero_inventario")] = val(l, "numero");
-        h[QStringLiteral("codigo_operador")] = val(l, "atendente");
-        h[QStringLiteral("nome_operador")] = val(l, "nome_operador");
-        h[QStringLiteral("obs")] = val(l, "obs");
-        h[QStringLiteral("ref")] = val(l, "ref");
-        h[QStringLiteral("descricao")] = val(l, "descricao");
-        return true;
-    });
-
-    // Written in one transaction, in the order sales, purchases,
-    // inventories, returns, losses.
-    static const QStringList colunas = {
-        QStringLiteral("tipo_operacao"),    QStringLiteral("data"),            QStringLiteral("data_entrega"),
-        QStringLiteral("data_lcto"),        QStringLiteral("hora"),            QStringLiteral("cliente"),
-        QStringLiteral("nome_cliente"),     QStringLiteral("qtde_compra"),     QStringLiteral("qtde_venda"),
-        QStringLiteral("qtde_devolucao"),   QStringLiteral("qtde_perdas"),     QStringLiteral("custo"),
-        QStringLiteral("venda"),            QStringLiteral("desconto"),        QStringLiteral("liquido"),
-        QStringLiteral("vl_desconto"),      QStringLiteral("total_bruto"),     QStringLiteral("total_liquido"),
-        QStringLiteral("documento"),        QStringLiteral("numero_venda"),    QStringLiteral("numero_compra"),
-        QStringLiteral("numero_devolucao"), QStringLiteral("numero_perda"),    QStringLiteral("codigo_atendente"),
-        QStringLiteral("nome_atendente"),   QStringLiteral("codigo_vendedor"), QStringLiteral("nome_vendedor"),
-        QStringLiteral("codigo_operador"),  QStringLiteral("nome_operador"),   QStringLiteral("qtde_inventario"),
-        QStringLiteral("qtde_estoque"),     QStringLiteral("numero_inventario"), QStringLiteral("ref"),
-        QStringLiteral("descricao"),        QStringLiteral("obs")};
-    static const QSet<QString> datas = {QStringLiteral("data"), QStringLiteral("data_entrega"),
-                                        QStringLiteral("data_lcto")};
-    // Texts are cut to their column, as the cursor cuts them.
-    static const QHash<QString, int> tamanhos = {
-        {QStringLiteral("nome_cliente"), 60},  {QStringLiteral("documento"), 20},
-        {QStringLiteral("nome_atendente"), 40}, {QStringLiteral("nome_vendedor"), 40},
-        {QStringLiteral("nome_operador"), 40}, {QStringLiteral("ref"), 20},
-        {QStringLiteral("descricao"), 80},     {QStringLiteral("obs"), 100}};
-    QStringList marcas;
-    for (int i = 0; i < colunas.size(); ++i)
-        marcas << QStringLiteral("?");
-    const QString insere = QStringLiteral("insert into histprod (%1) values (%2)")
-                               .arg(colunas.join(u','), marcas.join(u','));
     Transacao t(local);
     local.executa(QStringLiteral("delete from histprod"));
-    // One prepared statement for every row: preparing it again per row took
-    // most of a rebuild of 20,000 movements.
-    QSqlQuery q(local.conexao());
-    if (!q.prepare(insere))
-        throw ErroBanco(QStringLiteral("Erro no banco de dados; a operação foi desfeita."), insere,
-                        q.lastError().text());
     int n = 0;
-    for (const QList<Linha>* fonte : {&vendas, &compras, &inventarios, &devolucoes, &perdas}) {
-        for (const Linha& h : *fonte) {
-            for (int i = 0; i < colunas.size(); ++i) {
-                const QString& c = colunas.at(i);
-                const QVariant x = h.value(c);
-                QVariant v;
-                if (!x.isValid() || x.isNull())
-                    v = QVariant(QMetaType(QMetaType::QString));
-                else if (datas.contains(c))
-                    v = data_motor(local, x.toDate());
-                else if (c == QLatin1String("hora"))
-                    v = hora_motor(local, x.toTime());
-                else if (tamanhos.contains(c))
-                    v = x.toString().left(tamanhos.value(c));
-                else
-                    v = x;
-                q.bindValue(i, v);
-            }
+    // Written in the order sales, purchases, inventories, returns, losses.
+    for (const int fonte : {0, 1, 4, 2, 3}) {
+        const QList<Linha>& linhas = lidas.at(fonte);
+        // Only the columns this source fills (the others stay null), in
+        // statements prepared once per source and reused.
+        QList<int> usadas;
+        for (int c = 0; c < n_colunas; ++c)
+            for (const Linha& h : linhas)
+                if (h[c].isValid() && !h[c].isNull()) {
+                    usadas << c;
+                    break;
+                }
+        if (linhas.isEmpty() || usadas.isEmpty())
+            continue;
+        QStringList colunas;
+        for (int c : usadas)
+            colunas << QLatin1String(nomes_colunas[c]);
+        const QString uma = QLatin1Char('(') + QStringList(usadas.size(), QStringLiteral("?")).join(u',') +
+                            QLatin1Char(')');
+        // Rows go in blocks of 32 per statement: each statement run costs
+        // more than its values.
+        constexpr int por_comando = 32;
+        auto prepara = [&](QSqlQuery& q, int quantas) {
+            const QString sql = QStringLiteral("insert into histprod (%1) values %2")
+                                    .arg(colunas.join(u','), QStringList(quantas, uma).join(u','));
+            if (!q.prepare(sql))
+                falha_historico(q, sql);
+        };
+        QSqlQuery cheio(local.conexao());
+        if (linhas.size() >= por_comando)
+            prepara(cheio, por_comando);
+        for (int inicio = 0; inicio < linhas.size(); inicio += por_comando) {
+            const int quantas = int(qMin<qsizetype>(por_comando, linhas.size() - inicio));
+            QSqlQuery resto(local.conexao());
+            QSqlQuery& q = quantas == por_comando ? cheio : resto;
+            if (quantas != por_comando)
+                prepara(resto, quantas);
+            int marca = 0;
+            for (int r = inicio; r < inicio + quantas; ++r)
+                for (int c : usadas)
+                    q.bindValue(marca++, valor_local(local, c, linhas.at(r)[c]));
             if (!q.exec())
-                throw ErroBanco(QStringLiteral("Erro no banco de dados; a operação foi desfeita."), insere,
-                                q.lastError().text());
-            ++n;
+                falha_historico(q, q.lastQuery());
+            n += quantas;
         }
     }
     t.confirma();
@@ -393,21 +456,23 @@ EstatisticasHistorico estatisticas_historico(Banco& local, const QDate& inicio, 
 {
     EstatisticasHistorico e;
     e.primeira = e.ultima = hoje;
-    const QList<QVariantMap> linhas = local.consulta(
-        QStringLiteral("select data, qtde_venda, qtde_compra from histprod where data >= ? order by data"),
+    // One aggregate over the rows from the start date instead of reading
+    // them all back: the first and last dates and the two sums.
+    const QList<QVariantMap> r = local.consulta(
+        QStringLiteral("select min(data) as primeira, max(data) as ultima, sum(qtde_venda) as venda, "
+                       "sum(qtde_compra) as compra from histprod where data >= ?"),
         {data_motor(local, inicio)});
-    bool primeira = true;
-    for (const QVariantMap& l : linhas) {
-        const QDate d = data_de(l.value(QStringLiteral("data")));
-        if (primeira && d.isValid())
-            e.primeira = e.ultima = d;
-        primeira = false;
-        e.qtde_venda += l.value(QStringLiteral("qtde_venda")).toDouble();
-        e.qtde_compra += l.value(QStringLiteral("qtde_compra")).toDouble();
-        if (!d.isValid())
-            continue;
-        e.primeira = qMin(e.primeira, d);
-        e.ultima = estoque > 0 ? hoje : qMax(e.ultima, d);
+    if (!r.isEmpty()) {
+        const QVariantMap& l = r.first();
+        e.qtde_venda = l.value(QStringLiteral("venda")).toDouble();
+        e.qtde_compra = l.value(QStringLiteral("compra")).toDouble();
+        const QDate primeira = data_de(l.value(QStringLiteral("primeira")));
+        const QDate ultima = data_de(l.value(QStringLiteral("ultima")));
+        if (primeira.isValid() && ultima.isValid()) {
+            e.primeira = primeira;
+            // With stock left the period runs until today.
+            e.ultima = estoque > 0 ? hoje : ultima;
+        }
     }
     e.dias = e.primeira.daysTo(e.ultima);
     e.media_diaria = e.dias > 0 ? e.qtde_venda / double(e.dias) : 0;

@@ -9,6 +9,7 @@
 #include "fixture_banco_etiquetas.h"
 #include "fixture_etiquetas.h"
 #include "labels/balancas.h"
+#include "products/codigo_barras_interno.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,6 +38,8 @@ class TstBalancas : public QObject {
 private slots:
     void exporta_data() { BancoTeste::motores(); }
     void exporta();
+    void falha_no_lote_data() { BancoTeste::motores(); }
+    void falha_no_lote();
     void modelo_sem_formato_data() { BancoTeste::motores(); }
     void modelo_sem_formato();
     void configuracao();
@@ -101,6 +104,45 @@ void TstBalancas::exporta()
     QVERIFY(!carga.contains("ARROZ") && !carga.contains("BOLO") && !carga.contains("DOCE"));
     QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList{"ITENSMGV.TXT"});
     fixture_etiquetas::confere_referencia(carga, QStringLiteral("toledo_mgv6_itensmgv.txt"));
+}
+
+// Codes are given block by block, each block in one transaction: when the
+// second block fails (its internal bar code would need a product number past
+// what 13 digits hold), the first keeps its codes, no product of the failed
+// block changes (not even the one whose GTIN needs no number), the counter
+// is where the first block left it and no load file is written.
+void TstBalancas::falha_no_lote()
+{
+    QFETCH(QString, motor);
+    FixtureBancoEtiquetas f(motor);
+    PRONTO_OU_PULA(f.pasta);
+    Banco& b = f.banco();
+    b.executa(QStringLiteral("update sistema set prod_numero_sequencial = 99999997"));
+    produto_balanca(b, 10, QStringLiteral("QUEIJO"), "KG", "101", 45.5, true, 0, 0);
+    produto_balanca(b, 11, QStringLiteral("PRESUNTO"), "KG", "102", 30, true, 0, 0);
+    produto_balanca(b, 12, QStringLiteral("BOLO"), "UN", "7891234567895", 9.9, true, 0, 0);
+    produto_balanca(b, 13, QStringLiteral("MORTADELA"), "KG", "103", 20, true, 0, 0);
+    produto_balanca(b, 14, QStringLiteral("SALAME"), "KG", "104", 50, true, 0, 0);
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    QTemporaryDir destino;
+    try {
+        exporta_balanca(prod, b, 5, destino.path(), {}, 2);
+        QFAIL("exportou");
+    } catch (const ErroCadastros& e) {
+        QVERIFY2(e.mensagem().contains(QStringLiteral("produtos 12 a 13")), qPrintable(e.mensagem()));
+        QVERIFY2(e.mensagem().contains(QStringLiteral("nenhum deles foi alterado")), qPrintable(e.mensagem()));
+    }
+    QCOMPARE(campo(b, 10, "codigo_balanca").toLongLong(), 101);
+    QCOMPARE(campo(b, 10, "barra").toString(), barra_interna(7, 99999998));
+    QCOMPARE(campo(b, 11, "codigo_balanca").toLongLong(), 102);
+    QCOMPARE(campo(b, 11, "barra").toString(), barra_interna(7, 99999999));
+    QCOMPARE(b.escalar(QStringLiteral("select prod_numero_sequencial from sistema")).toLongLong(), 99999999);
+    for (int p : {12, 13, 14})
+        QCOMPARE(campo(b, p, "codigo_balanca").toLongLong(), 0);
+    QCOMPARE(campo(b, 12, "barra").toString(), QStringLiteral("7891234567895"));
+    QCOMPARE(campo(b, 13, "barra").toString(), QStringLiteral("103"));
+    QVERIFY(QDir(destino.path()).entryList(QDir::Files).isEmpty());
 }
 
 // A model whose load file this program does not write is refused before any

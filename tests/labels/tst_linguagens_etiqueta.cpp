@@ -5,6 +5,10 @@
 #include "comum/erros.h"
 #include "fixture_etiquetas.h"
 #include "labels/escritores_etiqueta.h"
+#include "labels/previa_etiqueta.h"
+
+#include <QImage>
+#include <QRegularExpression>
 
 
 using namespace fixture_etiquetas;
@@ -254,6 +258,10 @@ private slots:
     void ppla();
     void unidades_em_pontos();
     void tipos_sem_equivalente();
+    void paginas_de_codigo_data();
+    void paginas_de_codigo();
+    void qrcode();
+    void previa_qrcode();
 };
 
 void TstLinguagensEtiqueta::zpl()
@@ -333,5 +341,134 @@ void TstLinguagensEtiqueta::tipos_sem_equivalente()
     QVERIFY(escreve_etiqueta(layout(3, 2), e, produto({{"ref", "123"}}), 1).contains("^B1N,N,"));
 }
 
-QTEST_GUILESS_MAIN(TstLinguagensEtiqueta)
+// Text in the code page the layout selects, and each language's command for
+// it. The expected bytes are the published tables' (a letter the code page
+// lacks goes without its accent, any other character as "?"); ZPL II, which
+// has no 852, 860 or 1250, is given UTF-8.
+void TstLinguagensEtiqueta::paginas_de_codigo_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("comando_epl");
+    QTest::addColumn<QByteArray>("comando_zpl");
+    QTest::addColumn<bool>("zpl_utf8");
+    // The text: Ç ã Á é € ő
+    QTest::newRow("nenhuma") << 0 << QByteArray("\xC7\xE3\xC1\xE9\x80o") << QByteArray() << QByteArray() << false;
+    QTest::newRow("437") << 1 << QByteArray("\x80" "aA\x82?o") << QByteArray("I8,0,001") << QByteArray("^CI0") << false;
+    QTest::newRow("850") << 2 << QByteArray("\x80\xC6\xB5\x82?o") << QByteArray("I8,1,001") << QByteArray("^CI13")
+                         << false;
+    QTest::newRow("852") << 3 << QByteArray("\x80" "a\xB5\x82?\x8B") << QByteArray("I8,2,001") << QByteArray("^CI28")
+                         << true;
+    QTest::newRow("860") << 4 << QByteArray("\x80\x84\x86\x82?o") << QByteArray("I8,3,001") << QByteArray("^CI28")
+                         << true;
+    QTest::newRow("1250") << 5 << QByteArray("\xC7" "a\xC1\xE9\x80\xF5") << QByteArray("I8,B,001")
+                          << QByteArray("^CI28") << true;
+    QTest::newRow("1252") << 6 << QByteArray("\xC7\xE3\xC1\xE9\x80o") << QByteArray("I8,A,001")
+                          << QByteArray("^CI27") << false;
+}
+
+void TstLinguagensEtiqueta::paginas_de_codigo()
+{
+    QFETCH(int, codigo);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, comando_epl);
+    QFETCH(QByteArray, comando_zpl);
+    QFETCH(bool, zpl_utf8);
+    const QString acentos = QStringLiteral("\u00C7\u00E3\u00C1\u00E9\u20AC\u0151");
+    const QList<ElementoEtiqueta> um{texto(10, 10, QStringLiteral("P") + acentos)};
+    for (int modelo : {1, 2, 3, 4}) {
+        LayoutEtiqueta l = layout(modelo, 2);
+        l.define("ETQ_PaginaDeCodigo", codigo);
+        const QByteArray fluxo = escreve_etiqueta(l, um, {}, 1);
+        const QByteArray esperado = modelo == 3 && zpl_utf8 ? (QStringLiteral("P") + acentos).toUtf8() : "P" + bytes;
+        QVERIFY2(fluxo.contains(esperado), qPrintable(QStringLiteral("modelo %1: %2").arg(modelo).arg(
+                                               QString::fromLatin1(fluxo.toPercentEncoding(" \r\n,^\"")))));
+        if (modelo == 2 || modelo == 4) {
+            if (comando_epl.isEmpty())
+                QVERIFY(!fluxo.contains("\r\nI8,"));
+            else
+                QVERIFY(fluxo.contains("\r\n" + comando_epl + "\r\n"));
+        } else if (modelo == 3) {
+            if (comando_zpl.isEmpty())
+                QVERIFY(!fluxo.contains("^CI"));
+            else
+                QVERIFY(fluxo.contains("^XA\r\n" + comando_zpl + "\r\n"));
+        }
+    }
+}
+
+// The QR element (kind 4): ZPL II ^BQ, EPL2 "b ... Q", PPLA "W1d"; PPLB has
+// no QR command and leaves it out. Module size and error level as stored,
+// the value as the field data.
+void TstLinguagensEtiqueta::qrcode()
+{
+    const QList<ElementoEtiqueta> e{
+        do_produto(4, 20, 30, "url", 0, {{"LarguraModulo", 4}, {"ErrorLevel", 3}, {"Tipo", 1}}),
+        texto(200, 30, "FIM")};
+    const FonteValores v = produto({{"url", QStringLiteral("https://loja.example/p?c=12&d=\"x\"")}});
+
+    const QByteArray zpl = escreve_etiqueta(layout(3, 2), e, v, 1);
+    QVERIFY(zpl.contains("^FO30,20^BQN,2,4^FDHA,https://loja.example/p?c=12&d=\"x\"^FS\r\n"));
+    confere_referencia(zpl, QStringLiteral("zpl_qrcode.txt"));
+
+    const QByteArray epl2 = escreve_etiqueta(layout(4, 2), e, v, 1);
+    QVERIFY(epl2.contains("\r\nb30,20,Q,m2,s4,eH,iA,\"https://loja.example/p?c=12&d=\\\"x\\\"\"\r\n"));
+    const QString linha_qr = QString::fromLatin1(epl2).split(QStringLiteral("\r\n")).filter(QRegularExpression("^b")).value(0);
+    const QStringList p = parametros_epl(linha_qr.mid(1));
+    QCOMPARE(p, (QStringList{"30", "20", "Q", "m2", "s4", "eH", "iA", "https://loja.example/p?c=12&d=\"x\""}));
+    confere_referencia(epl2, QStringLiteral("epl2_qrcode.txt"));
+
+    const QByteArray pplb = escreve_etiqueta(layout(2, 2), e, v, 1);
+    QVERIFY(!pplb.contains("loja.example"));
+    QVERIFY(pplb.contains("\"FIM\""));
+
+    // PPLA in tenths of a millimetre: module 4 dots at 203 dpi = 5 tenths.
+    const QByteArray ppla = escreve_etiqueta(layout(1, 3), e, v, 1);
+    QVERIFY(ppla.contains("\r\n1W1d55000" "00200030https://loja.example/p?c=12&d=\"x\"\r\r\n"));
+    confere_referencia(ppla, QStringLiteral("ppla_qrcode.txt"));
+
+    // Defaults: module 1, level M.
+    const QByteArray padrao = escreve_etiqueta(layout(3, 2), {do_produto(4, 1, 1, "url", 0)}, v, 1);
+    QVERIFY(padrao.contains("^BQN,2,1^FDMA,"));
+}
+
+// The preview draws the QR code at the printer's size: a version-1 symbol
+// (21 modules) with module 3 covers 63 dots from the element's position.
+void TstLinguagensEtiqueta::previa_qrcode()
+{
+    LayoutEtiqueta l = layout(3, 2);
+    l.define("ETQ_Largura", 200);
+    l.define("ETQ_Altura", 120);
+    const QImage img = previa_etiqueta(l, {texto(10, 20, "1", {{"operacao", 4}, {"LarguraModulo", 3}})}, {});
+    auto preto = [&img](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    QVERIFY(preto(20, 10));
+    QVERIFY(preto(20 + 62, 10));
+    QVERIFY(preto(20, 10 + 62));
+    QVERIFY(!preto(20 + 64, 10));
+    QVERIFY(!preto(19, 10));
+    // The finder's rings, 3 dots a module: black edge, white ring, black
+    // centre, then the white separator.
+    QVERIFY(preto(20 + 6 * 3 + 1, 10 + 1));
+    QVERIFY(!preto(20 + 3 + 1, 10 + 3 + 1));
+    QVERIFY(preto(20 + 3 * 3 + 1, 10 + 3 * 3 + 1));
+    QVERIFY(!preto(20 + 7 * 3 + 1, 10 + 1));
+
+    // For the guide: a shelf label with a QR code, with CADASTROS_CAPTURAS.
+    const QString pasta = qEnvironmentVariable("CADASTROS_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        LayoutEtiqueta g = layout(3, 2);
+        g.define("ETQ_Largura", 400);
+        g.define("ETQ_Altura", 200);
+        const QList<ElementoEtiqueta> e{
+            texto(15, 15, QStringLiteral("PÃO DE QUEIJO 1KG"), {{"MultiplicadorV", 2}, {"MultiplicadorH", 1}}),
+            texto(70, 15, QStringLiteral("R$ 24,90"), {{"MultiplicadorV", 3}, {"MultiplicadorH", 2}}),
+            texto(60, 290, QStringLiteral("https://loja.example/p/123"), {{"operacao", 4}, {"LarguraModulo", 4},
+                                                                          {"ErrorLevel", 1}}),
+            elemento({{"operacao", 2}, {"Vertical", 5}, {"Horizontal", 5}, {"Largura", 390}, {"Altura", 190},
+                      {"EspessuraVertical", 2}, {"EspessuraHorizontal", 2}})};
+        QVERIFY(previa_etiqueta(g, e, {}).save(pasta + QStringLiteral("/previa_etiqueta_qrcode.png")));
+    }
+}
+
+QTEST_MAIN(TstLinguagensEtiqueta)
 #include "tst_linguagens_etiqueta.moc"

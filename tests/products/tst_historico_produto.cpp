@@ -203,6 +203,56 @@ private Q_SLOTS:
         QCOMPARE(e.autonomia, autonomia);
     }
 
+    // Many movements of one kind are written many rows to a statement: 40
+    // more sales (one full block of rows and a shorter one) keep each row's
+    // own values and the order of kinds.
+    void muitas_vendas_data() { BancoTeste::motores(); }
+    void muitas_vendas()
+    {
+        QFETCH(QString, motor);
+        FixtureHistorico fx(motor);
+        FIXTURE_OU_PULA(fx);
+        Banco& b = fx.banco();
+        const bool sqlite = b.motor() == Banco::Motor::SQLite;
+        for (int i = 1; i <= 40; ++i) {
+            const QDate dia = fx.hoje.addDays(-i);
+            b.executa(QStringLiteral("insert into cupom (numero, data, hora, codigo, atendente) values (?,?,?,?,?)"),
+                      {200 + i, sqlite ? QVariant(dia.toString(Qt::ISODate)) : QVariant(dia),
+                       sqlite ? QVariant(QStringLiteral("12:%1:00").arg(i, 2, 10, QLatin1Char('0')))
+                              : QVariant(QTime(12, i, 0)),
+                       i % 2 ? 7 : 8, 3});
+            b.executa(QStringLiteral("insert into cupom1 (numero, codigo, qtde, valor, desconto) values (?,?,?,?,?)"),
+                      {200 + i, 2, i, 10, 0});
+        }
+        QCOMPARE(reconstroi_historico(b, fx.local(), le_produto_historico(b, 2), EscopoHistorico::individual,
+                                      fx.inicio()),
+                 46);
+        const QList<QVariantMap> ordem =
+            fx.local().consulta(QStringLiteral("select tipo_operacao from histprod order by rowkey"));
+        QStringList tipos;
+        for (const QVariantMap& l : ordem)
+            tipos << l.first().toString();
+        QCOMPARE(tipos.join(u' '), QStringList(41, QStringLiteral("1")).join(u' ') + QStringLiteral(" 2 2 5 3 4"));
+        QStringList esperados{QStringLiteral("100")};
+        for (int i = 1; i <= 40; ++i)
+            esperados << QString::number(200 + i);
+        esperados.sort();
+        QCOMPARE(numeros(fx.local(), 1, "numero_venda"), esperados.join(u' '));
+        for (const QVariantMap& l : linhas(fx.local(), 1)) {
+            const int numero = l.value(QStringLiteral("numero_venda")).toInt();
+            if (numero < 200)
+                continue;
+            const int i = numero - 200;
+            QCOMPARE(l.value(QStringLiteral("qtde_venda")).toDouble(), double(i));
+            QCOMPARE(l.value(QStringLiteral("total_bruto")).toDouble(), 10.0 * i);
+            QCOMPARE(data_de(l.value(QStringLiteral("data"))), fx.hoje.addDays(-i));
+            QCOMPARE(l.value(QStringLiteral("hora")).toString().left(5), QStringLiteral("12:%1").arg(i, 2, 10, QLatin1Char('0')));
+            QCOMPARE(l.value(QStringLiteral("nome_cliente")).toString(),
+                     i % 2 ? QStringLiteral("MARIA CLIENTE") : QStringLiteral("FORNECEDORA LTDA"));
+            QCOMPARE(l.value(QStringLiteral("nome_operador")).toString(), QStringLiteral("ANA"));
+        }
+    }
+
     // Two workstations (two local databases over one registry) rebuild at
     // the same time: the second rebuild runs while the first is reading.
     void duas_estacoes_data() { BancoTeste::motores(); }
