@@ -1,8 +1,8 @@
 #pragma once
 // A forward-only reader of the rows a cursor shows: its filter, word search
-// and index order, read once from the first row to the last by a single
-// statement, each row giving its values and display texts by the same rules
-// as the cursor (stored, calculated and lookup fields).
+// and index order, read once from the first row to the last without ever
+// skipping rows already read, each row giving its values and display texts
+// by the same rules as the cursor (stored, calculated and lookup fields).
 //
 // For work that goes through a whole selection once (long reports): the
 // cursor reads windows of rows for a grid that jumps about, and walking a
@@ -10,11 +10,12 @@
 // already read at each new window. The cursor itself is neither moved nor
 // changed; the reader takes its selection when it is created.
 //
-// The statement runs on a connection of the reader's own (the same database
-// and settings), so the program's other statements can run between two rows
-// while a report is being read; an in-memory database, which a second
-// connection cannot see, is read on its own connection. Rows written and not
-// yet committed on the program's connection are therefore not seen. A
+// Nothing is held open between two rows when the order is one field (or
+// none) and the row key, as every product index: the rows come in batches,
+// each found through the index from the last row read, so the program's
+// other statements may run between two rows. Other orders are read by one
+// statement; an engine that drops its pending rows when another statement
+// runs on the connection is answered by reading on from the next row. A
 // master-detail link of the cursor is not followed.
 #include "data/esquema.h"
 
