@@ -14,6 +14,7 @@
 #include "products/ulista.h"
 #include "data/banco.h"
 #include "reports/renderizador.h"
+#include "reports/upreview.h"
 #include "suporte/interacao_teste.h"
 
 #include <QFile>
@@ -275,6 +276,19 @@ private Q_SLOTS:
         seam.ao_abrir([](QDialog*) {});  // the filter, closed with ESC
         ganchos_produtos().abre_utilitarios(nullptr);
         QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmlista"), QStringLiteral("frmfiltraprod")}));
+
+        // P: the price list in the preview, laid out from the list's
+        // selection while the preview is open (one page for five products).
+        seam.modais.clear();
+        seam.ao_abrir([](QDialog* d) { QTest::keyClick(d, Qt::Key_P); });
+        seam.ao_abrir([](QDialog* d) {
+            auto* p = qobject_cast<Tfrmpreview*>(d);
+            QVERIFY(p);
+            QCOMPARE(p->windowTitle(), QStringLiteral("Visualização - Lista de preço"));
+            QTRY_COMPARE(p->total_paginas(), 1);
+        });
+        ganchos_produtos().abre_utilitarios(nullptr);
+        QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmlista"), QStringLiteral("frmpreview")}));
     }
 };
 
