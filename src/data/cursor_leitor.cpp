@@ -31,7 +31,7 @@ ErroBanco erro_leitura(const QString& sql, const QSqlError& e)
 // Rows per statement: a small first batch so the first page comes at once,
 // then larger ones.
 constexpr int LOTE_INICIAL = 200;
-constexpr int LOTE_MAXIMO = 1000;
+constexpr int LOTE_MAXIMO = 500;
 // "limit" written for "no limit" where an offset needs one (both engines take it).
 const QString sem_limite = QString::number(std::numeric_limits<qint64>::max());
 } // namespace
