@@ -115,3 +115,14 @@ bool tecla_busca(QString& texto, QChar tecla, int limite)
     texto += tecla.toUpper();
     return true;
 }
+
+bool teclas_busca(QString& texto, const QString& teclas, Qt::KeyboardModifiers modificadores, int limite,
+                  const QString& recusados)
+{
+    if (teclas.isEmpty() || (modificadores & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    bool tomou = false;
+    for (QChar c : teclas)
+        tomou |= recusados.contains(c) || tecla_busca(texto, c, limite);
+    return tomou;
+}

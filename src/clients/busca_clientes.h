@@ -52,3 +52,10 @@ bool localiza_codigo(Cursor& tblcli, const QString& texto);
 // upper-cased, Backspace removes the last one. Returns false when the key
 // does not touch the text. `limite` is the highest character code taken.
 bool tecla_busca(QString& texto, QChar tecla, int limite = 254);
+
+// A key pressed on a list grid or picker (its text and modifiers) changes the
+// search text: each character goes through tecla_busca with `limite`; the
+// characters in `recusados` are swallowed without being added; a key held
+// with Ctrl or Alt never touches the text. True when the key was taken.
+bool teclas_busca(QString& texto, const QString& teclas, Qt::KeyboardModifiers modificadores, int limite = 254,
+                  const QString& recusados = {});

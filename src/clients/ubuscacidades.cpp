@@ -4,6 +4,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,15 +48,10 @@ Tfrmbuscacidades::Tfrmbuscacidades(QWidget* pai)
     edtbusca->setObjectName(QStringLiteral("edtbusca"));
     edtbusca->setEnabled(false);
     linha->addWidget(edtbusca, 1);
-    btok = new QPushButton(QStringLiteral("ENTER - Ok"), this);
-    btok->setObjectName(QStringLiteral("btok"));
-    btcancela = new QPushButton(QStringLiteral("ESC - Voltar"), this);
-    btcancela->setObjectName(QStringLiteral("btcancela"));
-    for (auto* b : {btok, btcancela}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        linha->addWidget(b);
-    }
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Voltar"));
+    linha->addWidget(btok);
+    linha->addWidget(btcancela);
     raiz->addLayout(linha);
     resize(480, 520);
 

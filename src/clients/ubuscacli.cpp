@@ -12,6 +12,7 @@
 #include "data/udm.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "comum/interacao.h"
 #include "shell/layout_grade.h"
 
@@ -73,10 +74,7 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget* pai) : QDialog(pai), tblcli(dm().tabela(QStr
                           1, this);
     lado->addWidget(rgc);
     auto cria = [this, lado](const char* nome, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QLatin1String(nome));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        auto* b = botao_janela(this, nome, texto);
         lado->addWidget(b);
         return b;
     };
@@ -95,6 +93,7 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget* pai) : QDialog(pai), tblcli(dm().tabela(QStr
     btnavega = new QPushButton(QStringLiteral("www"), this);
     btnavega->setObjectName(QStringLiteral("btnavega"));
     btnavega->setFocusPolicy(Qt::NoFocus);
+    atalho_alt(btnavega, u'W');
     // The web-page button takes the place after the last box.
     const int n = int(std::size(campos_detalhe));
     detalhe->addWidget(btnavega, n / 4, n % 4);
@@ -211,17 +210,11 @@ bool Tfrmbuscacli::eventFilter(QObject* objeto, QEvent* evento)
     default:
         break;
     }
-    if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QString t = edtbusca->text();
-        bool mudou = false;
-        for (QChar c : k->text())
-            mudou |= tecla_busca(t, c, 122);
-        if (mudou) {
-            edtbusca->setText(t);
-            return true;
-        }
-    }
-    return false;
+    QString t = edtbusca->text();
+    if (!teclas_busca(t, k->text(), k->modifiers(), 122))
+        return false;
+    edtbusca->setText(t);
+    return true;
 }
 
 void Tfrmbuscacli::escolhe()

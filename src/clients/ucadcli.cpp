@@ -12,6 +12,7 @@
 #include "services/validacao.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
@@ -65,15 +66,6 @@ bool so_digitos_caixa(const QString& nome)
            nome == QLatin1String("edtservico");
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {})
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setToolTip(dica);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // Limits what is typed into a box without cutting what the window itself
 // puts there: typing or pasting may not make the text longer than `maximo`,
@@ -201,13 +193,13 @@ void Tfrmcadcli::monta()
     }
 
     // Lookup buttons beside their boxes.
-    btbuscacli = botao(area_principal_, "btbuscacli", QStringLiteral("..."), QStringLiteral("Procurar cadastro"));
-    btbuscacep = botao(area_principal_, "btbuscacep", QStringLiteral("..."),
+    btbuscacli = botao_janela(area_principal_, "btbuscacli", QStringLiteral("..."), QStringLiteral("Procurar cadastro"));
+    btbuscacep = botao_janela(area_principal_, "btbuscacep", QStringLiteral("..."),
                        QStringLiteral("Pesquisar o CEP no site de CEP LIVRE"));
-    btbuscacidade = botao(area_principal_, "btbuscacidade", QStringLiteral("..."),
+    btbuscacidade = botao_janela(area_principal_, "btbuscacidade", QStringLiteral("..."),
                           QStringLiteral("Consulta cidade na base de dado local"));
-    btbuscaserv = botao(area_principal_, "btbuscaserv", QStringLiteral("..."));
-    btbuscarepresentante = botao(area_principal_, "btbuscarepresentante", QStringLiteral("..."));
+    btbuscaserv = botao_janela(area_principal_, "btbuscaserv", QStringLiteral("..."));
+    btbuscarepresentante = botao_janela(area_principal_, "btbuscarepresentante", QStringLiteral("..."));
     grade->addWidget(btbuscacli, 0, 4);
     grade->addWidget(btbuscacep, 3, 4);
     grade->addWidget(btbuscacidade, 4, 4);
@@ -237,8 +229,10 @@ void Tfrmcadcli::monta()
     cbcliente->setChecked(true);
     cbfornece->setChecked(true);
 
-    btbuscacnpj = botao(area_principal_, "btbuscacnpj", QStringLiteral("Consultar CNPJ SEFAZ"));
-    btbuscacnpjrfb = botao(area_principal_, "btbuscacnpjrfb", QStringLiteral("Consultar CNPJ RFB"));
+    btbuscacnpj = botao_janela(area_principal_, "btbuscacnpj", QStringLiteral("Consultar CNPJ SEFAZ"));
+    atalho_alt(btbuscacnpj, u'F');
+    btbuscacnpjrfb = botao_janela(area_principal_, "btbuscacnpjrfb", QStringLiteral("Consultar CNPJ RFB"));
+    atalho_alt(btbuscacnpjrfb, u'B');
     grade->addWidget(btbuscacnpj, 5, 4);
     grade->addWidget(btbuscacnpjrfb, 6, 4);
 
@@ -283,9 +277,9 @@ void Tfrmcadcli::monta()
     dbgridcli->setModel(modelo_contatos_);
     lc->addWidget(dbgridcli, 1);
     auto* bc = new QVBoxLayout;
-    btnovocontato = botao(pag_contatos, "btnovocontato", QStringLiteral("INS - Novo"));
-    btalteracontato = botao(pag_contatos, "btalteracontato", QStringLiteral("ENTER - Alterar"));
-    btapagacontato = botao(pag_contatos, "btapagacontato", QStringLiteral("DEL - Apagar"));
+    btnovocontato = botao_janela(pag_contatos, "btnovocontato", QStringLiteral("INS - Novo"));
+    btalteracontato = botao_janela(pag_contatos, "btalteracontato", QStringLiteral("ENTER - Alterar"));
+    btapagacontato = botao_janela(pag_contatos, "btapagacontato", QStringLiteral("DEL - Apagar"));
     bc->addWidget(btnovocontato);
     bc->addWidget(btalteracontato);
     bc->addWidget(btapagacontato);
@@ -308,8 +302,8 @@ void Tfrmcadcli::monta()
         le->addWidget(e, linha, 1);
         ++linha;
     }
-    btsalvacontato = botao(pag_edicao, "btsalvacontato", QStringLiteral("&Salvar"));
-    btcancelacontato = botao(pag_edicao, "btcancelacontato", QStringLiteral("ESC - Cancelar"));
+    btsalvacontato = botao_janela(pag_edicao, "btsalvacontato", QStringLiteral("&Salvar"));
+    btcancelacontato = botao_janela(pag_edicao, "btcancelacontato", QStringLiteral("ESC - Cancelar"));
     le->addWidget(btsalvacontato, linha, 0);
     le->addWidget(btcancelacontato, linha, 1);
     pgc->addTab(pag_edicao, QStringLiteral("Edição de Contato"));
@@ -321,8 +315,8 @@ void Tfrmcadcli::monta()
     raiz->addWidget(pgc, 1);
 
     auto* botoes = new QHBoxLayout;
-    btsalva = botao(this, "btsalva", QStringLiteral("&Salvar"), QStringLiteral("Gravar os dados cadastrais digitado"));
-    btcancela = botao(this, "btcancela", QStringLiteral("ESC - Cancelar"),
+    btsalva = botao_janela(this, "btsalva", QStringLiteral("&Salvar"), QStringLiteral("Gravar os dados cadastrais digitado"));
+    btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Cancelar"),
                       QStringLiteral("Gravar os dados cadastrais digitado"));
     botoes->addStretch();
     botoes->addWidget(btsalva);

@@ -19,6 +19,7 @@
 #include "data/udm.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "comum/erros.h"
 #include "comum/interacao.h"
 #include "shell/layout_grade.h"
@@ -100,26 +101,7 @@ QList<ColunaGrade> colunas_contatos()
     return r;
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
-QTableView* grade(QWidget* pai, const char* nome)
-{
-    auto* g = new QTableView(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    return g;
-}
 
 } // namespace
 
@@ -157,16 +139,9 @@ Tfrmcli::Tfrmcli(QWidget* pai)
     // Another computer saved or deleted a client: the rows are read again
     // with the same filter, search and order, on the same client. With a
     // window open over the list it waits: coming back reads them anyway.
-    AvisoMudancas::de(dm()).assina(this, {QStringLiteral("cliente"), QStringLiteral("cliente1"),
-                                          QStringLiteral("cliente2")},
-                                   [this](const QString&, qint64) {
-                                       const QWidget* modal = QApplication::activeModalWidget();
-                                       if (!ativada_ || !isVisible() || (modal && modal != this) ||
-                                           !tblcli.aberto())
-                                           return;
-                                       tblcli.atualiza();
-                                       volta_de_modal();
-                                   });
+    rele_quando_mudar(this, tblcli,
+                      {QStringLiteral("cliente"), QStringLiteral("cliente1"), QStringLiteral("cliente2")},
+                      [this] { return ativada_; }, [this] { volta_de_modal(); });
     janela_aberta = this;
 }
 
@@ -195,10 +170,12 @@ void Tfrmcli::monta()
     edtcodigo->setObjectName(QStringLiteral("edtcodigo"));
     edtcodigo->setMaximumWidth(120);
     caixa_digitos(edtcodigo);
-    SpeedButton1 = botao(this, "SpeedButton1", QString());
+    SpeedButton1 = botao_janela(this, "SpeedButton1", QString());
+    atalho_alt(SpeedButton1, u'1');
     SpeedButton1->setToolTip(QStringLiteral("Reformatar CPF / CNPJ"));
     SpeedButton1->setFixedSize(18, 18);
-    SpeedButton2 = botao(this, "SpeedButton2", QString());
+    SpeedButton2 = botao_janela(this, "SpeedButton2", QString());
+    atalho_alt(SpeedButton2, u'2');
     SpeedButton2->setToolTip(QStringLiteral("Passar as observações para arquivos"));
     SpeedButton2->setFixedSize(18, 18);
     linha_busca->addWidget(lbbusca);
@@ -210,7 +187,7 @@ void Tfrmcli::monta()
     raiz->addLayout(linha_busca);
 
     auto* meio = new QHBoxLayout;
-    dbgridcli = grade(this, "dbgridcli");
+    dbgridcli = grade_janela(this, "dbgridcli");
     modelo_ = new ModeloGrade(&tblcli, colunas_clientes(), this);
     modelo_->setRegraCor([this](int linha, int papel) { return cor_linha(tblcli, linha, papel); });
     dbgridcli->setModel(modelo_);
@@ -240,17 +217,22 @@ void Tfrmcli::monta()
     edtqtde->setObjectName(QStringLiteral("edtqtde"));
     edtqtde->setEnabled(false);
     lado->addWidget(edtqtde);
-    btnovo = botao(this, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    bthistorico = botao(this, "bthistorico", QStringLiteral("F2 - Historico"));
-    btobs = botao(this, "btobs", QStringLiteral("Editar observações"));
-    btexportarcsv = botao(this, "btexportarcsv", QStringLiteral("Exportar CSV ( Excel)"));
-    brrelatoporvendedor = botao(this, "brrelatoporvendedor", QStringLiteral("Relação p/Vendedor"));
-    btfiltro = botao(this, "btfiltro", QStringLiteral("Filtragem"));
-    btutil = botao(this, "btutil", QStringLiteral("F11 - Utilitários"));
-    btn_aniver = botao(this, "btn_aniver", QStringLiteral("Aniversários"));
-    btcancela = botao(this, "btcancela", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    bthistorico = botao_janela(this, "bthistorico", QStringLiteral("F2 - Historico"));
+    btobs = botao_janela(this, "btobs", QStringLiteral("Editar observações"));
+    atalho_alt(btobs, u'O');
+    btexportarcsv = botao_janela(this, "btexportarcsv", QStringLiteral("Exportar CSV ( Excel)"));
+    atalho_alt(btexportarcsv, u'E');
+    brrelatoporvendedor = botao_janela(this, "brrelatoporvendedor", QStringLiteral("Relação p/Vendedor"));
+    atalho_alt(brrelatoporvendedor, u'R');
+    btfiltro = botao_janela(this, "btfiltro", QStringLiteral("Filtragem"));
+    atalho_alt(btfiltro, u'F');
+    btutil = botao_janela(this, "btutil", QStringLiteral("F11 - Utilitários"));
+    btn_aniver = botao_janela(this, "btn_aniver", QStringLiteral("Aniversários"));
+    atalho_alt(btn_aniver, u'A');
+    btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Voltar"));
     // Two buttons a row, so the column fits a 1366×768 screen with a taskbar
     // above the detail boxes and the contacts.
     auto* botoes = new QGridLayout;
@@ -272,7 +254,7 @@ void Tfrmcli::monta()
     auto* baixo = new QHBoxLayout;
     pgc = new QTabWidget(this);
     pgc->setObjectName(QStringLiteral("pgc"));
-    dbgridcontatos = grade(pgc, "dbgridcontatos");
+    dbgridcontatos = grade_janela(pgc, "dbgridcontatos");
     modelo_contatos_ = new ModeloGrade(&tblcli1, colunas_contatos(), this);
     dbgridcontatos->setModel(modelo_contatos_);
     pgc->addTab(dbgridcontatos, QStringLiteral("Contatos"));
@@ -283,14 +265,15 @@ void Tfrmcli::monta()
     dbgridimagens = imagens ? imagens->findChild<QTableView*>(QStringLiteral("dbgridimagens")) : nullptr;
     if (!dbgridimagens) {
         delete imagens;
-        dbgridimagens = grade(pgc, "dbgridimagens");
+        dbgridimagens = grade_janela(pgc, "dbgridimagens");
         imagens = dbgridimagens;
     }
     pgc->addTab(imagens, QStringLiteral("Imagens"));
     pgc->setCurrentIndex(0);
     baixo->addWidget(pgc, 1);
-    btnavega = botao(this, "btnavega", QStringLiteral("www"));
+    btnavega = botao_janela(this, "btnavega", QStringLiteral("www"));
     btnavega->setToolTip(QStringLiteral("Abrir a página da internet"));
+    atalho_alt(btnavega, u'W');
     baixo->addWidget(btnavega, 0, Qt::AlignTop);
     raiz->addLayout(baixo, 1);
     tamanho_na_tela(this, QSize(1200, 760));
@@ -478,14 +461,9 @@ bool Tfrmcli::eventFilter(QObject* objeto, QEvent* evento)
             edtbusca->setText(texto);
             return true;
         }
-        if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            bool mudou = false;
-            for (QChar c : k->text())
-                mudou |= tecla_busca(texto, c);
-            if (mudou) {
-                edtbusca->setText(texto);
-                return true;
-            }
+        if (teclas_busca(texto, k->text(), k->modifiers())) {
+            edtbusca->setText(texto);
+            return true;
         }
     }
     return false;

@@ -15,15 +15,6 @@
 #include <QPushButton>
 #include <QTableView>
 
-QPushButton* botao_fiscal(QWidget* pai, const char* nome, const QString& legenda)
-{
-    auto* b = new QPushButton(legenda, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QLabel* cabecalho_fiscal(QWidget* pai, const QString& texto)
 {
     auto* l = new QLabel(texto, pai);
@@ -58,13 +49,7 @@ void sincroniza_grade(QTableView* grade, Cursor& cursor)
 QTableView* grade_fiscal(QWidget* pai, const char* nome, Cursor& cursor, const QList<ColunaGrade>& colunas,
                          ModeloGrade** modelo)
 {
-    auto* g = new QTableView(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
+    auto* g = grade_janela(pai, nome);
     auto* m = new ModeloGrade(&cursor, colunas, g);
     g->setModel(m);
     for (int i = 0; i < colunas.size(); ++i)

@@ -1,9 +1,10 @@
 #pragma once
-// Small pieces the fiscal and financial windows share: buttons that never
-// take the focus, grids over a shared cursor that follow its current row both
+// Small pieces the fiscal and financial windows share (buttons come from
+// botao_janela): grids over a shared cursor that follow its current row both
 // ways, the headings, and boxes that keep their text upper case, digits only,
 // money-like or free of quotes.
 #include "data/modelo_grade.h"
+#include "shell/pecas_janela.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,6 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-QPushButton* botao_fiscal(QWidget* pai, const char* nome, const QString& legenda);
 // A heading in bold navy on the window's top.
 QLabel* cabecalho_fiscal(QWidget* pai, const QString& texto);
 // A column of a grid.

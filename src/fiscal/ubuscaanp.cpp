@@ -30,8 +30,8 @@ Tfrmbuscaanp::Tfrmbuscaanp(QWidget* pai) : QDialog(pai), tblanp(dm().tabela(QStr
     edtbusca->setFocusPolicy(Qt::NoFocus);
     edtbusca->setMaxLength(60);
     linha->addWidget(edtbusca, 1);
-    btok = botao_fiscal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     linha->addWidget(btok);
     linha->addWidget(btvoltar);
     raiz->addLayout(linha);

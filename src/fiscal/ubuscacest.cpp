@@ -23,8 +23,8 @@ Tfrmbuscacest::Tfrmbuscacest(QWidget* pai) : QDialog(pai), tblcest(dm().tabela(Q
                               coluna_fiscal("CONTEUDO", QStringLiteral("Descrição do ítem"), 520)});
     raiz->addWidget(dbgridanp, 1);
     auto* botoes = new QHBoxLayout;
-    btok = botao_fiscal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btok);
     botoes->addWidget(btvoltar);

@@ -53,9 +53,9 @@ Tfrmbuscacf::Tfrmbuscacf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QString
     linha->addWidget(edtbusca, 1);
     raiz->addLayout(linha);
     auto* botoes = new QHBoxLayout;
-    btok = botao_fiscal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     for (auto* b : {btok, btnovo, btvoltar})
         botoes->addWidget(b);

@@ -9,6 +9,7 @@
 #include "fiscal/financeiro.h"
 #include "services/exporta_csv_grade.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -39,11 +40,12 @@ Tfrmcc::Tfrmcc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QStringLiteral("t
                              coluna_fiscal("descricao", QStringLiteral("Descrição"), 360)});
     ll->addWidget(dbgridcc, 1);
     auto* bl = new QHBoxLayout;
-    btnovo = botao_fiscal(lista, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao_fiscal(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao_fiscal(lista, "btapaga", QStringLiteral("DEL - Apagar"));
-    btexporta = botao_fiscal(lista, "btexporta", QStringLiteral("Exportar CSV ( Excel )"));
-    btvoltar = botao_fiscal(lista, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(lista, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(lista, "btapaga", QStringLiteral("DEL - Apagar"));
+    btexporta = botao_janela(lista, "btexporta", QStringLiteral("Exportar CSV ( Excel )"));
+    atalho_alt(btexporta, u'E');
+    btvoltar = botao_janela(lista, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btexporta, btvoltar})
         bl->addWidget(b);
     ll->addLayout(bl);
@@ -61,8 +63,8 @@ Tfrmcc::Tfrmcc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QStringLiteral("t
     caixa_maiuscula_fiscal(edtdesccc);
     cbcusto = new QCheckBox(QStringLiteral("F2 - Despesas operacionais"), edicao);
     cbcusto->setObjectName(QStringLiteral("cbcusto"));
-    btsalvar = botao_fiscal(edicao, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(edicao, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btsalvar = botao_janela(edicao, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(edicao, "btcancelar", QStringLiteral("ESC - Cancelar"));
     g->addWidget(new QLabel(QStringLiteral("Código"), edicao), 0, 0);
     g->addWidget(edtcc, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Descrição"), edicao), 1, 0);

@@ -11,6 +11,7 @@
 #include "services/servidor_arquivos.h"
 #include "services/udmacbr.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ Tfrmcf::Tfrmcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStringLiteral("t
     dbgridcf = grade_fiscal(this, "dbgridcf", tblcf,
                             {coluna_fiscal("cf", QStringLiteral("NCM / SH"), 110),
                              coluna_fiscal("descricao", QStringLiteral("Descrição"), 460),
-                             coluna_fiscal("IBPT_Trib_Total", QStringLiteral("Trib.%"), 70, true)});
+                             coluna_fiscal("IBPT_Trib_Total", QStringLiteral("Trib.%"), 100, true)});
     raiz->addWidget(dbgridcf, 1);
     barra = new QProgressBar(this);
     barra->setObjectName(QStringLiteral("barra"));
@@ -75,12 +76,13 @@ Tfrmcf::Tfrmcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStringLiteral("t
     raiz->addLayout(linha);
 
     auto* botoes = new QHBoxLayout;
-    btaltera = botao_fiscal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btapaga = botao_fiscal(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btatualiza = botao_fiscal(this, "btatualiza", QStringLiteral("F8 - Atualizar tabela"));
-    btaliquotas = botao_fiscal(this, "btaliquotas", QStringLiteral("Alíquotas estaduais"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btatualiza = botao_janela(this, "btatualiza", QStringLiteral("F8 - Atualizar tabela"));
+    btaliquotas = botao_janela(this, "btaliquotas", QStringLiteral("Alíquotas estaduais"));
+    atalho_alt(btaliquotas, u'A');
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btaltera, btnovo, btapaga, btatualiza, btaliquotas, btvoltar})
         botoes->addWidget(b);
     raiz->addLayout(botoes);

@@ -11,6 +11,7 @@
 #include "fiscal/uconfigfrente.h"
 #include "reports/cartoes_prevenda.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -73,7 +74,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     caixa_maiuscula_fiscal(edtcomplemento);
     edtbairro = caixa(this, "edtbairro", 30);
     edtcidade = caixa(this, "edtcidade", 30);
-    btcidade = botao_fiscal(this, "btcidade", QStringLiteral("..."));
+    btcidade = botao_janela(this, "btcidade", QStringLiteral("..."));
     edtuf = caixa(this, "edtuf", 2);
     caixa_maiuscula_fiscal(edtuf);
     edtcep = caixa(this, "edtcep", 9);
@@ -157,7 +158,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     edtnome = caixa(this, "edtnome", 0);
     edtnome->setReadOnly(true);
     edtnome->setFocusPolicy(Qt::NoFocus);
-    btresponsavel = botao_fiscal(this, "btresponsavel", QStringLiteral("..."));
+    btresponsavel = botao_janela(this, "btresponsavel", QStringLiteral("..."));
     resp->addWidget(new QLabel(QStringLiteral("Responsável técnico"), this));
     resp->addWidget(edtcodigo);
     resp->addWidget(btresponsavel);
@@ -166,12 +167,13 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     raiz->addStretch(1);
 
     auto* b = new QHBoxLayout;
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
-    btfrente = botao_fiscal(this, "btfrente", QStringLiteral("F2 - Imagem de Fundo"));
-    btlogo = botao_fiscal(this, "btlogo", QStringLiteral("F3 - Logotipo"));
-    btcartao = botao_fiscal(this, "btcartao", QStringLiteral("Imprimir cartão pré venda"));
-    btauditoria = botao_fiscal(this, "btauditoria", QStringLiteral("Auditoria"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btfrente = botao_janela(this, "btfrente", QStringLiteral("F2 - Imagem de Fundo"));
+    btlogo = botao_janela(this, "btlogo", QStringLiteral("F3 - Logotipo"));
+    btcartao = botao_janela(this, "btcartao", QStringLiteral("Imprimir cartão pré venda"));
+    atalho_alt(btcartao, u'C');
+    btauditoria = botao_janela(this, "btauditoria", QStringLiteral("Auditoria"));
     btauditoria->setVisible(bool(servicos_fiscal().abre_auditoria));
     for (auto* x : {btfrente, btlogo, btcartao, btauditoria})
         b->addWidget(x);

@@ -9,6 +9,7 @@
 #include "fiscal/financeiro.h"
 #include "services/dialogos_arquivo.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,7 +105,8 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     edtcidade = caixa(cedente, "edtcidade", 30, Tipo::texto);
     edtuf = caixa(cedente, "edtuf", 2, Tipo::texto);
     caixa_maiuscula_fiscal(edtuf);
-    btempresa = botao_fiscal(cedente, "btempresa", QStringLiteral("Carregar dados da Empresa"));
+    btempresa = botao_janela(cedente, "btempresa", QStringLiteral("Carregar dados da Empresa"));
+    atalho_alt(btempresa, u'E');
     const QList<QPair<const char*, QWidget*>> c2 = {
         {"Tipo de Cadastro", cbpessoa}, {"CNPJ / CPF", edtcnpj},        {"Nome / Razão Social", edtnome},
         {"Endereço / Logradouro", edtendereco}, {"Número", edtnumero}, {"Complemento", edtcomplemento},
@@ -154,7 +156,7 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     int linha = 4;
     for (const auto& [nome, rotulo, destino] : pastas) {
         *destino = caixa(bloqueto, nome, 100, Tipo::texto);
-        auto* b = botao_fiscal(bloqueto, (QByteArray("bt") + (nome + 3)).constData(), QStringLiteral("..."));
+        auto* b = botao_janela(bloqueto, (QByteArray("bt") + (nome + 3)).constData(), QStringLiteral("..."));
         QLineEdit* alvo = *destino;
         connect(b, &QPushButton::clicked, this, [this, alvo] { escolhe_pasta_de(alvo); });
         const int col = (linha - 4) % 2 == 0 ? 0 : 4;
@@ -175,8 +177,8 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     raiz->addWidget(bloqueto);
 
     auto* b = new QHBoxLayout;
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
     b->addStretch();
     b->addWidget(btsalvar);
     b->addWidget(btcancelar);
@@ -192,7 +194,7 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
             w->installEventFilter(this);
-    resize(960, 700);
+    tamanho_na_tela(this, QSize(960, 700));
 }
 
 Tfrmconfigbloqueto::~Tfrmconfigbloqueto()

@@ -60,9 +60,9 @@ Tfrmconfigfrente::Tfrmconfigfrente(QWidget* pai) : QDialog(pai), pasta_(QDir::cu
         imagem->setPixmap(QPixmap::fromImage(atual_));
     }
     auto* b = new QHBoxLayout;
-    btprocurar = botao_fiscal(this, "btprocurar", QStringLiteral("&Procurar imagem"));
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btprocurar = botao_janela(this, "btprocurar", QStringLiteral("&Procurar imagem"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
     b->addWidget(btprocurar);
     b->addStretch();
     b->addWidget(btsalvar);
@@ -118,8 +118,8 @@ Tfrmconfiglogo::Tfrmconfiglogo(QWidget* pai) : QDialog(pai), pasta_(QDir::curren
     imagem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     raiz->addWidget(imagem, 0, Qt::AlignHCenter);
     auto* b = new QHBoxLayout;
-    btprocurar = botao_fiscal(this, "btprocurar", QStringLiteral("&Procurar imagem"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btprocurar = botao_janela(this, "btprocurar", QStringLiteral("&Procurar imagem"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
     b->addWidget(btprocurar);
     b->addWidget(btcancelar);
     raiz->addLayout(b);

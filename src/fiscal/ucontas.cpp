@@ -30,11 +30,11 @@ Tfrmcontas::Tfrmcontas(QWidget* pai) : QDialog(pai), tblcontas(dm().tabela(QStri
                                  coluna_fiscal("descricao", QStringLiteral("Descrição"), 360)});
     raiz->addWidget(dbgridcontas, 1);
     auto* b = new QHBoxLayout;
-    btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao_fiscal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao_fiscal(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btbanco = botao_fiscal(this, "btbanco", QStringLiteral("F2 - Dados Bancários"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btbanco = botao_janela(this, "btbanco", QStringLiteral("F2 - Dados Bancários"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* x : {btnovo, btaltera, btapaga, btbanco, btvoltar})
         b->addWidget(x);
     raiz->addLayout(b);
@@ -156,8 +156,8 @@ Tfrmedtcontas::Tfrmedtcontas(QWidget* pai) : QDialog(pai), tblcontas(dm().tabela
     g->addWidget(edtdescricao, 1, 1);
     raiz->addLayout(g);
     auto* b = new QHBoxLayout;
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     b->addStretch();
     b->addWidget(btsalvar);
     b->addWidget(btvoltar);

@@ -151,8 +151,8 @@ Tfrmedtcadcf::Tfrmedtcadcf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QStri
     raiz->addWidget(quadro);
 
     auto* botoes = new QHBoxLayout;
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
     botoes->addStretch();
     botoes->addWidget(btsalvar);
     botoes->addWidget(btcancelar);

@@ -55,10 +55,10 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
                                 coluna_fiscal("descevento", QStringLiteral("Evento programado"), 300)});
     ll->addWidget(dbgridforma, 1);
     auto* bl = new QHBoxLayout;
-    btnovo = botao_fiscal(lista, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao_fiscal(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao_fiscal(lista, "btapaga", QStringLiteral("DEL - Apagar"));
-    btvoltar = botao_fiscal(lista, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(lista, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(lista, "btapaga", QStringLiteral("DEL - Apagar"));
+    btvoltar = botao_janela(lista, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btvoltar})
         bl->addWidget(b);
     ll->addLayout(bl);
@@ -94,7 +94,7 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     edtnome_cli->setObjectName(QStringLiteral("edtnome_cli"));
     edtnome_cli->setReadOnly(true);
     edtnome_cli->setFocusPolicy(Qt::NoFocus);
-    btbuscacli = botao_fiscal(edicao, "btbuscacli", QStringLiteral("..."));
+    btbuscacli = botao_janela(edicao, "btbuscacli", QStringLiteral("..."));
     edtrede = new QLineEdit(edicao);
     edtrede->setObjectName(QStringLiteral("edtrede"));
     edtrede->setMaxLength(12);
@@ -147,8 +147,8 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     g->addWidget(cbimprime, 11, 0, 1, 2);
     g->addWidget(cbtermo, 11, 2, 1, 2);
     auto* be = new QHBoxLayout;
-    btsalvar = botao_fiscal(edicao, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(edicao, "btcancelar", QStringLiteral("ESC - Voltar"));
+    btsalvar = botao_janela(edicao, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(edicao, "btcancelar", QStringLiteral("ESC - Voltar"));
     be->addStretch();
     be->addWidget(btsalvar);
     be->addWidget(btcancelar);

@@ -32,19 +32,19 @@ Tfrmpgto::Tfrmpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStringLite
     raiz->addWidget(cabecalho_fiscal(this, QStringLiteral("Cadastro de padrões de parcelamento / Desdobramentos")));
     dbgridpgto = grade_fiscal(this, "dbgridpgto", tblpgto,
                               {coluna_fiscal("codigo", QStringLiteral("Código"), 60, true),
-                               coluna_fiscal("descricao", QStringLiteral("Descrição"), 200),
+                               coluna_fiscal("descricao", QStringLiteral("Descrição"), 170),
                                coluna_fiscal("parcelas", QStringLiteral("Qtde"), 50, true),
                                coluna_fiscal("periodo", QStringLiteral("Período"), 60, true),
-                               coluna_fiscal("partida", QStringLiteral("Primeira"), 60, true),
-                               coluna_fiscal("desc_tipo", QStringLiteral("Tipo de Parcelamento"), 140),
+                               coluna_fiscal("partida", QStringLiteral("Primeira"), 66, true),
+                               coluna_fiscal("desc_tipo", QStringLiteral("Tipo de Parcelamento"), 150),
                                coluna_fiscal("forma", QStringLiteral("Forma de Pgto."), 120),
-                               coluna_fiscal("desc_inicio_parcelamento", QStringLiteral("Início do Parcelamento"), 140)});
+                               coluna_fiscal("desc_inicio_parcelamento", QStringLiteral("Início do Parcelamento"), 160)});
     raiz->addWidget(dbgridpgto, 1);
     auto* b = new QHBoxLayout;
-    btaltera = botao_fiscal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btnovo = botao_fiscal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btapaga = botao_fiscal(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btvoltar = botao_fiscal(this, "btvoltar", QStringLiteral("ESC - Voltar"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btvoltar = botao_janela(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (auto* x : {btaltera, btnovo, btapaga, btvoltar})
         b->addWidget(x);
     raiz->addLayout(b);
@@ -201,8 +201,8 @@ Tfrmcadpgto::Tfrmcadpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStri
     raiz->addWidget(grupo);
 
     auto* b = new QHBoxLayout;
-    btsalvar = botao_fiscal(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_fiscal(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
     b->addStretch();
     b->addWidget(btsalvar);
     b->addWidget(btcancelar);

@@ -12,6 +12,7 @@
 #include "images/visor_imagem.h"
 #include "services/dialogos_arquivo.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -29,10 +30,7 @@
 namespace {
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, QLayout* layout)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    auto* b = botao_janela(pai, nome, texto);
     layout->addWidget(b);
     return b;
 }

@@ -28,31 +28,22 @@ QString arquivo_fluxo_etiqueta()
 ConfigEtiquetadora le_config_etiquetadora(const QString& arquivo)
 {
     ConfigEtiquetadora c;
-    Pacote p;
-    if (!QFileInfo::exists(arquivo) || !le_pacote(arquivo, p) || p.linhas.isEmpty())
+    ArquivoConfigEtiqueta a;
+    if (!le_arquivo_config_etiqueta(arquivo, a))
         return c;
-    const auto& l = p.linhas.first();
-    c.impressora = l.value(QStringLiteral("etq_impressora_porta"));
-    c.modelo_impressora = l.value(QStringLiteral("etq_impressora_modelo"));
+    c.impressora = a.porta;
+    c.modelo_impressora = a.modelo_impressora;
     bool ok = false;
-    const int n = l.value(QStringLiteral("etq_etiqueta_modelo")).toInt(&ok);
+    const int n = a.modelo_etiqueta.toInt(&ok);
     c.modelo_etiqueta = ok ? n : 0;
     return c;
 }
 
 void grava_config_etiquetadora(const ConfigEtiquetadora& config, const QString& arquivo)
 {
-    Pacote p;
-    p.campos << CampoPacote{QStringLiteral("etq_impressora_porta"), QStringLiteral("string"), 100}
-             << CampoPacote{QStringLiteral("etq_impressora_modelo"), QStringLiteral("i4"), 0}
-             << CampoPacote{QStringLiteral("etq_etiqueta_modelo"), QStringLiteral("i4"), 0};
-    QHash<QString, QString> linha;
-    linha.insert(QStringLiteral("etq_impressora_porta"), config.impressora.left(100));
-    if (!config.modelo_impressora.isEmpty())
-        linha.insert(QStringLiteral("etq_impressora_modelo"), config.modelo_impressora);
-    linha.insert(QStringLiteral("etq_etiqueta_modelo"), QString::number(config.modelo_etiqueta));
-    p.linhas << linha;
-    if (!grava_pacote(arquivo, p))
+    const ArquivoConfigEtiqueta a{config.impressora, config.modelo_impressora,
+                                  QString::number(config.modelo_etiqueta)};
+    if (!grava_arquivo_config_etiqueta(arquivo, a))
         throw ErroArquivo(QStringLiteral("Não foi possível gravar as configurações da etiquetadora em %1.")
                               .arg(arquivo));
 }

@@ -7,6 +7,7 @@
 #include "data/udm.h"
 #include "labels/balancas.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,9 +24,9 @@ namespace {
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
+    // Unlike most windows' buttons, these take the focus: Tab reaches them.
+    auto* b = botao_janela(pai, nome, texto);
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 

@@ -12,6 +12,7 @@
 #include "labels/previa_etiqueta.h"
 #include "reports/preview.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,9 +43,9 @@ QLineEdit* caixa(QWidget* pai, QGridLayout* g, int linha, const char* nome, cons
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
+    // Unlike most windows' buttons, these take the focus: Tab reaches them.
+    auto* b = botao_janela(pai, nome, texto);
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
@@ -136,6 +137,7 @@ void Tfrmetiquetadora::ativa()
     if (prod.aberto() && !prod.vazio()) {
         edtbarra->setText(prod.texto(QStringLiteral("barra")));
         edtdescricao->setText(prod.texto(QStringLiteral("descricao")));
+        edtdescricao->setCursorPosition(0);  // a long description shows its start
         edtref->setText(prod.texto(QStringLiteral("ref")));
         edtpreco->setText(prod.texto(QStringLiteral("venda")));
         edtmarca->setText(prod.texto(QStringLiteral("marca")));
@@ -173,7 +175,13 @@ void Tfrmetiquetadora::atualiza_previa()
             fonte_registros(prod.aberto() && !prod.vazio() ? &prod : nullptr, nullptr, linha_sistema(banco));
         const QImage img =
             previa_etiqueta(layout, elementos_layout(banco, layout.numero(QStringLiteral("codigo"), 0)), fonte);
-        imgprevia->setPixmap(QPixmap::fromImage(img));
+        // The whole label in view: a preview larger than its box is scaled
+        // down to the box instead of showing only a corner of it.
+        QImage mostrada = img;
+        const QSize caixa = imgprevia->parentWidget() ? imgprevia->parentWidget()->size() - QSize(4, 4) : QSize();
+        if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height()))
+            mostrada = img.scaled(caixa, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        imgprevia->setPixmap(QPixmap::fromImage(mostrada));
     } catch (const ErroCadastros& e) {
         imgprevia->setText(e.mensagem());
     }

@@ -123,19 +123,6 @@ Condicao condicao_nenhum_produto()
     return Condicao::igual(QStringLiteral("codigo"), -999999);
 }
 
-bool tecla_busca_produto(QString& texto, QChar tecla)
-{
-    const int c = tecla.unicode();
-    if (c == 8) {
-        texto.chop(1);
-        return true;
-    }
-    if (c < 32 || c > 255)
-        return false;
-    texto += tecla.toUpper();
-    return true;
-}
-
 // A displayed number; a text that is no number counts as 0 (a row is
 // painted, never refused).
 static double numero(const QString& texto)

@@ -43,11 +43,6 @@ Condicao condicao_filtro_picker(const QString& texto);
 // chosen.
 Condicao condicao_nenhum_produto();
 
-// A key typed on a grid changes the search text: characters 32 to 255
-// appended upper-cased, Backspace removes the last one. False when the key
-// does not touch the text.
-bool tecla_busca_produto(QString& texto, QChar tecla);
-
 // How a product row is written, by its minimum and its stock (display texts
 // as the grid shows them): with a minimum above zero, maroon when the stock
 // is at or below it ("Estoque baixo"), grey when there is no stock ("Sem

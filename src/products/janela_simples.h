@@ -1,6 +1,8 @@
 #pragma once
 // Small builders the product's modal windows share: a captioned box in a
 // grid, a push button that keeps the focus where it is, the bold title.
+#include "shell/pecas_janela.h"
+
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,11 +13,7 @@ namespace janela_simples {
 
 inline QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return botao_janela(pai, nome, texto);
 }
 
 // A box with its caption above it, at (linha, coluna) of the grid (two grid

@@ -6,6 +6,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -15,16 +16,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-}  // namespace
 
 Tfrmbuscagrupo::Tfrmbuscagrupo(QWidget* pai) : QDialog(pai), tblgrupos(dm().tabela(QStringLiteral("tblgrupos")))
 {
@@ -56,8 +47,8 @@ Tfrmbuscagrupo::Tfrmbuscagrupo(QWidget* pai) : QDialog(pai), tblgrupos(dm().tabe
     dbgridgrupos->setModel(modelo_);
     raiz->addWidget(dbgridgrupos, 1);
     auto* botoes = new QHBoxLayout;
-    btok = botao(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btok);
     botoes->addWidget(btvolta);

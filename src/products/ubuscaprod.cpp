@@ -7,9 +7,11 @@
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
 #include "data/udm.h"
+#include "clients/busca_clientes.h"
 #include "products/busca_produtos.h"
 #include "products/ganchos_produtos.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "shell/layout_grade.h"
 
 #include <QHBoxLayout>
@@ -37,30 +39,6 @@ QList<ColunaGrade> colunas(const QList<QPair<const char*, const char*>>& lista)
         r << c;
     }
     return r;
-}
-
-QTableView* grade(QWidget* pai, const char* nome, ModeloGrade* modelo)
-{
-    auto* g = new QTableView(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    g->setModel(modelo);
-    for (int i = 0; i < modelo->colunas().size(); ++i)
-        g->setColumnWidth(i, modelo->colunas()[i].largura);
-    return g;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 } // namespace
@@ -114,17 +92,17 @@ void Tfrmbuscaprod::monta()
                                        {"data_ultima_compra", "Ult.Compra"},
                                        {"data_ultima_venda", "Ult.Venda"}}),
                               this);
-    dbgridrefs = grade(this, "dbgridrefs", modelo_);
+    dbgridrefs = grade_janela(this, "dbgridrefs", modelo_);
     meio->addWidget(dbgridrefs, 1);
     auto* lado = new QVBoxLayout;
     rgp = new GrupoOpcoes(QStringLiteral("rgp"), QString(),
                           {QStringLiteral("F8 - Descrição"), QStringLiteral("F7 - Referência"), QStringLiteral("F9 - Marca")},
                           0, this);
     lado->addWidget(rgp);
-    btok = botao(this, "btok", QStringLiteral("ENTER - Ok"));
-    btcancela = botao(this, "btcancela", QStringLiteral("ESC - Voltar"));
-    bthistorico = botao(this, "bthistorico", QStringLiteral("CTRL+I - Historico"));
-    btfiltrar = botao(this, "btfiltrar", QStringLiteral("F10 - Filtrar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Voltar"));
+    bthistorico = botao_janela(this, "bthistorico", QStringLiteral("CTRL+I - Historico"));
+    btfiltrar = botao_janela(this, "btfiltrar", QStringLiteral("F10 - Filtrar"));
     for (auto* b : {btok, btcancela, bthistorico, btfiltrar})
         lado->addWidget(b);
     lado->addStretch();
@@ -142,7 +120,7 @@ void Tfrmbuscaprod::monta()
                                                {"un", "UN"},
                                                {"similar", "Cod.Similar"}}),
                                       this);
-    dbgridsimilarprod = grade(this, "dbgridsimilarprod", modelo_similar_);
+    dbgridsimilarprod = grade_janela(this, "dbgridsimilarprod", modelo_similar_);
     raiz->addWidget(dbgridsimilarprod, 1);
     resize(1100, 640);
 
@@ -309,17 +287,11 @@ bool Tfrmbuscaprod::eventFilter(QObject* objeto, QEvent* evento)
     }
     default: break;
     }
-    if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QString texto = edtbusca->text();
-        bool mudou = false;
-        for (QChar c : k->text()) {
-            if (c == u'"')
-                continue;  // the double quote is never taken
-            mudou |= tecla_busca_produto(texto, c);
-        }
-        if (mudou)
-            edtbusca->setText(texto);
-        return true;
-    }
-    return false;
+    // Every character key stays with the search, taken or not (the double
+    // quote is never taken).
+    QString texto = edtbusca->text();
+    teclas_busca(texto, k->text(), k->modifiers(), 255, QStringLiteral("\""));
+    if (texto != edtbusca->text())
+        edtbusca->setText(texto);
+    return !k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }

@@ -10,6 +10,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -23,16 +24,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-}  // namespace
 
 Tfrmcadgrupo::Tfrmcadgrupo(QWidget* pai) : QDialog(pai), tblgrupos(dm().tabela(QStringLiteral("tblgrupos")))
 {
@@ -69,11 +60,12 @@ Tfrmcadgrupo::Tfrmcadgrupo(QWidget* pai) : QDialog(pai), tblgrupos(dm().tabela(Q
     dbgridgrupos->setModel(modelo_);
     ll->addWidget(dbgridgrupos, 1);
     auto* bl = new QHBoxLayout;
-    btnovo = botao(lista, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao(lista, "btapaga", QStringLiteral("DEL - Apagar"));
-    btexportar = botao(lista, "btexportar", QStringLiteral("Exportar CSV (Excel )"));
-    btvolta = botao(lista, "btvolta", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(lista, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(lista, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(lista, "btapaga", QStringLiteral("DEL - Apagar"));
+    btexportar = botao_janela(lista, "btexportar", QStringLiteral("Exportar CSV (Excel )"));
+    atalho_alt(btexportar, u'E');
+    btvolta = botao_janela(lista, "btvolta", QStringLiteral("ESC - Voltar"));
     for (QPushButton* b : {btnovo, btaltera, btapaga, btexportar})
         bl->addWidget(b);
     bl->addStretch();
@@ -96,8 +88,8 @@ Tfrmcadgrupo::Tfrmcadgrupo(QWidget* pai) : QDialog(pai), tblgrupos(dm().tabela(Q
     le->addWidget(edtcodigo, 1, 0);
     le->addWidget(new QLabel(QStringLiteral("Descrição"), edicao), 0, 1);
     le->addWidget(edtdescricao, 1, 1);
-    btsalva = botao(edicao, "btsalva", QStringLiteral("&Salvar"));
-    btcancela = botao(edicao, "btcancela", QStringLiteral("ESC - Voltar"));
+    btsalva = botao_janela(edicao, "btsalva", QStringLiteral("&Salvar"));
+    btcancela = botao_janela(edicao, "btcancela", QStringLiteral("ESC - Voltar"));
     auto* be = new QHBoxLayout;
     be->addStretch();
     be->addWidget(btsalva);

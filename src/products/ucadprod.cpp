@@ -10,6 +10,7 @@
 #include "products/servicos_editor.h"
 #include "products/salva_produto.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,11 +70,7 @@ const char* const ordem_foco[] = {
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {})
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setToolTip(dica);
-    b->setFocusPolicy(Qt::NoFocus);
+    auto* b = botao_janela(pai, nome, texto, dica);
     if (texto.size() <= 3)
         b->setFixedWidth(30);
     return b;
@@ -272,6 +269,7 @@ void Tfrmcadprod::monta()
     linhas.value(QStringLiteral("edtcodigo_grupo"))->addWidget(btgrupo);
     btncm = botao(corpo, "btncm", QStringLiteral("..."), QStringLiteral("Pesquisar NCM"));
     bteditancm = botao(corpo, "bteditancm", QStringLiteral("✎"), QStringLiteral("Editar a NCM"));
+    atalho_alt(bteditancm, u'N');
     linhas.value(QStringLiteral("edtncm"))->addWidget(btncm);
     linhas.value(QStringLiteral("edtncm"))->addWidget(bteditancm);
     btcest = botao(corpo, "btcest", QStringLiteral("..."), QStringLiteral("CEST sugerido para a NCM"));
@@ -326,6 +324,7 @@ void Tfrmcadprod::monta()
     btsalvar = botao(this, "btsalvar", QStringLiteral("&Salvar"), QStringLiteral("Gravar o produto"));
     btclonar = botao(this, "btclonar", QStringLiteral("&Clonar com similar"));
     btetiquetas = botao(this, "btetiquetas", QStringLiteral("Etiquetas"));
+    atalho_alt(btetiquetas, u'E');
     bthistorico = botao(this, "bthistorico", QStringLiteral("&Historico"));
     btvoltar = botao(this, "btvoltar", QStringLiteral("ESC - Voltar"));
     for (QPushButton* b : {btclonar, btetiquetas, bthistorico})

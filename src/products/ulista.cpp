@@ -10,6 +10,7 @@
 #include "products/ufiltraprod.h"
 #include "reports/preview.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -47,6 +48,8 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     btcartazmeia = botao(this, "btcartazmeia", QStringLiteral("Cartaz 1/2 A4"));
     btfiltro = botao(this, "btfiltro", QStringLiteral("F10 - Filtragem"));
     btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    atalho_alt(btcartaz, u'C');
+    atalho_alt(btcartazmeia, u'2');
     for (QPushButton* b : {btprecos, btestoque, btcustos, btinventario, btcartaz, btcartazmeia, btfiltro, btvolta}) {
         b->setMinimumHeight(30);
         raiz->addWidget(b);

@@ -36,33 +36,22 @@ const QString arquivo_config = QStringLiteral("configetq.xml");
 ConfigEtiqueta le_config_etiqueta(const QString& arquivo)
 {
     ConfigEtiqueta c;
-    Pacote p;
-    if (!QFileInfo::exists(arquivo) || !le_pacote(arquivo, p) || p.linhas.isEmpty())
+    ArquivoConfigEtiqueta a;
+    if (!le_arquivo_config_etiqueta(arquivo, a))
         return c;
-    const auto& l = p.linhas.first();
-    c.impressora = l.value(QStringLiteral("etq_impressora_porta"));
-    c.modelo = qMax(1, l.value(QStringLiteral("etq_etiqueta_modelo")).trimmed().toInt());
+    c.impressora = a.porta;
+    c.modelo = qMax(1, a.modelo_etiqueta.trimmed().toInt());
     return c;
 }
 
 bool grava_config_etiqueta(const QString& arquivo, const ConfigEtiqueta& config)
 {
     // The printer model is never set by this program; a value already there stays.
-    Pacote antigo;
-    QString modelo_impressora;
-    if (QFileInfo::exists(arquivo) && le_pacote(arquivo, antigo) && !antigo.linhas.isEmpty())
-        modelo_impressora = antigo.linhas.first().value(QStringLiteral("etq_impressora_modelo"));
-    Pacote p;
-    p.campos << CampoPacote{QStringLiteral("etq_impressora_porta"), QStringLiteral("string"), 100}
-             << CampoPacote{QStringLiteral("etq_impressora_modelo"), QStringLiteral("i4"), 0}
-             << CampoPacote{QStringLiteral("etq_etiqueta_modelo"), QStringLiteral("i4"), 0};
-    QHash<QString, QString> linha;
-    linha.insert(QStringLiteral("etq_impressora_porta"), config.impressora.left(100));
-    if (!modelo_impressora.isEmpty())
-        linha.insert(QStringLiteral("etq_impressora_modelo"), modelo_impressora);
-    linha.insert(QStringLiteral("etq_etiqueta_modelo"), QString::number(config.modelo));
-    p.linhas << linha;
-    return grava_pacote(arquivo, p);
+    ArquivoConfigEtiqueta a;
+    le_arquivo_config_etiqueta(arquivo, a);
+    a.porta = config.impressora;
+    a.modelo_etiqueta = QString::number(config.modelo);
+    return grava_arquivo_config_etiqueta(arquivo, a);
 }
 
 Tfrmprecos::Tfrmprecos(QWidget* pai) : QDialog(pai)

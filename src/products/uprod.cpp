@@ -13,6 +13,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "products/apaga_produto.h"
+#include "clients/busca_clientes.h"
 #include "products/busca_produtos.h"
 #include "products/ganchos_produtos.h"
 #include "products/marcas_produtos.h"
@@ -22,6 +23,7 @@
 #include "services/exporta_csv_grade.h"
 #include "shell/acesso.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "shell/layout_grade.h"
 
 #include <QApplication>
@@ -103,27 +105,9 @@ QList<ColunaGrade> colunas_composicao()
                     {"marca_cadastro", "Marca / Fábrica"}});
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QTableView* grade(QWidget* pai, const char* nome, ModeloGrade* modelo)
 {
-    auto* g = new QTableView(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    g->setModel(modelo);
-    for (int i = 0; i < modelo->colunas().size(); ++i)
-        g->setColumnWidth(i, modelo->colunas()[i].largura);
+    auto* g = grade_janela(pai, nome, modelo);
     // The selected cell: white on the active-caption colour.
     QPalette p = g->palette();
     p.setColor(QPalette::Highlight, QColor(0, 0, 128));
@@ -164,13 +148,11 @@ Tfrmprod::Tfrmprod(QWidget* pai)
     // or pictures): the rows are read again with the same filter, search,
     // order and marks, on the same product, and the focus stays where it is.
     // With a window open over the list it waits: coming back reads them anyway.
-    AvisoMudancas::de(dm()).assina(
-        this, {QStringLiteral("produtos"), QStringLiteral("prod1"), QStringLiteral("prod2"), QStringLiteral("prod4")},
-        [this](const QString&, qint64) {
-            const QWidget* modal = QApplication::activeModalWidget();
-            if (!entrou || !isVisible() || (modal && modal != this) || !tblprod.aberto())
-                return;
-            tblprod.atualiza();
+    rele_quando_mudar(
+        this, tblprod,
+        {QStringLiteral("produtos"), QStringLiteral("prod1"), QStringLiteral("prod2"), QStringLiteral("prod4")},
+        [this] { return entrou; },
+        [this] {
             marcas_->esquece();
             for (Cursor* c : {&tblprod1, &tblprod2, &tblsimilar}) {
                 c->fecha();
@@ -219,9 +201,10 @@ void Tfrmprod::monta()
     linha_busca->addWidget(edtbusca, 1);
     linha_busca->addWidget(legenda(this, cor_sem_estoque(), QStringLiteral("Sem estoque")));
     linha_busca->addWidget(legenda(this, cor_estoque_baixo(), QStringLiteral("Estoque baixo")));
-    btmigra = botao(this, "btmigra", QString());
+    btmigra = botao_janela(this, "btmigra", QString());
     btmigra->setFixedSize(18, 18);
     btmigra->setToolTip(QStringLiteral("Passar as aplicações para arquivos"));
+    atalho_alt(btmigra, u'M');
     linha_busca->addWidget(btmigra);
     esquerda->addLayout(linha_busca);
 
@@ -237,9 +220,9 @@ void Tfrmprod::monta()
     dbgridcomposto = grade(pagina_composicao, "dbgridcomposto", modelo_composto_);
     lc->addWidget(dbgridcomposto, 1);
     auto* bc = new QVBoxLayout;
-    btnovocomp = botao(pagina_composicao, "btnovocomp", QStringLiteral("INS - Novo"));
-    btalteracomp = botao(pagina_composicao, "btalteracomp", QStringLiteral("ENTER - Alterar"));
-    btapagacomp = botao(pagina_composicao, "btapagacomp", QStringLiteral("DEL - Apagar"));
+    btnovocomp = botao_janela(pagina_composicao, "btnovocomp", QStringLiteral("INS - Novo"));
+    btalteracomp = botao_janela(pagina_composicao, "btalteracomp", QStringLiteral("ENTER - Alterar"));
+    btapagacomp = botao_janela(pagina_composicao, "btapagacomp", QStringLiteral("DEL - Apagar"));
     for (auto* b : {btnovocomp, btalteracomp, btapagacomp})
         bc->addWidget(b);
     bc->addStretch();
@@ -262,32 +245,37 @@ void Tfrmprod::monta()
                                QStringLiteral("F9 - Marca / Fab."), QStringLiteral("F6 - Cd.Similar")},
                               1, this);
     lado->addWidget(rgordem);
-    btnovo = botao(this, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btclona = botao(this, "btclona", QStringLiteral("CTRL+F - Clonar"));
-    btapaga = botao(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btmarca = botao(this, "btmarca", QStringLiteral("F3  - Marcar "));
-    btmarcatudo = botao(this, "btmarcatudo", QStringLiteral("CTRL+A - Marca tudo"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btclona = botao_janela(this, "btclona", QStringLiteral("CTRL+F - Clonar"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btmarca = botao_janela(this, "btmarca", QStringLiteral("F3  - Marcar "));
+    btmarcatudo = botao_janela(this, "btmarcatudo", QStringLiteral("CTRL+A - Marca tudo"));
     btmarcatudo->setToolTip(QStringLiteral("CTRL+A - Marcar todo o cadastro ( Filtragem atual)"));
-    btdesmarcatudo = botao(this, "btdesmarcatudo", QStringLiteral("CTRL+U - Desmarca tudo"));
+    btdesmarcatudo = botao_janela(this, "btdesmarcatudo", QStringLiteral("CTRL+U - Desmarca tudo"));
     btdesmarcatudo->setToolTip(QStringLiteral("CTRL+U - Desmarcar tudo ( Filtragem atual )"));
-    bthistorico = botao(this, "bthistorico", QStringLiteral("CTRL+I - Historico"));
-    btpreco = botao(this, "btpreco", QStringLiteral("F2 - Alterar preço avulso"));
-    btpromocao = botao(this, "btpromocao", QStringLiteral("Criar promoções"));
-    btutil = botao(this, "btutil", QStringLiteral("F11 - Utilitários"));
-    btetiquetas = botao(this, "btetiquetas", QStringLiteral("CTRL+E - Etiquetas"));
-    btbalanca = botao(this, "btbalanca", QStringLiteral("Salvar p/balança"));
-    btimprimebalanca = botao(this, "btimprimebalanca", QStringLiteral("Imprimir tabela de balanca"));
-    btobs = botao(this, "btobs", QStringLiteral("Editar observaçoes"));
-    btexportarcsv = botao(this, "btexportarcsv", QStringLiteral("Exportar CSV ( Excel )"));
-    btcancela = botao(this, "btcancela", QStringLiteral("ESC - Voltar"));
+    bthistorico = botao_janela(this, "bthistorico", QStringLiteral("CTRL+I - Historico"));
+    btpreco = botao_janela(this, "btpreco", QStringLiteral("F2 - Alterar preço avulso"));
+    btpromocao = botao_janela(this, "btpromocao", QStringLiteral("Criar promoções"));
+    atalho_alt(btpromocao, u'P');
+    btutil = botao_janela(this, "btutil", QStringLiteral("F11 - Utilitários"));
+    btetiquetas = botao_janela(this, "btetiquetas", QStringLiteral("CTRL+E - Etiquetas"));
+    btbalanca = botao_janela(this, "btbalanca", QStringLiteral("Salvar p/balança"));
+    atalho_alt(btbalanca, u'B');
+    btimprimebalanca = botao_janela(this, "btimprimebalanca", QStringLiteral("Imprimir tabela de balanca"));
+    atalho_alt(btimprimebalanca, u'T');
+    btobs = botao_janela(this, "btobs", QStringLiteral("Editar observaçoes"));
+    atalho_alt(btobs, u'O');
+    btexportarcsv = botao_janela(this, "btexportarcsv", QStringLiteral("Exportar CSV ( Excel )"));
+    atalho_alt(btexportarcsv, u'E');
+    btcancela = botao_janela(this, "btcancela", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btclona, btapaga, btmarca, btmarcatudo, btdesmarcatudo, bthistorico, btpreco,
                     btpromocao, btutil, btetiquetas, btbalanca, btimprimebalanca, btobs, btexportarcsv, btcancela})
         lado->addWidget(b);
     lado->addStretch();
     meio->addLayout(lado);
     raiz->addLayout(meio, 1);
-    resize(1200, 700);
+    tamanho_na_tela(this, QSize(1200, 700));
 
     connect(btnovo, &QPushButton::clicked, this, &Tfrmprod::novo);
     connect(btaltera, &QPushButton::clicked, this, &Tfrmprod::altera);
@@ -571,16 +559,10 @@ bool Tfrmprod::eventFilter(QObject* objeto, QEvent* evento)
         edtbusca->setText(texto);
         return true;
     }
-    if (!k->text().isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        bool mudou = false;
-        for (QChar c : k->text())
-            mudou |= tecla_busca_produto(texto, c);
-        if (mudou) {
-            edtbusca->setText(texto);
-            return true;
-        }
-    }
-    return false;
+    if (!teclas_busca(texto, k->text(), mods, 255))
+        return false;
+    edtbusca->setText(texto);
+    return true;
 }
 
 void Tfrmprod::abre_editor(int modo)

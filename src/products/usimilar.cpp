@@ -5,6 +5,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -38,14 +39,6 @@ QList<ColunaGrade> colunas_similar()
     return r;
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 }  // namespace
 
 Tfrmsimilar::Tfrmsimilar(QWidget* pai)
@@ -77,8 +70,8 @@ Tfrmsimilar::Tfrmsimilar(QWidget* pai)
     dbmemoaplicacao->setFocusPolicy(Qt::NoFocus);
     raiz->addWidget(dbmemoaplicacao);
     auto* botoes = new QHBoxLayout;
-    btok = botao(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btok);
     botoes->addWidget(btvolta);

@@ -71,3 +71,31 @@ bool grava_pacote(const QString& arquivo, const Pacote& pacote)
     xml.writeEndDocument();
     return !xml.hasError() && f.commit();
 }
+
+bool le_arquivo_config_etiqueta(const QString& arquivo, ArquivoConfigEtiqueta& config)
+{
+    config = {};
+    Pacote p;
+    if (!QFile::exists(arquivo) || !le_pacote(arquivo, p) || p.linhas.isEmpty())
+        return false;
+    const auto& l = p.linhas.first();
+    config.porta = l.value(QStringLiteral("etq_impressora_porta"));
+    config.modelo_impressora = l.value(QStringLiteral("etq_impressora_modelo"));
+    config.modelo_etiqueta = l.value(QStringLiteral("etq_etiqueta_modelo"));
+    return true;
+}
+
+bool grava_arquivo_config_etiqueta(const QString& arquivo, const ArquivoConfigEtiqueta& config)
+{
+    Pacote p;
+    p.campos << CampoPacote{QStringLiteral("etq_impressora_porta"), QStringLiteral("string"), 100}
+             << CampoPacote{QStringLiteral("etq_impressora_modelo"), QStringLiteral("i4"), 0}
+             << CampoPacote{QStringLiteral("etq_etiqueta_modelo"), QStringLiteral("i4"), 0};
+    QHash<QString, QString> linha;
+    linha.insert(QStringLiteral("etq_impressora_porta"), config.porta.left(100));
+    if (!config.modelo_impressora.isEmpty())
+        linha.insert(QStringLiteral("etq_impressora_modelo"), config.modelo_impressora);
+    linha.insert(QStringLiteral("etq_etiqueta_modelo"), config.modelo_etiqueta);
+    p.linhas << linha;
+    return grava_pacote(arquivo, p);
+}

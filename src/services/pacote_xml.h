@@ -28,3 +28,19 @@ struct Pacote {
 bool le_pacote(const QString& arquivo, Pacote& pacote);
 // Writes a packet (replacing the file in one step). False on an I/O error.
 bool grava_pacote(const QString& arquivo, const Pacote& pacote);
+
+// The label printer's settings ("configetq.xml" in the working folder): a
+// packet of one row with the printer's port ("etq_impressora_porta", up to
+// 100 characters), its model ("etq_impressora_modelo", left out when empty)
+// and the label model ("etq_etiqueta_modelo"). The label window and the
+// price-update window read and write the same file.
+struct ArquivoConfigEtiqueta {
+    QString porta;
+    QString modelo_impressora;
+    QString modelo_etiqueta; // as stored; each window reads the number its own way
+};
+// False (and the settings left empty) when the file is missing, is not a
+// packet or has no row.
+bool le_arquivo_config_etiqueta(const QString& arquivo, ArquivoConfigEtiqueta& config);
+// Writes the settings as the file's only row. False on an I/O error.
+bool grava_arquivo_config_etiqueta(const QString& arquivo, const ArquivoConfigEtiqueta& config);

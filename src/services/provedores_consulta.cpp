@@ -1,5 +1,6 @@
 #include "services/provedores_consulta.h"
 
+#include <optional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,29 +34,25 @@ public:
         erro_ = true;
         return {};
     }
-    QJsonObject objeto(const char* nome)
-    {
-        const QJsonValue v = o_.value(QLatin1String(nome));
-        if (v.isObject())
-            return v.toObject();
-        if (!v.isUndefined() && !v.isNull())
-            erro_ = true;
-        return {};
-    }
-    QJsonArray lista(const char* nome)
-    {
-        const QJsonValue v = o_.value(QLatin1String(nome));
-        if (v.isArray())
-            return v.toArray();
-        if (!v.isUndefined() && !v.isNull())
-            erro_ = true;
-        return {};
-    }
+    QJsonObject objeto(const char* nome) { return do_tipo(nome, &QJsonValue::isObject).toObject(); }
+    QJsonArray lista(const char* nome) { return do_tipo(nome, &QJsonValue::isArray).toArray(); }
     bool tem(const char* nome) const { return o_.contains(QLatin1String(nome)); }
     bool erro() const { return erro_; }
     void marca_erro() { erro_ = true; }
 
 private:
+    // The field when it is of the kind asked; a field of another kind (not
+    // missing, not null) marks the answer as wrong.
+    QJsonValue do_tipo(const char* nome, bool (QJsonValue::*e_do_tipo)() const)
+    {
+        const QJsonValue v = o_.value(QLatin1String(nome));
+        if ((v.*e_do_tipo)())
+            return v;
+        if (!v.isUndefined() && !v.isNull())
+            erro_ = true;
+        return {};
+    }
+
     QJsonObject o_;
     bool erro_ = false;
 };
@@ -83,6 +80,19 @@ bool objeto_json(const QByteArray& corpo, QJsonObject& o)
         return false;
     o = doc.object();
     return true;
+}
+
+// The answer of a provider that says "no such key" with 404: its body as a
+// JSON object when the status is 200; otherwise the outcome it already is.
+std::optional<RespostaProvedor> desfecho_http(int status, const QByteArray& corpo, QJsonObject& o)
+{
+    if (!objeto_json(corpo, o))
+        return falha(QStringLiteral("resposta que não é JSON"));
+    if (status == 404)
+        return nao_existe();
+    if (status != 200)
+        return falha(QStringLiteral("HTTP %1").arg(status));
+    return std::nullopt;
 }
 
 QString digitos(const QString& t)
@@ -152,12 +162,8 @@ RespostaProvedor le_viacep(int status, const QByteArray& corpo, const QString& c
 RespostaProvedor le_brasilapi_cep(int status, const QByteArray& corpo, const QString& chave)
 {
     QJsonObject o;
-    if (!objeto_json(corpo, o))
-        return falha(QStringLiteral("resposta que não é JSON"));
-    if (status == 404)
-        return nao_existe();
-    if (status != 200)
-        return falha(QStringLiteral("HTTP %1").arg(status));
+    if (auto fim = desfecho_http(status, corpo, o))
+        return *fim;
     Leitor l(o);
     return endereco(l, chave, l.texto("cep"), l.texto("street"), {}, l.texto("neighborhood"), l.texto("city"),
                     l.texto("state"), {});
@@ -166,12 +172,8 @@ RespostaProvedor le_brasilapi_cep(int status, const QByteArray& corpo, const QSt
 RespostaProvedor le_awesomeapi(int status, const QByteArray& corpo, const QString& chave)
 {
     QJsonObject o;
-    if (!objeto_json(corpo, o))
-        return falha(QStringLiteral("resposta que não é JSON"));
-    if (status == 404)
-        return nao_existe();
-    if (status != 200)
-        return falha(QStringLiteral("HTTP %1").arg(status));
+    if (auto fim = desfecho_http(status, corpo, o))
+        return *fim;
     Leitor l(o);
     RespostaProvedor r = endereco(l, chave, l.texto("cep"), l.texto("address"), {}, l.texto("district"),
                                   l.texto("city"), l.texto("state"), l.texto("city_ibge"));
@@ -225,12 +227,8 @@ QString primeiro_fone(const QString& t)
 RespostaProvedor le_brasilapi_cnpj(int status, const QByteArray& corpo, const QString& chave)
 {
     QJsonObject o;
-    if (!objeto_json(corpo, o))
-        return falha(QStringLiteral("resposta que não é JSON"));
-    if (status == 404)
-        return nao_existe();
-    if (status != 200)
-        return falha(QStringLiteral("HTTP %1").arg(status));
+    if (auto fim = desfecho_http(status, corpo, o))
+        return *fim;
     Leitor l(o);
     TCadastro_cliente c;
     c.nome = l.texto("razao_social", limites_consulta::nome);
@@ -280,12 +278,8 @@ RespostaProvedor le_receitaws(int status, const QByteArray& corpo, const QString
 RespostaProvedor le_cnpjws(int status, const QByteArray& corpo, const QString& chave)
 {
     QJsonObject o;
-    if (!objeto_json(corpo, o))
-        return falha(QStringLiteral("resposta que não é JSON"));
-    if (status == 404)
-        return nao_existe();
-    if (status != 200)
-        return falha(QStringLiteral("HTTP %1").arg(status));
+    if (auto fim = desfecho_http(status, corpo, o))
+        return *fim;
     Leitor l(o);
     Leitor est(l.objeto("estabelecimento"));
     Leitor cidade(est.objeto("cidade"));
@@ -363,35 +357,6 @@ RespostaProvedor le_openfoodfacts(int status, const QByteArray& corpo, const QSt
     return r;
 }
 
-QString caminho_viacep(const QString& c)
-{
-    return QStringLiteral("/ws/%1/json/").arg(c);
-}
-QString caminho_brasilapi_cep(const QString& c)
-{
-    return QStringLiteral("/api/cep/v1/%1").arg(c);
-}
-QString caminho_awesomeapi(const QString& c)
-{
-    return QStringLiteral("/json/%1").arg(c);
-}
-QString caminho_brasilapi_cnpj(const QString& c)
-{
-    return QStringLiteral("/api/cnpj/v1/%1").arg(c);
-}
-QString caminho_receitaws(const QString& c)
-{
-    return QStringLiteral("/v1/cnpj/%1").arg(c);
-}
-QString caminho_cnpjws(const QString& c)
-{
-    return QStringLiteral("/cnpj/%1").arg(c);
-}
-QString caminho_openfoodfacts(const QString& c)
-{
-    return QStringLiteral("/api/v2/product/%1.json").arg(c);
-}
-
 } // namespace
 
 QUrl Provedor::url(const QString& base_em_uso, const QString& chave) const
@@ -401,7 +366,7 @@ QUrl Provedor::url(const QString& base_em_uso, const QString& chave) const
         b.chop(1);
     // The key is only digits (and letters for a CNPJ): it cannot change the
     // path. The address must be plain http(s) with a host.
-    const QUrl u(b + caminho(chave), QUrl::StrictMode);
+    const QUrl u(b + caminho.arg(chave), QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty() ||
         (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")))
         return {};
@@ -411,20 +376,20 @@ QUrl Provedor::url(const QString& base_em_uso, const QString& chave) const
 const QList<Provedor>& provedores_publicos()
 {
     static const QList<Provedor> lista = {
-        {QStringLiteral("viacep"), TipoConsulta::Cep, QStringLiteral("https://viacep.com.br"), caminho_viacep,
+        {QStringLiteral("viacep"), TipoConsulta::Cep, QStringLiteral("https://viacep.com.br"), QStringLiteral("/ws/%1/json/"),
          le_viacep},
         {QStringLiteral("brasilapi"), TipoConsulta::Cep, QStringLiteral("https://brasilapi.com.br"),
-         caminho_brasilapi_cep, le_brasilapi_cep},
+         QStringLiteral("/api/cep/v1/%1"), le_brasilapi_cep},
         {QStringLiteral("awesomeapi"), TipoConsulta::Cep, QStringLiteral("https://cep.awesomeapi.com.br"),
-         caminho_awesomeapi, le_awesomeapi},
+         QStringLiteral("/json/%1"), le_awesomeapi},
         {QStringLiteral("brasilapi"), TipoConsulta::Cnpj, QStringLiteral("https://brasilapi.com.br"),
-         caminho_brasilapi_cnpj, le_brasilapi_cnpj},
+         QStringLiteral("/api/cnpj/v1/%1"), le_brasilapi_cnpj},
         {QStringLiteral("receitaws"), TipoConsulta::Cnpj, QStringLiteral("https://receitaws.com.br"),
-         caminho_receitaws, le_receitaws},
+         QStringLiteral("/v1/cnpj/%1"), le_receitaws},
         {QStringLiteral("cnpjws"), TipoConsulta::Cnpj, QStringLiteral("https://publica.cnpj.ws"),
-         caminho_cnpjws, le_cnpjws},
+         QStringLiteral("/cnpj/%1"), le_cnpjws},
         {QStringLiteral("openfoodfacts"), TipoConsulta::Produto,
-         QStringLiteral("https://world.openfoodfacts.org"), caminho_openfoodfacts, le_openfoodfacts},
+         QStringLiteral("https://world.openfoodfacts.org"), QStringLiteral("/api/v2/product/%1.json"), le_openfoodfacts},
     };
     return lista;
 }

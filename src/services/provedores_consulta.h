@@ -36,8 +36,8 @@ struct Provedor {
     QString nome; // name used in the settings ("viacep", "brasilapi"...)
     TipoConsulta tipo;
     QString base; // published base address; the settings may replace it
-    // Builds the request address: base + the provider's path for the key.
-    QString (*caminho)(const QString& chave);
+    // The request address is base + this path, the key in place of "%1".
+    QString caminho;
     // Reads the answer (HTTP status and body) for the key asked.
     RespostaProvedor (*interpreta)(int status, const QByteArray& corpo, const QString& chave);
 

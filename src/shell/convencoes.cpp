@@ -34,6 +34,8 @@ public:
     bool sem_teclas = false;
     bool duplo_clique_enter = true;
     bool duplo_ligado = false;
+    bool colagem_ligada = false;
+    QString anterior;  // a number edit's text before the person's last change
     QPointer<QAbstractButton> enter, ins, del, esc;
 };
 
@@ -250,6 +252,51 @@ void liga_duplo_clique(QAbstractItemView* grade, Marcas* m)
     });
 }
 
+// What a number edit keeps of a character typed or pasted: digits and ",",
+// "." as ","; nothing else.
+QString numero_filtrado(const QString& texto)
+{
+    QString r;
+    for (QChar c : texto) {
+        if (c.isDigit() || c == QLatin1Char(','))
+            r += c;
+        else if (c == QLatin1Char('.'))
+            r += QLatin1Char(',');
+    }
+    return r;
+}
+
+// Pasted or dropped text (Ctrl+V, Shift+Insert, the context menu, the mouse)
+// reaches a number edit without key presses: the part the person's change
+// put in, between what stayed before and after it, goes through the same
+// rule as typed keys. A text the program sets is left alone.
+void liga_colagem(QLineEdit* edit, Marcas* m)
+{
+    if (m->colagem_ligada)
+        return;
+    m->colagem_ligada = true;
+    m->anterior = edit->text();
+    // The edit's own text, not the signal's: a correction made while the
+    // signal is on its way leaves the signal's copy behind.
+    QObject::connect(edit, &QLineEdit::textChanged, m, [edit, m] { m->anterior = edit->text(); });
+    QObject::connect(edit, &QLineEdit::textEdited, m, [edit, m](const QString& novo) {
+        const QString& antes = m->anterior;
+        const int menor = int(qMin(antes.size(), novo.size()));
+        int ini = 0;
+        while (ini < menor && antes.at(ini) == novo.at(ini))
+            ++ini;
+        int fim = 0;
+        while (fim < menor - ini && antes.at(antes.size() - 1 - fim) == novo.at(novo.size() - 1 - fim))
+            ++fim;
+        const QString posto = novo.mid(ini, novo.size() - ini - fim);
+        const QString certo = numero_filtrado(posto);
+        if (certo == posto)
+            return;
+        edit->setText(novo.left(ini) + certo + novo.right(fim));
+        edit->setCursorPosition(int(ini + certo.size()));
+    });
+}
+
 }  // namespace
 
 QColor cor_sem_foco() { return QColor(0xD4, 0xD0, 0xC8); }
@@ -284,12 +331,14 @@ void marca_valor(QLineEdit* edit)
 {
     instala(edit, Tipo::Edit);
     marcas(edit)->numero = Numero::Valor;
+    liga_colagem(edit, marcas(edit));
 }
 
 void marca_qtde(QLineEdit* edit)
 {
     instala(edit, Tipo::Edit);
     marcas(edit)->numero = Numero::Qtde;
+    liga_colagem(edit, marcas(edit));
 }
 
 void marca_lista(QAbstractItemView* grade, bool duplo_clique_enter)

@@ -2,6 +2,7 @@
 # conventions, login and access rights, and the start-up sequence.
 add_library(cad_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/convencoes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pecas_janela.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout_grade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/acesso.cpp

@@ -6,6 +6,7 @@
 #include "data/modelo_grade.h"
 #include "data/udm.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "comum/erros.h"
 #include "comum/interacao.h"
 
@@ -19,25 +20,10 @@
 #include <QTableView>
 
 namespace {
-QTableView* grade(QWidget* pai, const QString& nome)
+QPushButton* botao(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica)
 {
-    auto* g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QPushButton* botao(QWidget* pai, const QString& nome, QStyle::StandardPixmap figura, const QString& dica)
-{
-    auto* b = new QPushButton(pai);
-    b->setObjectName(nome);
+    auto* b = botao_janela(pai, nome, QString(), dica);
     b->setIcon(pai->style()->standardIcon(figura));
-    b->setToolTip(dica);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -70,8 +56,8 @@ Tfrmacessos::Tfrmacessos(QWidget* pai) : QDialog(pai)
     lbnome->setToolTip(QStringLiteral("Nome do operador"));
     lbnome->setFont(f);
 
-    dbgridacesso = grade(this, QStringLiteral("dbgridacesso"));
-    dbgridacessos = grade(this, QStringLiteral("dbgridacessos"));
+    dbgridacesso = grade_janela(this, "dbgridacesso");
+    dbgridacessos = grade_janela(this, "dbgridacessos");
     lbconcedidos = new QLabel(this);
     lbconcedidos->setObjectName(QStringLiteral("lbconcedidos"));
     lbcatalogo = new QLabel(this);
@@ -79,12 +65,14 @@ Tfrmacessos::Tfrmacessos(QWidget* pai) : QDialog(pai)
     lbcracha = new QLabel(this);
     lbcracha->setObjectName(QStringLiteral("lbcracha"));
 
-    btok = botao(this, QStringLiteral("btok"), QStyle::SP_ArrowLeft, QStringLiteral("Conceder o acesso"));
-    btapaga = botao(this, QStringLiteral("btapaga"), QStyle::SP_ArrowRight, QStringLiteral("Remover o acesso"));
-    btbotatudo = botao(this, QStringLiteral("btbotatudo"), QStyle::SP_MediaSeekBackward,
+    btok = botao(this, "btok", QStyle::SP_ArrowLeft, QStringLiteral("Conceder o acesso"));
+    btapaga = botao(this, "btapaga", QStyle::SP_ArrowRight, QStringLiteral("Remover o acesso"));
+    btbotatudo = botao(this, "btbotatudo", QStyle::SP_MediaSeekBackward,
                        QStringLiteral("Conceder todos os acessos"));
-    btapagatudo = botao(this, QStringLiteral("btapagatudo"), QStyle::SP_MediaSeekForward,
+    atalho_alt(btbotatudo, u'T');
+    btapagatudo = botao(this, "btapagatudo", QStyle::SP_MediaSeekForward,
                         QStringLiteral("Remover todos os acessos"));
+    atalho_alt(btapagatudo, u'R');
     btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
     btvolta->setObjectName(QStringLiteral("btvolta"));
     btvolta->setAutoDefault(false);

@@ -51,13 +51,6 @@ EfeitoBusca busca_classes(Cursor& tblclassemo, const QString& texto, int ordem)
     return EfeitoBusca::Filtrou;
 }
 
-bool tecla_busca_classe(QString& texto, QChar tecla)
-{
-    if (tecla == QLatin1Char('"'))
-        return true;  // swallowed, never added
-    return tecla_busca(texto, tecla, 255);
-}
-
 bool busca_funcionario_prefixo(Cursor& tblfunc, const QString& texto)
 {
     if (texto.isEmpty()) {

@@ -21,10 +21,6 @@ EfeitoBusca busca_servicos(Cursor& tblservicos, const QString& texto);
 // 1 `descricao`); otherwise the words are sought in the description and the
 // code.
 EfeitoBusca busca_classes(Cursor& tblclassemo, const QString& texto, int ordem);
-// A character typed on the class grid: 32 to 255 appended (the double quote
-// is discarded), Backspace removes the last one. False when the key does not
-// touch the text.
-bool tecla_busca_classe(QString& texto, QChar tecla);
 
 // The employee picker (index "nome"): positions on the first name that
 // begins with the text and returns true; false when no name does (the caller

@@ -3,6 +3,9 @@
 
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
+#include "comum/erros.h"
+#include "comum/interacao.h"
+#include "shell/convencoes.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -10,27 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-
-QPushButton* botao_pessoal(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QTableView* grade_pessoal(QWidget* pai, const char* nome)
-{
-    auto* g = new QTableView(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    return g;
-}
 
 QLabel* banner_pessoal(QWidget* pai, const QString& texto)
 {
@@ -104,4 +86,32 @@ void liga_grade_cursor(QTableView* grade, ModeloGrade* modelo, Cursor& cursor)
                          if (atual.isValid() && cursor.numero_registro() != atual.row() + 1)
                              cursor.vai_para(atual.row() + 1);
                      });
+}
+
+void liga_teclas_grade(QWidget* janela, QTableView* grade)
+{
+    aplica_convencoes(janela);
+    sem_teclas(grade);
+    grade->installEventFilter(janela);
+}
+
+void liga_busca(QLineEdit* busca, QObject* contexto, std::function<void(const QString&)> procura)
+{
+    QObject::connect(busca, &QLineEdit::textChanged, contexto, [procura = std::move(procura)](const QString& t) {
+        try {
+            procura(t);
+        } catch (const ErroCadastros& e) {
+            recusa(e.mensagem());
+        }
+    });
+}
+
+void reabre_lista(Cursor& cursor, const QString& indice, QTableView* grade, ModeloGrade* modelo)
+{
+    cursor.fecha();
+    cursor.setFiltros(Condicao(), false);
+    cursor.setIndice(indice);
+    cursor.abre();
+    grade->setFocus();
+    mostra_linha_atual(grade, modelo, cursor);
 }

@@ -39,7 +39,7 @@ Tfrmbuscacc::Tfrmbuscacc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QString
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(banner_pessoal(this, QStringLiteral("Centros de Custo")));
     auto* meio = new QHBoxLayout;
-    dbgridcc = grade_pessoal(this, "dbgridcc");
+    dbgridcc = grade_janela(this, "dbgridcc");
     modelo_ = new ModeloGrade(&tblcc,
                               colunas_grade({{"codigo", "Código", 70},
                                              {"descricao", "Descrição", 320},
@@ -49,8 +49,8 @@ Tfrmbuscacc::Tfrmbuscacc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QString
     dbgridcc->setItemDelegateForColumn(0, new DelegadoNegrito(dbgridcc));
     meio->addWidget(dbgridcc, 1);
     auto* lado = new QVBoxLayout;
-    btok = botao_pessoal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     lado->addWidget(btok);
     lado->addWidget(btvolta);
     lado->addStretch();
@@ -61,9 +61,7 @@ Tfrmbuscacc::Tfrmbuscacc(QWidget* pai) : QDialog(pai), tblcc(dm().tabela(QString
     connect(btok, &QPushButton::clicked, this, &Tfrmbuscacc::escolhe);
     connect(btvolta, &QPushButton::clicked, this, &Tfrmbuscacc::reject);
     connect(dbgridcc, &QTableView::doubleClicked, this, &Tfrmbuscacc::escolhe);
-    aplica_convencoes(this);
-    sem_teclas(dbgridcc);
-    dbgridcc->installEventFilter(this);
+    liga_teclas_grade(this, dbgridcc);
 }
 
 void Tfrmbuscacc::showEvent(QShowEvent* evento)
@@ -72,12 +70,7 @@ void Tfrmbuscacc::showEvent(QShowEvent* evento)
     if (ativada_)
         return;
     ativada_ = true;
-    tblcc.fecha();
-    tblcc.setFiltros(Condicao(), false);
-    tblcc.setIndice(QStringLiteral("descricao"));
-    tblcc.abre();
-    dbgridcc->setFocus();
-    mostra_linha_atual(dbgridcc, modelo_, tblcc);
+    reabre_lista(tblcc, QStringLiteral("descricao"), dbgridcc, modelo_);
 }
 
 bool Tfrmbuscacc::eventFilter(QObject* objeto, QEvent* evento)

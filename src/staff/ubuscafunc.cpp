@@ -25,13 +25,13 @@ Tfrmbuscafunc::Tfrmbuscafunc(QWidget* pai) : QDialog(pai), tblfunc(dm().tabela(Q
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(banner_pessoal(this, QStringLiteral("Funcionários / Operadores")));
     auto* meio = new QHBoxLayout;
-    dbgridfunc = grade_pessoal(this, "dbgridfunc");
+    dbgridfunc = grade_janela(this, "dbgridfunc");
     modelo_ = new ModeloGrade(&tblfunc, colunas_grade({{"codigo", "Código", 70}, {"nome", "Nome", 320}}), this);
     liga_grade_cursor(dbgridfunc, modelo_, tblfunc);
     meio->addWidget(dbgridfunc, 1);
     auto* lado = new QVBoxLayout;
-    btok = botao_pessoal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     lado->addWidget(btok);
     lado->addWidget(btvolta);
     lado->addStretch();
@@ -49,9 +49,7 @@ Tfrmbuscafunc::Tfrmbuscafunc(QWidget* pai) : QDialog(pai), tblfunc(dm().tabela(Q
     connect(btok, &QPushButton::clicked, this, &Tfrmbuscafunc::escolhe);
     connect(btvolta, &QPushButton::clicked, this, &Tfrmbuscafunc::reject);
     connect(dbgridfunc, &QTableView::doubleClicked, this, &Tfrmbuscafunc::escolhe);
-    aplica_convencoes(this);
-    sem_teclas(dbgridfunc);
-    dbgridfunc->installEventFilter(this);
+    liga_teclas_grade(this, dbgridfunc);
 }
 
 void Tfrmbuscafunc::showEvent(QShowEvent* evento)
@@ -60,12 +58,7 @@ void Tfrmbuscafunc::showEvent(QShowEvent* evento)
     if (ativada_)
         return;
     ativada_ = true;
-    tblfunc.fecha();
-    tblfunc.setIndice(QStringLiteral("nome"));
-    tblfunc.setFiltros(Condicao(), false);
-    tblfunc.abre();
-    dbgridfunc->setFocus();
-    mostra_linha_atual(dbgridfunc, modelo_, tblfunc);
+    reabre_lista(tblfunc, QStringLiteral("nome"), dbgridfunc, modelo_);
 }
 
 void Tfrmbuscafunc::procura(const QString& texto)

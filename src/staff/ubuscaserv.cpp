@@ -26,7 +26,7 @@ Tfrmbuscaserv::Tfrmbuscaserv(QWidget* pai) : QDialog(pai), tblservicos(dm().tabe
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(banner_pessoal(this, QStringLiteral("Pesquisa no cadastro de serviços")));
     auto* meio = new QHBoxLayout;
-    dbgridserv = grade_pessoal(this, "dbgridserv");
+    dbgridserv = grade_janela(this, "dbgridserv");
     modelo_ = new ModeloGrade(&tblservicos,
                               colunas_grade({{"codigo", "Código", 60},
                                              {"descricao", "Descrição do Serviço", 280},
@@ -42,8 +42,8 @@ Tfrmbuscaserv::Tfrmbuscaserv(QWidget* pai) : QDialog(pai), tblservicos(dm().tabe
                                QStringLiteral("F9 - Grupo / Subgrupo")},
                               1, this);
     lado->addWidget(rgordem);
-    btok = botao_pessoal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("Voltar"));
     lado->addWidget(btok);
     lado->addWidget(btvolta);
     lado->addStretch();
@@ -63,16 +63,8 @@ Tfrmbuscaserv::Tfrmbuscaserv(QWidget* pai) : QDialog(pai), tblservicos(dm().tabe
     connect(dbgridserv, &QTableView::doubleClicked, this, &Tfrmbuscaserv::escolhe);
     connect(rgordem, &GrupoOpcoes::mudou, this,
             [this](int item) { tblservicos.setIndice(indice_servicos(item)); });
-    connect(edtbusca, &QLineEdit::textChanged, this, [this](const QString& t) {
-        try {
-            busca_servicos(tblservicos, t);
-        } catch (const ErroCadastros& e) {
-            recusa(e.mensagem());
-        }
-    });
-    aplica_convencoes(this);
-    sem_teclas(dbgridserv);
-    dbgridserv->installEventFilter(this);
+    liga_busca(edtbusca, this, [this](const QString& t) { busca_servicos(tblservicos, t); });
+    liga_teclas_grade(this, dbgridserv);
     liga_layout_grade(dbgridserv, QStringLiteral("gridbuscaservf.cnf"));
 }
 
@@ -82,12 +74,7 @@ void Tfrmbuscaserv::showEvent(QShowEvent* evento)
     if (ativada_)
         return;
     ativada_ = true;
-    tblservicos.fecha();
-    tblservicos.setFiltros(Condicao(), false);
-    tblservicos.setIndice(indice_servicos(rgordem->item()));
-    tblservicos.abre();
-    dbgridserv->setFocus();
-    mostra_linha_atual(dbgridserv, modelo_, tblservicos);
+    reabre_lista(tblservicos, indice_servicos(rgordem->item()), dbgridserv, modelo_);
 }
 
 bool Tfrmbuscaserv::eventFilter(QObject* objeto, QEvent* evento)
@@ -118,17 +105,11 @@ bool Tfrmbuscaserv::eventFilter(QObject* objeto, QEvent* evento)
     default:
         break;
     }
-    if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QString t = edtbusca->text();
-        bool mudou = false;
-        for (QChar c : k->text())
-            mudou |= tecla_busca(t, c, 122);
-        if (mudou) {
-            edtbusca->setText(t);
-            return true;
-        }
-    }
-    return false;
+    QString t = edtbusca->text();
+    if (!teclas_busca(t, k->text(), k->modifiers(), 122))
+        return false;
+    edtbusca->setText(t);
+    return true;
 }
 
 void Tfrmbuscaserv::escolhe()

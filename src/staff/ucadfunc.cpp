@@ -45,12 +45,12 @@ Tfrmcadfunc::Tfrmcadfunc(QWidget* pai) : QDialog(pai)
     edtcc = caixa_rotulada(this, g, 4, 0, "edtcc", QStringLiteral("Centro de Custo para lançamento de pagamentos"), 10);
     edtdesccc = caixa_rotulada(this, g, 4, 1, "edtdesccc", QString(), 0, 2);
     edtdesccc->setEnabled(false);
-    btbuscacc = botao_pessoal(this, "btbuscacc", QStringLiteral("..."));
+    btbuscacc = botao_janela(this, "btbuscacc", QStringLiteral("..."));
     g->addWidget(btbuscacc, 9, 3);
     edtcodigo_cli = caixa_rotulada(this, g, 5, 0, "edtcodigo_cli", QStringLiteral("Cliente associado"), 20);
     edtnome_cli = caixa_rotulada(this, g, 5, 1, "edtnome_cli", QString(), 0, 2);
     edtnome_cli->setEnabled(false);
-    btbuscacli = botao_pessoal(this, "btbuscacli", QStringLiteral("..."));
+    btbuscacli = botao_janela(this, "btbuscacli", QStringLiteral("..."));
     g->addWidget(btbuscacli, 11, 3);
     edtuser = caixa_rotulada(this, g, 6, 0, "edtuser", QStringLiteral("Usuário"), 10);
     edtsenha = caixa_rotulada(this, g, 6, 1, "edtsenha", QStringLiteral("Senha"), 10);
@@ -59,8 +59,8 @@ Tfrmcadfunc::Tfrmcadfunc(QWidget* pai) : QDialog(pai)
     raiz->addLayout(g);
     raiz->addStretch(1);
     auto* botoes = new QHBoxLayout;
-    btsalva = botao_pessoal(this, "btsalva", QStringLiteral("&Salvar"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btsalva = botao_janela(this, "btsalva", QStringLiteral("&Salvar"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btsalva);
     botoes->addWidget(btvolta);

@@ -37,7 +37,7 @@ Tfrmcadserv::Tfrmcadserv(QWidget* pai) : QDialog(pai)
     edtvalor = caixa_rotulada(this, g, 2, 0, "edtvalor", QStringLiteral("Valor R$"), 14);
     // The class code is stored in 10 characters: the box takes no more.
     edtcodigo_servico = caixa_rotulada(this, g, 3, 0, "edtcodigo_servico", QStringLiteral("Cod.Serviço"), 10);
-    btbuscaclasse = botao_pessoal(this, "btbuscaclasse", QStringLiteral("..."));
+    btbuscaclasse = botao_janela(this, "btbuscaclasse", QStringLiteral("..."));
     g->addWidget(btbuscaclasse, 7, 1, Qt::AlignLeft);
     edtdescmo = caixa_rotulada(this, g, 4, 0, "edtdescmo",
                                QStringLiteral("Descrição do Serviço ( Tabela de códigos da Serviços SPED )"), 0, 3);
@@ -47,8 +47,8 @@ Tfrmcadserv::Tfrmcadserv(QWidget* pai) : QDialog(pai)
     raiz->addLayout(g);
     raiz->addStretch(1);
     auto* botoes = new QHBoxLayout;
-    btsalva = botao_pessoal(this, "btsalva", QStringLiteral("&Salvar"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btsalva = botao_janela(this, "btsalva", QStringLiteral("&Salvar"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btsalva);
     botoes->addWidget(btvolta);

@@ -32,7 +32,7 @@ Tfrmclassemo::Tfrmclassemo(QWidget* pai) : QDialog(pai), tblclassemo(dm().tabela
     linha->addWidget(edtbusca, 1);
     raiz->addLayout(linha);
     auto* meio = new QHBoxLayout;
-    dbgridclasse = grade_pessoal(this, "dbgridclasse");
+    dbgridclasse = grade_janela(this, "dbgridclasse");
     modelo_ = new ModeloGrade(&tblclassemo,
                               colunas_grade({{"codigo", "Código", 90},
                                              {"descricao", "Descrição da Classificação do Serviço", 600}}),
@@ -43,8 +43,8 @@ Tfrmclassemo::Tfrmclassemo(QWidget* pai) : QDialog(pai), tblclassemo(dm().tabela
     rgordem = new GrupoOpcoes(QStringLiteral("rgordem"), QStringLiteral("Ordenação"),
                               {QStringLiteral("F7 - Código"), QStringLiteral("F8 - Descrição")}, 1, this);
     lado->addWidget(rgordem);
-    btok = botao_pessoal(this, "btok", QStringLiteral("ENTER - Ok"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btok = botao_janela(this, "btok", QStringLiteral("ENTER - Ok"));
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     lado->addWidget(btok);
     lado->addWidget(btvolta);
     lado->addStretch();
@@ -58,16 +58,8 @@ Tfrmclassemo::Tfrmclassemo(QWidget* pai) : QDialog(pai), tblclassemo(dm().tabela
     connect(rgordem, &GrupoOpcoes::mudou, this, [this](int item) {
         tblclassemo.setIndice(item == 1 ? QStringLiteral("descricao") : QStringLiteral("codigo"));
     });
-    connect(edtbusca, &QLineEdit::textChanged, this, [this](const QString& t) {
-        try {
-            busca_classes(tblclassemo, t, rgordem->item());
-        } catch (const ErroCadastros& e) {
-            recusa(e.mensagem());
-        }
-    });
-    aplica_convencoes(this);
-    sem_teclas(dbgridclasse);
-    dbgridclasse->installEventFilter(this);
+    liga_busca(edtbusca, this, [this](const QString& t) { busca_classes(tblclassemo, t, rgordem->item()); });
+    liga_teclas_grade(this, dbgridclasse);
 }
 
 void Tfrmclassemo::showEvent(QShowEvent* evento)
@@ -76,12 +68,7 @@ void Tfrmclassemo::showEvent(QShowEvent* evento)
     if (ativada_)
         return;
     ativada_ = true;
-    tblclassemo.fecha();
-    tblclassemo.setFiltros(Condicao(), false);
-    tblclassemo.setIndice(rgordem->item() == 1 ? QStringLiteral("descricao") : QStringLiteral("codigo"));
-    tblclassemo.abre();
-    dbgridclasse->setFocus();
-    mostra_linha_atual(dbgridclasse, modelo_, tblclassemo);
+    reabre_lista(tblclassemo, rgordem->item() == 1 ? QStringLiteral("descricao") : QStringLiteral("codigo"), dbgridclasse, modelo_);
 }
 
 bool Tfrmclassemo::eventFilter(QObject* objeto, QEvent* evento)
@@ -109,18 +96,13 @@ bool Tfrmclassemo::eventFilter(QObject* objeto, QEvent* evento)
     default:
         break;
     }
-    if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QString t = edtbusca->text();
-        bool tocou = false;
-        for (QChar c : k->text())
-            tocou |= tecla_busca_classe(t, c);
-        if (tocou) {
-            if (t != edtbusca->text())
-                edtbusca->setText(t);
-            return true;
-        }
-    }
-    return false;
+    // The double quote is swallowed, never added.
+    QString t = edtbusca->text();
+    if (!teclas_busca(t, k->text(), k->modifiers(), 255, QStringLiteral("\"")))
+        return false;
+    if (t != edtbusca->text())
+        edtbusca->setText(t);
+    return true;
 }
 
 void Tfrmclassemo::escolhe()

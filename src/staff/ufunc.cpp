@@ -9,6 +9,7 @@
 #include "data/udm.h"
 #include "services/exporta_csv_grade.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "shell/layout_grade.h"
 #include "shell/uacessos.h"
 #include "staff/controles_pessoal.h"
@@ -44,7 +45,7 @@ Tfrmfunc::Tfrmfunc(QWidget* pai)
     pgfunc->addTab(monta_comissoes(), QStringLiteral("Comissao"));
     pgfunc->setCurrentIndex(0);
     raiz->addWidget(pgfunc, 1);
-    resize(1240, 700);
+    tamanho_na_tela(this, QSize(1240, 700));
     liga_paginas();
     aplica_convencoes(this);
     for (QTableView* g : {dbgridoperador, DBGridvale, dbgridcomissao}) {
@@ -73,7 +74,7 @@ QWidget* Tfrmfunc::monta_cadastro()
 {
     auto* pagina = new QWidget(this);
     auto* lay = new QHBoxLayout(pagina);
-    dbgridoperador = grade_pessoal(pagina, "dbgridoperador");
+    dbgridoperador = grade_janela(pagina, "dbgridoperador");
     modelo_func_ = new ModeloGrade(&tblfunc,
                                    colunas_grade({{"codigo", "Código", 55},
                                                   {"nome", "Nome do operador", 200},
@@ -89,15 +90,17 @@ QWidget* Tfrmfunc::monta_cadastro()
     liga_grade_cursor(dbgridoperador, modelo_func_, tblfunc);
     lay->addWidget(dbgridoperador, 1);
     auto* lado = new QVBoxLayout;
-    btnovo = botao_pessoal(pagina, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao_pessoal(pagina, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao_pessoal(pagina, "btapaga", QStringLiteral("DEL - Apagar"));
-    btacessos = botao_pessoal(pagina, "btacessos", QStringLiteral("F2 - Acessos"));
-    btpagamentos = botao_pessoal(pagina, "btpagamentos", QStringLiteral("F7 - Pagamentos"));
-    btcomissoes = botao_pessoal(pagina, "btcomissoes", QStringLiteral("F8 - Comissões"));
-    btexportar = botao_pessoal(pagina, "btexportar", QStringLiteral("Exportar CSV (Excel )"));
-    btcracha = botao_pessoal(pagina, "btcracha", QStringLiteral("Imprimir crachá"));
-    btvolta = botao_pessoal(pagina, "btvolta", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(pagina, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(pagina, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(pagina, "btapaga", QStringLiteral("DEL - Apagar"));
+    btacessos = botao_janela(pagina, "btacessos", QStringLiteral("F2 - Acessos"));
+    btpagamentos = botao_janela(pagina, "btpagamentos", QStringLiteral("F7 - Pagamentos"));
+    btcomissoes = botao_janela(pagina, "btcomissoes", QStringLiteral("F8 - Comissões"));
+    btexportar = botao_janela(pagina, "btexportar", QStringLiteral("Exportar CSV (Excel )"));
+    atalho_alt(btexportar, u'E');
+    btcracha = botao_janela(pagina, "btcracha", QStringLiteral("Imprimir crachá"));
+    atalho_alt(btcracha, u'C');
+    btvolta = botao_janela(pagina, "btvolta", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btacessos, btpagamentos, btcomissoes, btexportar, btcracha, btvolta})
         lado->addWidget(b);
     lado->addStretch();

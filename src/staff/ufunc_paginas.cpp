@@ -62,7 +62,7 @@ QWidget* Tfrmfunc::monta_pagamentos()
     lbfuncpg = rotulo_funcionario(lista, "lbfuncpg");
     lay->addWidget(lbfuncpg);
     auto* meio = new QHBoxLayout;
-    DBGridvale = grade_pessoal(lista, "DBGridvale");
+    DBGridvale = grade_janela(lista, "DBGridvale");
     modelo_vale_ = new ModeloGrade(
         &tblvale, colunas_grade({{"data", "Data", 90}, {"descricao", "Descrição", 320}, {"valor", "Valor R$", 110}}),
         this);
@@ -76,11 +76,11 @@ QWidget* Tfrmfunc::monta_pagamentos()
     edtdtf->setInputMask(QStringLiteral("99/99/9999"));
     lado->addLayout(periodo);
     lado->addWidget(new QLabel(QStringLiteral("F10 - Filtrar"), lista));
-    btnovopg = botao_pessoal(lista, "btnovopg", QStringLiteral("INS - Novo"));
-    btapagapg = botao_pessoal(lista, "btapagapg", QStringLiteral("DEL - Apagar"));
-    btlistapg = botao_pessoal(lista, "btlistapg", QStringLiteral("F5 - Listagem"));
-    btrecibo = botao_pessoal(lista, "btrecibo", QStringLiteral("F7 - Imprimir recibo"));
-    btexportapg = botao_pessoal(lista, "btexportapg", QStringLiteral("Exportar CSV (Excel )"));
+    btnovopg = botao_janela(lista, "btnovopg", QStringLiteral("INS - Novo"));
+    btapagapg = botao_janela(lista, "btapagapg", QStringLiteral("DEL - Apagar"));
+    btlistapg = botao_janela(lista, "btlistapg", QStringLiteral("F5 - Listagem"));
+    btrecibo = botao_janela(lista, "btrecibo", QStringLiteral("F7 - Imprimir recibo"));
+    btexportapg = botao_janela(lista, "btexportapg", QStringLiteral("Exportar CSV (Excel )"));
     for (auto* b : {btnovopg, btapagapg, btlistapg, btrecibo, btexportapg})
         lado->addWidget(b);
     auto* somas = new QGridLayout;
@@ -116,8 +116,8 @@ QWidget* Tfrmfunc::monta_pagamentos()
     edtobs->setObjectName(QStringLiteral("edtobs"));
     le->addWidget(edtobs, 1);
     auto* botoes = new QHBoxLayout;
-    btsalvapg = botao_pessoal(edicao, "btsalvapg", QStringLiteral("&Salvar"));
-    btvoltapg = botao_pessoal(edicao, "btvoltapg", QStringLiteral("ESC - Voltar"));
+    btsalvapg = botao_janela(edicao, "btsalvapg", QStringLiteral("&Salvar"));
+    btvoltapg = botao_janela(edicao, "btvoltapg", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btsalvapg);
     botoes->addWidget(btvoltapg);
@@ -158,7 +158,7 @@ QWidget* Tfrmfunc::monta_comissoes()
     lbfunccom = rotulo_funcionario(lista, "lbfunccom");
     lay->addWidget(lbfunccom);
     auto* meio = new QHBoxLayout;
-    dbgridcomissao = grade_pessoal(lista, "dbgridcomissao");
+    dbgridcomissao = grade_janela(lista, "dbgridcomissao");
     modelo_comissao_ = new ModeloGrade(&tblfunc1,
                                        colunas_grade({{"codigo_produto", "Código", 70},
                                                       {"ref", "Referência", 120},
@@ -169,9 +169,9 @@ QWidget* Tfrmfunc::monta_comissoes()
     liga_grade_cursor(dbgridcomissao, modelo_comissao_, tblfunc1);
     meio->addWidget(dbgridcomissao, 1);
     auto* lado = new QVBoxLayout;
-    btnovocom = botao_pessoal(lista, "btnovocom", QStringLiteral("INS - Novo"));
-    btalteracom = botao_pessoal(lista, "btalteracom", QStringLiteral("ENTER - Alterar"));
-    btapagacom = botao_pessoal(lista, "btapagacom", QStringLiteral("DEL - Apagar"));
+    btnovocom = botao_janela(lista, "btnovocom", QStringLiteral("INS - Novo"));
+    btalteracom = botao_janela(lista, "btalteracom", QStringLiteral("ENTER - Alterar"));
+    btapagacom = botao_janela(lista, "btapagacom", QStringLiteral("DEL - Apagar"));
     for (auto* b : {btnovocom, btalteracom, btapagacom})
         lado->addWidget(b);
     lado->addStretch();
@@ -185,7 +185,7 @@ QWidget* Tfrmfunc::monta_comissoes()
     li->addWidget(lbfuncitem);
     auto* g = new QGridLayout;
     edtref = caixa_rotulada(item, g, 0, 0, "edtref", QStringLiteral("Referência"), 20);
-    btbuscaprod = botao_pessoal(item, "btbuscaprod", QStringLiteral("..."));
+    btbuscaprod = botao_janela(item, "btbuscaprod", QStringLiteral("..."));
     g->addWidget(btbuscaprod, 1, 1, Qt::AlignLeft);
     edtdesc_prod_comissao =
         caixa_rotulada(item, g, 1, 0, "edtdesc_prod_comissao", QStringLiteral("Descrição do produto"), 60, 3);
@@ -197,9 +197,9 @@ QWidget* Tfrmfunc::monta_comissoes()
     li->addLayout(g);
     li->addStretch();
     auto* botoes = new QHBoxLayout;
-    btsalvacom = botao_pessoal(item, "btsalvacom", QStringLiteral("&Salvar"));
+    btsalvacom = botao_janela(item, "btsalvacom", QStringLiteral("&Salvar"));
     btsalvacom->setToolTip(QStringLiteral("Gravar os dados cadastrais digitado"));
-    btvoltacom = botao_pessoal(item, "btvoltacom", QStringLiteral("ESC - Voltar"));
+    btvoltacom = botao_janela(item, "btvoltacom", QStringLiteral("ESC - Voltar"));
     botoes->addStretch();
     botoes->addWidget(btsalvacom);
     botoes->addWidget(btvoltacom);

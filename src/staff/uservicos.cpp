@@ -8,6 +8,7 @@
 #include "data/udm.h"
 #include "services/exporta_csv_grade.h"
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "shell/layout_grade.h"
 #include "staff/busca_pessoal.h"
 #include "staff/controles_pessoal.h"
@@ -39,7 +40,7 @@ Tfrmservicos::Tfrmservicos(QWidget* pai) : QDialog(pai), tblservicos(dm().tabela
     raiz->addLayout(linha);
 
     auto* meio = new QHBoxLayout;
-    dbgridprod = grade_pessoal(this, "dbgridprod");
+    dbgridprod = grade_janela(this, "dbgridprod");
     modelo_ = new ModeloGrade(&tblservicos,
                               colunas_grade({{"codigo", "Código", 60},
                                              {"codigo_servico", "Cód.Serv.", 70},
@@ -57,19 +58,20 @@ Tfrmservicos::Tfrmservicos(QWidget* pai) : QDialog(pai), tblservicos(dm().tabela
                                QStringLiteral("F9 - Grupo / Subgrupo")},
                               1, this);
     lado->addWidget(rgordem);
-    btnovo = botao_pessoal(this, "btnovo", QStringLiteral("INS - Novo"));
-    btaltera = botao_pessoal(this, "btaltera", QStringLiteral("ENTER - Alterar"));
-    btapaga = botao_pessoal(this, "btapaga", QStringLiteral("DEL - Apagar"));
-    btlista = botao_pessoal(this, "btlista", QStringLiteral("F5 - Listagem"));
-    btlistagrupo = botao_pessoal(this, "btlistagrupo", QStringLiteral("F6 - Lista p/grupo"));
-    btexportar = botao_pessoal(this, "btexportar", QStringLiteral("Exportar CSV ( Excel )"));
-    btvolta = botao_pessoal(this, "btvolta", QStringLiteral("ESC - Voltar"));
+    btnovo = botao_janela(this, "btnovo", QStringLiteral("INS - Novo"));
+    btaltera = botao_janela(this, "btaltera", QStringLiteral("ENTER - Alterar"));
+    btapaga = botao_janela(this, "btapaga", QStringLiteral("DEL - Apagar"));
+    btlista = botao_janela(this, "btlista", QStringLiteral("F5 - Listagem"));
+    btlistagrupo = botao_janela(this, "btlistagrupo", QStringLiteral("F6 - Lista p/grupo"));
+    btexportar = botao_janela(this, "btexportar", QStringLiteral("Exportar CSV ( Excel )"));
+    atalho_alt(btexportar, u'E');
+    btvolta = botao_janela(this, "btvolta", QStringLiteral("ESC - Voltar"));
     for (auto* b : {btnovo, btaltera, btapaga, btlista, btlistagrupo, btexportar, btvolta})
         lado->addWidget(b);
     lado->addStretch();
     meio->addLayout(lado);
     raiz->addLayout(meio, 1);
-    resize(1200, 700);
+    tamanho_na_tela(this, QSize(1200, 700));
 
     connect(btnovo, &QPushButton::clicked, this, &Tfrmservicos::novo);
     connect(btaltera, &QPushButton::clicked, this, &Tfrmservicos::altera);
@@ -81,16 +83,8 @@ Tfrmservicos::Tfrmservicos(QWidget* pai) : QDialog(pai), tblservicos(dm().tabela
     connect(dbgridprod, &QTableView::doubleClicked, this, &Tfrmservicos::altera);
     connect(rgordem, &GrupoOpcoes::mudou, this,
             [this](int item) { tblservicos.setIndice(indice_servicos(item)); });
-    connect(edtbusca, &QLineEdit::textChanged, this, [this](const QString& t) {
-        try {
-            busca_servicos(tblservicos, t);
-        } catch (const ErroCadastros& e) {
-            recusa(e.mensagem());
-        }
-    });
-    aplica_convencoes(this);
-    sem_teclas(dbgridprod);
-    dbgridprod->installEventFilter(this);
+    liga_busca(edtbusca, this, [this](const QString& t) { busca_servicos(tblservicos, t); });
+    liga_teclas_grade(this, dbgridprod);
     liga_layout_grade(dbgridprod, QStringLiteral("gridcadserv.cnf"));
 }
 
@@ -100,12 +94,7 @@ void Tfrmservicos::showEvent(QShowEvent* evento)
     if (ativada_)
         return;
     ativada_ = true;
-    tblservicos.fecha();
-    tblservicos.setFiltros(Condicao(), false);
-    tblservicos.setIndice(indice_servicos(rgordem->item()));
-    tblservicos.abre();
-    dbgridprod->setFocus();
-    mostra_linha_atual(dbgridprod, modelo_, tblservicos);
+    reabre_lista(tblservicos, indice_servicos(rgordem->item()), dbgridprod, modelo_);
 }
 
 bool Tfrmservicos::eventFilter(QObject* objeto, QEvent* evento)
@@ -149,16 +138,10 @@ bool Tfrmservicos::eventFilter(QObject* objeto, QEvent* evento)
         break;
     }
     QString texto = edtbusca->text();
-    if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        bool mudou = false;
-        for (QChar c : k->text())
-            mudou |= tecla_busca(texto, c, 122);
-        if (mudou) {
-            edtbusca->setText(texto);
-            return true;
-        }
-    }
-    return false;
+    if (!teclas_busca(texto, k->text(), k->modifiers(), 122))
+        return false;
+    edtbusca->setText(texto);
+    return true;
 }
 
 void Tfrmservicos::abre_editor(bool novo)

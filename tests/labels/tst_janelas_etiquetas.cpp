@@ -81,6 +81,11 @@ void TstJanelasEtiquetas::etiquetadora()
     QCOMPARE(janela.edtqtde->text(), QStringLiteral("1"));
     QCOMPARE(janela.edtqtde->selectedText(), QStringLiteral("1"));
     QVERIFY(!janela.imgprevia->pixmap().isNull());
+    // The whole label shows in its box, and a description shows its start.
+    const QSize caixa = janela.imgprevia->parentWidget()->size();
+    QVERIFY(janela.imgprevia->pixmap().width() <= caixa.width() &&
+            janela.imgprevia->pixmap().height() <= caixa.height());
+    QCOMPARE(janela.edtdescricao->cursorPosition(), 0);
     captura(janela, QStringLiteral("etiquetadora.png"));
 
     // Letters never reach the quantity; an empty one is refused.

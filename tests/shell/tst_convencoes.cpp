@@ -1,8 +1,10 @@
 // Window conventions: focus colours, Enter/Up/Down/ESC in edits, the keys and
 // double-click of list grids, and money/quantity edits.
 #include "shell/convencoes.h"
+#include "shell/pecas_janela.h"
 #include "suporte/interacao_teste.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,7 +68,10 @@ private Q_SLOTS:
     void teclas_na_grade();
     void duplo_clique_na_grade();
     void valor_e_quantidade();
+    void colar_em_valor_data();
+    void colar_em_valor();
     void enter_clica_e_botao_por_tecla();
+    void alt_alcanca_botao_sem_tecla();
 };
 
 void TstConvencoes::teclas_nas_edicoes()
@@ -162,6 +167,55 @@ void TstConvencoes::valor_e_quantidade()
     QCOMPARE(seam.beeps, 1);
 }
 
+// Pasted text goes through the typing rule: what is left is what typing the
+// same keys would leave, wherever the text goes in.
+void TstConvencoes::colar_em_valor_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("depois");
+    QTest::newRow("vazio") << QString() << 0 << QString("12a,5x") << QString("12,5");
+    QTest::newRow("ponto vira virgula") << QString() << 0 << QString("R$ 1.5") << QString("1,5");
+    QTest::newRow("no meio") << QString("19") << 1 << QString("x0.") << QString("10,9");
+    QTest::newRow("nada serve") << QString("7") << 1 << QString("abc") << QString("7");
+}
+
+void TstConvencoes::colar_em_valor()
+{
+    QFETCH(QString, antes);
+    QFETCH(int, cursor);
+    QFETCH(QString, colado);
+    QFETCH(QString, depois);
+    InteracaoTeste seam;
+    Janela j;
+    for (QLineEdit* e : {j.valor, j.qtde}) {
+        j.foca(e);
+        e->setText(antes);
+        e->setCursorPosition(cursor);
+        QApplication::clipboard()->setText(colado);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e->text(), depois);
+        QCOMPARE(e->cursorPosition(), int(depois.size() - (antes.size() - cursor)));
+        // The menu's paste takes the same way as the keys.
+        e->setText(antes);
+        e->setCursorPosition(cursor);
+        e->paste();
+        QCOMPARE(e->text(), depois);
+        // Typing the same keys gives the same text.
+        e->setText(antes);
+        e->setCursorPosition(cursor);
+        QTest::keyClicks(e, colado);
+        QCOMPARE(e->text(), depois);
+    }
+    // A plain edit keeps what is pasted.
+    j.foca(j.a);
+    j.a->clear();
+    QApplication::clipboard()->setText(colado);
+    j.a->paste();
+    QCOMPARE(j.a->text(), colado);
+}
+
 void TstConvencoes::enter_clica_e_botao_por_tecla()
 {
     Janela j;
@@ -178,3 +232,29 @@ void TstConvencoes::enter_clica_e_botao_por_tecla()
 
 QTEST_MAIN(TstConvencoes)
 #include "tst_convencoes.moc"
+
+// A button that takes no focus and names no key is reached with Alt+letter
+// while the focus stays on the grid: through the caption's underlined letter,
+// or a shortcut when the caption lacks the letter (a picture button).
+void TstConvencoes::alt_alcanca_botao_sem_tecla()
+{
+    Janela j;
+    QPushButton* exporta = botao_janela(&j.d, "btexporta", QStringLiteral("Exportar CSV ( Excel )"));
+    QPushButton* todos = botao_janela(&j.d, "bttodos", QString(), QStringLiteral("Conceder todos"));
+    j.d.layout()->addWidget(exporta);
+    j.d.layout()->addWidget(todos);
+    atalho_alt(exporta, u'E');
+    atalho_alt(todos, u'T');
+    QCOMPARE(exporta->text(), QStringLiteral("&Exportar CSV ( Excel )"));
+    QCOMPARE(exporta->toolTip(), QStringLiteral("Alt+E"));
+    QCOMPARE(todos->text(), QString());
+    QCOMPARE(todos->toolTip(), QStringLiteral("Conceder todos (Alt+T)"));
+    QStringList cliques;
+    QObject::connect(exporta, &QPushButton::clicked, [&] { cliques << QStringLiteral("exporta"); });
+    QObject::connect(todos, &QPushButton::clicked, [&] { cliques << QStringLiteral("todos"); });
+    j.foca(j.grade);
+    QTest::keyClick(j.grade, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(j.grade, Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(cliques, (QStringList{QStringLiteral("exporta"), QStringLiteral("todos")}));
+    QVERIFY(j.grade->hasFocus());
+}
