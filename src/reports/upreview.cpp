@@ -112,13 +112,13 @@ Tfrmpreview::~Tfrmpreview() = default;
 void Tfrmpreview::monta_janela()
 {
     auto* barra = new QHBoxLayout;
-    connect(botao(this, barra, "btprimeira", QStringLiteral("Primeira")), &QPushButton::clicked, this,
+    connect(botao(this, barra, "btprimeira", QStringLiteral("Home - Primeira")), &QPushButton::clicked, this,
             [this] { vai_para(0); });
     connect(botao(this, barra, "btanterior", QStringLiteral("PgUp - Anterior")), &QPushButton::clicked, this,
             [this] { vai_para(pagina_ - 1); });
     connect(botao(this, barra, "btproxima", QStringLiteral("PgDn - Próxima")), &QPushButton::clicked, this,
             [this] { vai_para(pagina_ + 1); });
-    connect(botao(this, barra, "btultima", QStringLiteral("Última")), &QPushButton::clicked, this,
+    connect(botao(this, barra, "btultima", QStringLiteral("End - Última")), &QPushButton::clicked, this,
             [this] { vai_para(ultima_conhecida()); });
     lblpagina_ = new QLabel(this);
     lblpagina_->setObjectName(QStringLiteral("lblpagina"));
@@ -131,9 +131,9 @@ void Tfrmpreview::monta_janela()
     barra->addWidget(lblzoom_);
     connect(botao(this, barra, "btzoommais", QStringLiteral("+")), &QPushButton::clicked, this,
             [this] { ajusta_zoom(zoom_ * 1.25); });
-    connect(botao(this, barra, "btlargura", QStringLiteral("Largura")), &QPushButton::clicked, this,
+    connect(botao(this, barra, "btlargura", QStringLiteral("&Largura")), &QPushButton::clicked, this,
             [this] { largura_da_pagina(); });
-    connect(botao(this, barra, "btinteira", QStringLiteral("Página inteira")), &QPushButton::clicked, this,
+    connect(botao(this, barra, "btinteira", QStringLiteral("Página &inteira")), &QPushButton::clicked, this,
             [this] { pagina_inteira(); });
     barra->addStretch();
     connect(botao(this, barra, "btimprimir", QStringLiteral("Ctrl+P - Imprimir")), &QPushButton::clicked,
@@ -155,7 +155,8 @@ void Tfrmpreview::monta_janela()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(barra);
     layout->addWidget(rolagem_, 1);
-    resize(1000, 720);
+    // Fits a 1366×768 screen with its taskbar; the sheet scrolls inside.
+    resize(1000, 640);
 }
 
 int Tfrmpreview::ultima_conhecida() const

@@ -1,7 +1,8 @@
 #pragma once
 // The report preview: pages the way they will print, zoom, paging through
 // and printing on a chosen printer. Keys: PgDn/PgUp next and previous page,
-// Home/End first and last, "+" and "-" zoom, Ctrl+P print, ESC closes.
+// Home/End first and last, "+" and "-" zoom, Alt+L the sheet's width, Alt+I
+// the whole sheet, Ctrl+P print, ESC closes.
 //
 // A report laid out on demand shows its first page as soon as that page is
 // laid out; the following pages are laid out in short turns while the

@@ -7,6 +7,7 @@
 #include "banco_teste.h"
 #include "suporte/interacao_teste.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -93,6 +94,13 @@ void TestePreview::pagina_e_zoom_pelas_teclas()
             QTest::keyClick(j, Qt::Key_Minus);
         QCOMPARE(rotulo(j, "lblzoom"), QStringLiteral("25%")); // never smaller than a quarter
         QCOMPARE(quadrado_visivel(j), 1);
+        // Alt+I: the whole sheet; Alt+L: the sheet's width (wider still).
+        QApplication::setActiveWindow(j);
+        QTest::keyClick(j, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(rotulo(j, "lblzoom").chopped(1).toInt() > 25); // the button clicks a moment later
+        const int inteira = rotulo(j, "lblzoom").chopped(1).toInt();
+        QTest::keyClick(j, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(rotulo(j, "lblzoom").chopped(1).toInt() > inteira);
 
         QTest::keyClick(j, Qt::Key_Escape);
         QVERIFY(!j->isVisible());
