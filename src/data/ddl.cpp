@@ -5,6 +5,7 @@
 #include "data/dialeto.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
@@ -77,6 +78,8 @@ QString FaltasEsquema::descricao() const
         r << QStringLiteral("coluna %1").arg(c);
     for (const QString& i : indices)
         r << QStringLiteral("índice %1").arg(i);
+    for (const QString& g : gatilhos)
+        r << QStringLiteral("gatilho %1").arg(g);
     return r.join(QStringLiteral(", "));
 }
 
@@ -161,6 +164,30 @@ FaltasEsquema confere(Banco& banco, const QList<DefTabela>& tabelas, QStringList
         if (falta_palavras && correcao)
             *correcao << d.ddl_refaz_busca_palavras(t);
     }
+
+    // The record of changes: its table, its indexes and the triggers of the
+    // recorded tables, by the names its own statements create. Its
+    // statements replace what exists, so the repair runs them all again,
+    // after any table above was made.
+    const QStringList auditoria = ddl_auditoria(d, tabelas);
+    bool falta_auditoria = false;
+    if (!auditoria.isEmpty() && !e.colunas.contains(QStringLiteral("auditoria"))) {
+        f.tabelas << QStringLiteral("auditoria");
+        falta_auditoria = true;
+    }
+    static const QRegularExpression criacao(
+        QStringLiteral(R"(^\s*create\s+(trigger|index)\s+(?:if\s+not\s+exists\s+)?([A-Za-z0-9_]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& s : auditoria) {
+        const QRegularExpressionMatch m = criacao.match(s);
+        if (!m.hasMatch() || e.objetos.contains(m.captured(2).toLower()))
+            continue;
+        (m.captured(1).compare(QLatin1String("trigger"), Qt::CaseInsensitive) == 0 ? f.gatilhos : f.indices)
+            << m.captured(2).toLower();
+        falta_auditoria = true;
+    }
+    if (falta_auditoria && correcao)
+        *correcao << auditoria;
     return f;
 }
 

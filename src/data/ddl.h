@@ -19,15 +19,17 @@ void cria_esquema(Banco& banco, const QList<DefTabela>& tabelas);
 int versao_gravada(Banco& banco);
 
 // What a database lacks of the schema: tables, columns, indexes (the key
-// index, the named ones, the word index) and the numbering of autoinc
-// fields. An interrupted index build (a large demo stopped half-way) leaves
+// index, the named ones, the word index), the numbering of autoinc fields,
+// and the record of changes (its table, indexes and the triggers of every
+// recorded table: a dropped trigger would let changes go unrecorded). An interrupted index build (a large demo stopped half-way) leaves
 // a table without some of them, and every list over it then crawls.
 struct FaltasEsquema {
     QStringList tabelas;  // "grupos"
     QStringList colunas;  // "produtos.ref"
     QStringList indices;  // "produtos_descricao", "clientes_busca", "produtos_codigo_autoinc"
-    bool vazio() const { return tabelas.isEmpty() && colunas.isEmpty() && indices.isEmpty(); }
-    // One line for a message: "tabela grupos, índice produtos_descricao, ...".
+    QStringList gatilhos; // the record of changes' triggers: "aud_produtos_u" (SQLite), "aud_produtos"
+    bool vazio() const { return tabelas.isEmpty() && colunas.isEmpty() && indices.isEmpty() && gatilhos.isEmpty(); }
+    // One line for a message: "tabela grupos, índice produtos_descricao, gatilho aud_produtos_u, ...".
     QString descricao() const;
 };
 FaltasEsquema confere_esquema(Banco& banco, const QList<DefTabela>& tabelas);

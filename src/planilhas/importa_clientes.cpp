@@ -173,27 +173,6 @@ QString campo_do_titulo_cliente(const QString& titulo)
     return {};
 }
 
-QStringList ResultadoImportacao::relatorio() const
-{
-    QStringList r;
-    for (const LinhaImportacao& l : linhas) {
-        switch (l.acao) {
-        case LinhaImportacao::Acao::Inclui: r << QStringLiteral("Linha %1: incluída").arg(l.linha); break;
-        case LinhaImportacao::Acao::Atualiza:
-            r << QStringLiteral("Linha %1: atualiza o cliente %2").arg(l.linha).arg(l.motivo);
-            break;
-        case LinhaImportacao::Acao::Ignora: r << QStringLiteral("Linha %1: ignorada: %2").arg(l.linha).arg(l.motivo); break;
-        case LinhaImportacao::Acao::Recusa: r << QStringLiteral("Linha %1: recusada: %2").arg(l.linha).arg(l.motivo); break;
-        }
-    }
-    r << QStringLiteral("%1 incluído(s), %2 atualizado(s), %3 ignorado(s), %4 recusado(s).")
-             .arg(incluidos)
-             .arg(atualizados)
-             .arg(ignorados)
-             .arg(recusados);
-    return r;
-}
-
 ResultadoImportacao importa_clientes(Banco& banco, const OpcoesImportacao& op, bool simulacao,
                                      const std::function<void(int, int)>& progresso)
 {
@@ -203,15 +182,8 @@ ResultadoImportacao importa_clientes(Banco& banco, const OpcoesImportacao& op, b
         throw ErroArquivo(QStringLiteral("O arquivo %1 está vazio !").arg(op.arquivo));
     for (const QVariant& v : linhas.first())
         res.titulos << v.toString().trimmed();
-    QSet<QString> usados;
-    for (const QString& t : res.titulos) {
-        QString campo = op.mapa.contains(t) ? op.mapa.value(t) : campo_do_titulo_cliente(t);
-        if (!campo.isEmpty() && (!membro(campo) || usados.contains(campo)))
-            campo.clear();  // unknown, or a second column for the same field
-        usados.insert(campo);
-        res.campos << campo;
-    }
-    if (!usados.contains(QStringLiteral("nome")))
+    res.campos = liga_colunas(res.titulos, op.mapa, campo_do_titulo_cliente, campos_importacao_clientes());
+    if (!res.campos.contains(QStringLiteral("nome")))
         throw ErroArquivo(QStringLiteral("Nenhuma coluna da planilha corresponde ao nome do cliente !"));
 
     struct Pendente {
@@ -225,11 +197,7 @@ ResultadoImportacao importa_clientes(Banco& banco, const OpcoesImportacao& op, b
         const LinhaPlanilha& celulas = linhas[i];
         LinhaImportacao li;
         li.linha = i + 1;
-        bool vazia = true;
-        for (const QVariant& v : celulas)
-            if (v.isValid() && !v.toString().trimmed().isEmpty())
-                vazia = false;
-        if (vazia)
+        if (linha_vazia(celulas))
             continue;
         FichaCliente lida;
         QSet<QString> preenchidos;

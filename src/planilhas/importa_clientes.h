@@ -8,42 +8,9 @@
 // editor's own save, so codes come from the counter and the searchable text
 // is rebuilt as a save in the editor rebuilds it. When any line is refused
 // and refused lines were not explicitly to be skipped, nothing is written.
-#include <QHash>
-#include <QList>
-#include <QString>
-#include <QStringList>
-#include <functional>
+#include "planilhas/importacao_comum.h"
 
 class Banco;
-
-// What tells that a row is a client already registered.
-enum class IdentificaCliente { Codigo, Documento };
-
-struct OpcoesImportacao {
-    QString arquivo;
-    int folha = 0;                                  // sheet of a workbook
-    IdentificaCliente por = IdentificaCliente::Documento;
-    bool atualiza_existentes = false;               // FALSE: an existing client is skipped
-    bool ignora_recusadas = false;                  // TRUE: write the others anyway
-    QHash<QString, QString> mapa;                   // column title → field; "" = leave the column out
-};
-
-struct LinhaImportacao {
-    enum class Acao { Inclui, Atualiza, Ignora, Recusa };
-    int linha = 0;     // line of the file (1 = titles)
-    Acao acao = Acao::Inclui;
-    QString motivo;    // for Ignora and Recusa; the code for Atualiza
-};
-
-struct ResultadoImportacao {
-    QStringList titulos;           // the file's titles
-    QStringList campos;            // the field each title went to ("" = left out)
-    QList<LinhaImportacao> linhas;
-    int incluidos = 0, atualizados = 0, ignorados = 0, recusados = 0;
-    bool gravou = false;           // the real run wrote the lines
-    // "Linha 3: recusada: CPF/CNPJ inválido (123)" ... one line each.
-    QStringList relatorio() const;
-};
 
 // The fields a column can go to.
 QStringList campos_importacao_clientes();

@@ -5,6 +5,12 @@
 #include "planilhas/uauditoria.h"
 #include "planilhas/uimportaplanilha.h"
 #include "shell/acesso.h"
+#ifdef CAD_PLANILHAS_PRODUTOS
+#include "clients/obs_registro.h"
+#include "comum/erros.h"
+#include "data/cursor.h"
+#include "products/servicos_editor.h"
+#endif
 
 void abre_auditoria(QWidget* pai)
 {
@@ -20,4 +26,29 @@ void abre_importa_planilha(QWidget* pai)
 {
     Tfrmimportaplanilha janela(dm().dbdados(), pai);
     interacao().abre_modal(&janela);
+}
+
+void abre_importa_planilha_produtos(QWidget* pai)
+{
+#ifdef CAD_PLANILHAS_PRODUTOS
+    Tfrmimportaplanilha janela(dm().dbdados(), pai, CadastroPlanilha::Produtos);
+    // As in the product editor: the stock is written only where this
+    // workstation may change it, the stock rows name the operator, and the
+    // searchable text of an updated product keeps the words of its notes.
+    janela.altera_estoque = dm().path().alterar_qtde_produto;
+    janela.operador = operador().quem;
+    janela.le_obs_produto = [](qint64 codigo) { return servicos_editor_produto().le_obs(arquivo_obs_produto(codigo)); };
+    interacao().abre_modal(&janela);
+    if (!janela.importou())
+        return;
+    try {
+        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+        if (tblprod.aberto())
+            tblprod.atualiza();
+    } catch (const ErroCadastros& e) {
+        recusa(e.mensagem());
+    }
+#else
+    abre_importa_planilha(pai);
+#endif
 }

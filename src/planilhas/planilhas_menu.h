@@ -7,5 +7,8 @@ class QWidget;
 constexpr int acesso_auditoria = 7;
 
 void abre_auditoria(QWidget* pai);
-// The client import window over the registry database.
+// The import window over the registry database, on clients (the client
+// utilities) or on products (the product utilities; the product list is
+// read again after an import).
 void abre_importa_planilha(QWidget* pai);
+void abre_importa_planilha_produtos(QWidget* pai);

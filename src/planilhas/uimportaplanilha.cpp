@@ -4,6 +4,9 @@
 #include "comum/interacao.h"
 #include "data/dialeto.h"
 #include "planilhas/importa_clientes.h"
+#ifdef CAD_PLANILHAS_PRODUTOS
+#include "planilhas/importa_produtos.h"
+#endif
 #include "services/le_planilha.h"
 #include "shell/convencoes.h"
 
@@ -36,10 +39,32 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
     return b;
 }
 
-// The tie chosen for a column title, kept between sessions.
-QString chave_lembrada(const QString& titulo)
+// The tie chosen for a column title, kept between sessions, one set per registry.
+QString chave_lembrada(CadastroPlanilha cadastro, const QString& titulo)
 {
-    return QStringLiteral("importa_clientes/") + dobra_texto(titulo).simplified().replace(u'/', u'_');
+    return (cadastro == CadastroPlanilha::Produtos ? QStringLiteral("importa_produtos/")
+                                                   : QStringLiteral("importa_clientes/")) +
+           dobra_texto(titulo).simplified().replace(u'/', u'_');
+}
+
+QStringList campos_de(CadastroPlanilha cadastro)
+{
+#ifdef CAD_PLANILHAS_PRODUTOS
+    if (cadastro == CadastroPlanilha::Produtos)
+        return campos_importacao_produtos();
+#endif
+    Q_UNUSED(cadastro);
+    return campos_importacao_clientes();
+}
+
+QString campo_do_titulo(CadastroPlanilha cadastro, const QString& titulo)
+{
+#ifdef CAD_PLANILHAS_PRODUTOS
+    if (cadastro == CadastroPlanilha::Produtos)
+        return campo_do_titulo_produto(titulo);
+#endif
+    Q_UNUSED(cadastro);
+    return campo_do_titulo_cliente(titulo);
 }
 
 QString texto_previa(const QVariant& v)
@@ -52,14 +77,22 @@ QString texto_previa(const QVariant& v)
 }
 } // namespace
 
-Tfrmimportaplanilha::Tfrmimportaplanilha(Banco& banco, QWidget* pai) : QDialog(pai), banco_(banco)
+Tfrmimportaplanilha::Tfrmimportaplanilha(Banco& banco, QWidget* pai, CadastroPlanilha cadastro)
+    : QDialog(pai), banco_(banco)
 {
     setObjectName(QStringLiteral("frmimportaplanilha"));
-    setWindowTitle(QStringLiteral("Importar clientes de planilha"));
     tamanho_na_tela(this, QSize(1000, 660));
     auto* raiz = new QVBoxLayout(this);
 
     auto* linha1 = new QHBoxLayout;
+    cbcadastro = new QComboBox(this);
+    cbcadastro->setObjectName(QStringLiteral("cbcadastro"));
+    cbcadastro->addItem(QStringLiteral("Clientes"), int(CadastroPlanilha::Clientes));
+#ifdef CAD_PLANILHAS_PRODUTOS
+    cbcadastro->addItem(QStringLiteral("Produtos"), int(CadastroPlanilha::Produtos));
+#endif
+    linha1->addWidget(new QLabel(QStringLiteral("Cadastro"), this));
+    linha1->addWidget(cbcadastro);
     edtarquivo = new QLineEdit(this);
     edtarquivo->setObjectName(QStringLiteral("edtarquivo"));
     edtarquivo->setReadOnly(true);
@@ -92,13 +125,12 @@ Tfrmimportaplanilha::Tfrmimportaplanilha(Banco& banco, QWidget* pai) : QDialog(p
     auto* opcoes_caixa = new QVBoxLayout;
     cbidentifica = new QComboBox(this);
     cbidentifica->setObjectName(QStringLiteral("cbidentifica"));
-    cbidentifica->addItem(QStringLiteral("CPF/CNPJ"), int(IdentificaCliente::Documento));
-    cbidentifica->addItem(QStringLiteral("Código"), int(IdentificaCliente::Codigo));
-    chkatualiza = new QCheckBox(QStringLiteral("Atualizar os clientes já cadastrados"), this);
+    chkatualiza = new QCheckBox(this);
     chkatualiza->setObjectName(QStringLiteral("chkatualiza"));
     chkignora = new QCheckBox(QStringLiteral("Gravar as demais quando houver linhas recusadas"), this);
     chkignora->setObjectName(QStringLiteral("chkignora"));
-    opcoes_caixa->addWidget(new QLabel(QStringLiteral("Cliente já cadastrado é reconhecido pelo"), this));
+    lbidentifica = new QLabel(this);
+    opcoes_caixa->addWidget(lbidentifica);
     opcoes_caixa->addWidget(cbidentifica);
     opcoes_caixa->addWidget(chkatualiza);
     opcoes_caixa->addWidget(chkignora);
@@ -128,7 +160,40 @@ Tfrmimportaplanilha::Tfrmimportaplanilha(Banco& banco, QWidget* pai) : QDialog(p
     connect(btimporta, &QPushButton::clicked, this, &Tfrmimportaplanilha::importa);
     connect(btfechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbfolha, &QComboBox::currentIndexChanged, this, [this] { le_folha(); });
+    connect(cbcadastro, &QComboBox::currentIndexChanged, this, [this] { define_cadastro(this->cadastro()); });
+    define_cadastro(cadastro);
     aplica_convencoes(this);
+}
+
+CadastroPlanilha Tfrmimportaplanilha::cadastro() const
+{
+    return CadastroPlanilha(cbcadastro->currentData().toInt());
+}
+
+void Tfrmimportaplanilha::define_cadastro(CadastroPlanilha cadastro)
+{
+    {
+        const QSignalBlocker b(cbcadastro);
+        cbcadastro->setCurrentIndex(std::max(0, cbcadastro->findData(int(cadastro))));
+    }
+    const bool produtos = this->cadastro() == CadastroPlanilha::Produtos;
+    setWindowTitle(produtos ? QStringLiteral("Importar produtos de planilha") : QStringLiteral("Importar clientes de planilha"));
+    grademapa->setHorizontalHeaderLabels(
+        {QStringLiteral("Coluna da planilha"), produtos ? QStringLiteral("Campo do produto") : QStringLiteral("Campo do cliente")});
+    cbidentifica->clear();
+    if (produtos) {
+        cbidentifica->addItem(QStringLiteral("Código"), int(IdentificaProduto::Codigo));
+        cbidentifica->addItem(QStringLiteral("Código de barras"), int(IdentificaProduto::Barra));
+        cbidentifica->addItem(QStringLiteral("Referência"), int(IdentificaProduto::Referencia));
+    } else {
+        cbidentifica->addItem(QStringLiteral("CPF/CNPJ"), int(IdentificaCliente::Documento));
+        cbidentifica->addItem(QStringLiteral("Código"), int(IdentificaCliente::Codigo));
+    }
+    lbidentifica->setText(produtos ? QStringLiteral("Produto já cadastrado é reconhecido pelo")
+                                   : QStringLiteral("Cliente já cadastrado é reconhecido pelo"));
+    chkatualiza->setText(produtos ? QStringLiteral("Atualizar os produtos já cadastrados")
+                                  : QStringLiteral("Atualizar os clientes já cadastrados"));
+    le_folha();
 }
 
 void Tfrmimportaplanilha::escolhe_arquivo()
@@ -194,9 +259,10 @@ void Tfrmimportaplanilha::le_folha()
         grademapa->item(i, 0)->setFlags(Qt::ItemIsEnabled);
         auto* cb = new QComboBox(grademapa);
         cb->addItem(QStringLiteral("(não importar)"), QString());
-        for (const QString& c : campos_importacao_clientes())
+        for (const QString& c : campos_de(cadastro()))
             cb->addItem(c, c);
-        const QString campo = lembrado.value(chave_lembrada(cab[i]), campo_do_titulo_cliente(cab[i])).toString();
+        const QString campo =
+            lembrado.value(chave_lembrada(cadastro(), cab[i]), campo_do_titulo(cadastro(), cab[i])).toString();
         cb->setCurrentIndex(std::max(0, cb->findData(campo)));
         grademapa->setCellWidget(i, 1, cb);
     }
@@ -207,7 +273,13 @@ OpcoesImportacao Tfrmimportaplanilha::opcoes() const
     OpcoesImportacao op;
     op.arquivo = edtarquivo->text();
     op.folha = std::max(0, cbfolha->currentIndex());
-    op.por = IdentificaCliente(cbidentifica->currentData().toInt());
+    if (cadastro() == CadastroPlanilha::Produtos)
+        op.por_produto = IdentificaProduto(cbidentifica->currentData().toInt());
+    else
+        op.por = IdentificaCliente(cbidentifica->currentData().toInt());
+    op.altera_estoque = altera_estoque;
+    op.operador = operador;
+    op.le_obs_produto = le_obs_produto;
     op.atualiza_existentes = chkatualiza->isChecked();
     op.ignora_recusadas = chkignora->isChecked();
     for (int i = 0; i < grademapa->rowCount(); ++i)
@@ -225,15 +297,21 @@ bool Tfrmimportaplanilha::executa(bool simulacao)
     const OpcoesImportacao op = opcoes();
     QSettings lembrado;
     for (auto it = op.mapa.cbegin(); it != op.mapa.cend(); ++it)
-        lembrado.setValue(chave_lembrada(it.key()), it.value());
+        lembrado.setValue(chave_lembrada(cadastro(), it.key()), it.value());
     progresso->setValue(0);
     ResultadoImportacao r;
     try {
-        r = importa_clientes(banco_, op, simulacao, [this](int feitas, int total) {
+        const auto avanca = [this](int feitas, int total) {
             progresso->setMaximum(std::max(1, total));
             progresso->setValue(feitas);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        };
+#ifdef CAD_PLANILHAS_PRODUTOS
+        if (cadastro() == CadastroPlanilha::Produtos)
+            r = importa_produtos(banco_, op, simulacao, avanca);
+        else
+#endif
+            r = importa_clientes(banco_, op, simulacao, avanca);
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
         return false;
@@ -244,6 +322,7 @@ bool Tfrmimportaplanilha::executa(bool simulacao)
     else if (!r.gravou)
         texto << QStringLiteral("Há linhas recusadas: nada foi gravado.");
     memorelatorio->setPlainText(texto.join(u'\n'));
+    importou_ = importou_ || r.gravou;
     if (!simulacao && r.gravou)
         alerta(QStringLiteral("Importação concluída: %1 incluído(s), %2 atualizado(s).").arg(r.incluidos).arg(r.atualizados));
     else if (!simulacao)
@@ -255,7 +334,9 @@ void Tfrmimportaplanilha::simula() { executa(true); }
 
 void Tfrmimportaplanilha::importa()
 {
-    if (!edtarquivo->text().isEmpty() && !alerta(QStringLiteral("Confirma a importação dos clientes ?"), 1))
+    const QString pergunta = cadastro() == CadastroPlanilha::Produtos ? QStringLiteral("Confirma a importação dos produtos ?")
+                                                                       : QStringLiteral("Confirma a importação dos clientes ?");
+    if (!edtarquivo->text().isEmpty() && !alerta(pergunta, 1))
         return;
     executa(false);
 }

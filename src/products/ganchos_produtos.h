@@ -34,6 +34,9 @@ struct GanchosProdutos {
     std::function<void(QWidget* pai)> abre_precos;
     std::function<void(QWidget* pai)> abre_promocao;
     std::function<void(QWidget* pai)> abre_utilitarios;
+    // The utilities' "Importar planilha (Excel / CSV)" (null: the button is
+    // hidden, as when the spreadsheet part is not built).
+    std::function<void(QWidget* pai)> importa_planilha;
     // "CTRL+E - Etiquetas": the label window for `tblprod`'s current product.
     std::function<void(QWidget* pai)> abre_etiquetas;
     // "Salvar p/balança": the scale export.

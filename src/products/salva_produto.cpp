@@ -15,7 +15,115 @@
 #include "services/texto_1252.h"
 #include "services/validacao.h"
 
+#include <QHash>
+#include <QSqlError>
+
+#include <algorithm>
+#include <QSqlQuery>
+
 #include <cmath>
+
+// The prepared statements and what a run of saves keeps (see LoteProdutos).
+struct EstadoLoteProdutos {
+    Banco& banco;
+    QHash<QString, QSqlQuery> comandos;
+    bool travado = false;
+    qint64 empresa = -1;
+    qint64 ultimo_codigo = 0;  // 0: the counter was not taken yet
+    qint64 codigo_gravado = 0; // the counter as written in the database
+    qint64 ultimo_numero_estoque = 0;  // 0: no stock row written yet
+
+    // New rows wait and go in multi-row INSERTs (the triggers still run row
+    // by row), sparing a round trip to the server per row. The bar codes of
+    // the waiting products are checked against the database before they go.
+    struct Espera {
+        QString cabeca;   // "insert into t (a,b) values "
+        QString marcas;   // "(?,?)"
+        QVariantList valores;
+        int linhas = 0;
+    };
+    QList<Espera> esperas;  // in the order they first came: products before their stock rows
+    QHash<QString, qint64> barras_esperando;  // bar code of a waiting new product → its code
+    static constexpr int linhas_por_insert = 100;
+
+    void espera(const QString& cabeca, const QString& marcas, const QVariantList& valores)
+    {
+        auto it = std::find_if(esperas.begin(), esperas.end(), [&](const Espera& e) { return e.cabeca == cabeca; });
+        if (it == esperas.end())
+            it = esperas.insert(esperas.end(), Espera{cabeca, marcas, {}, 0});
+        it->valores << valores;
+        if (++it->linhas >= linhas_por_insert)
+            descarrega();
+    }
+
+    // Writes what waits: first the check of the waiting bar codes (a bar
+    // code saved meanwhile by another product fails the run), then the rows.
+    void descarrega()
+    {
+        const QStringList barras = barras_esperando.keys();
+        for (int i = 0; i < barras.size(); i += 500) {
+            const QStringList lote = barras.mid(i, 500);
+            QVariantList args;
+            for (const QString& b : lote)
+                args << b;
+            const QStringList marcas(lote.size(), QStringLiteral("?"));
+            QSqlQuery q(banco.conexao());
+            q.setForwardOnly(true);
+            const QString sql = QStringLiteral("select codigo, barra from produtos where barra in (%1)")
+                                    .arg(marcas.join(QLatin1Char(',')));
+            if (!q.prepare(sql))
+                throw ErroBanco(q.lastError().text(), sql, q.lastError().databaseText());
+            for (int j = 0; j < args.size(); ++j)
+                q.bindValue(j, args.at(j));
+            if (!q.exec())
+                throw ErroBanco(q.lastError().text(), sql, q.lastError().databaseText());
+            while (q.next())
+                if (q.value(0).toLongLong() != barras_esperando.value(q.value(1).toString()))
+                    throw ErroCadastros(QStringLiteral("O código de barras %1 já é do produto %2; nada foi gravado !")
+                                            .arg(q.value(1).toString())
+                                            .arg(q.value(0).toLongLong()));
+        }
+        barras_esperando.clear();
+        for (Espera& e : esperas) {
+            if (e.linhas == 0)
+                continue;
+            const QStringList linhas(e.linhas, e.marcas);
+            roda(e.cabeca + linhas.join(QLatin1Char(',')), e.valores);
+            e.valores.clear();
+            e.linhas = 0;
+        }
+    }
+
+    // Runs a prepared statement; the rows of the first column for a query.
+    QList<QVariant> roda(const QString& sql, const QVariantList& valores, int* linhas = nullptr)
+    {
+        for (const QVariant& v : valores)
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                throw ErroBanco(QStringLiteral("O texto informado contém um caractere nulo (código 0), que não pode "
+                                               "ser gravado."),
+                                sql, QString());
+        auto it = comandos.find(sql);
+        if (it == comandos.end()) {
+            QSqlQuery q(banco.conexao());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw ErroBanco(q.lastError().text(), sql, q.lastError().databaseText());
+            it = comandos.insert(sql, q);
+        }
+        QSqlQuery& q = it.value();
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores.at(i));
+        if (!q.exec())
+            throw ErroBanco(q.lastError().text(), sql, q.lastError().databaseText());
+        QList<QVariant> r;
+        while (q.isSelect() && q.next())
+            r << q.value(0);
+        if (linhas)
+            *linhas = q.numRowsAffected();
+        q.finish();  // the statement stays prepared for the next save
+        return r;
+    }
+};
 
 namespace {
 
@@ -169,8 +277,18 @@ QStringList documento_compartilhamento(const FichaProduto& f, const QString& cnp
     return linhas;
 }
 
-GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento)
+namespace {
+GravacaoProduto grava(Banco& banco, FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento,
+                      EstadoLoteProdutos* lote)
 {
+    // Each statement runs on its own or, in a run of saves, prepared once.
+    const auto executa = [&](const QString& sql, const QVariantList& valores) {
+        if (!lote)
+            return banco.executa(sql, valores);
+        int linhas = 0;
+        lote->roda(sql, valores, &linhas);
+        return linhas;
+    };
     if (const QString problema = confere_ficha_produto(f); !problema.isEmpty())
         throw ErroCadastros(problema);
 
@@ -183,19 +301,49 @@ GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, 
     // takes before it looks at bar codes; on SQLite the transaction already
     // holds the database. Two saves of one bar code thus take turns, and the
     // second sees the first's row.
-    banco.consulta(QStringLiteral("select codigo from sistema") + banco.dialeto().trava_linhas());
+    // A run of saves holds the lock from its first save to the caller's commit.
+    if (!lote || !lote->travado)
+        banco.consulta(QStringLiteral("select codigo from sistema") + banco.dialeto().trava_linhas());
+    if (lote)
+        lote->travado = true;
 
     if (!barra_digitada.isEmpty()) {
         const qint64 proprio = novo ? -1 : f["edtcodigo"].trimmed().toLongLong();
-        for (qint64 outro : produtos_com_barra(banco, barra_digitada))
+        QList<qint64> outros;
+        if (lote) {
+            // A waiting new product of the run; the database is asked now for
+            // a product to change, and when the rows go for a new one.
+            if (const auto it = lote->barras_esperando.constFind(barra_digitada); it != lote->barras_esperando.cend())
+                outros << it.value();
+            if (!novo)
+                for (const QVariant& v :
+                     lote->roda(QStringLiteral("select codigo from produtos where barra = ? order by codigo"),
+                                {barra_digitada}))
+                    outros << v.toLongLong();
+        } else {
+            outros = produtos_com_barra(banco, barra_digitada);
+        }
+        for (qint64 outro : outros)
             if (outro != proprio) {
                 r.validacao = 4;
                 return r;  // rolled back: nothing written
             }
     }
 
-    const qint64 codigo = novo ? proximo_codigo_produto(banco) : f["edtcodigo"].trimmed().toLongLong();
-    const qint64 empresa = banco.escalar(QStringLiteral("select codigo from sistema")).toLongLong();
+    qint64 codigo = 0;
+    if (!novo)
+        codigo = f["edtcodigo"].trimmed().toLongLong();
+    else if (!lote)
+        codigo = proximo_codigo_produto(banco);
+    else if (lote->ultimo_codigo == 0)
+        codigo = lote->ultimo_codigo = lote->codigo_gravado = proximo_codigo_produto(banco);
+    else
+        codigo = ++lote->ultimo_codigo;  // written by termina(), inside the same transaction
+    qint64 empresa = lote ? lote->empresa : -1;
+    if (empresa < 0)
+        empresa = banco.escalar(QStringLiteral("select codigo from sistema")).toLongLong();
+    if (lote)
+        lote->empresa = empresa;
     FichaProduto g = f;
     if (g["edtbarra"].isEmpty())
         g.poe("edtbarra", barra_interna(empresa, codigo));
@@ -275,18 +423,27 @@ GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, 
         nomes << nome_sql(c.nome);
         valores << c.valor;
     }
-    if (novo) {
+    if (novo && lote) {
         const QStringList marcas(nomes.size() + 1, QStringLiteral("?"));
         valores.prepend(codigo);
-        banco.executa(QStringLiteral("insert into produtos (codigo,%1) values (%2)")
+        if (!barra_digitada.isEmpty())
+            lote->barras_esperando.insert(barra_digitada, codigo);
+        lote->espera(QStringLiteral("insert into produtos (codigo,%1) values ").arg(nomes.join(QLatin1Char(','))),
+                     QStringLiteral("(%1)").arg(marcas.join(QLatin1Char(','))), valores);
+    } else if (novo) {
+        const QStringList marcas(nomes.size() + 1, QStringLiteral("?"));
+        valores.prepend(codigo);
+        executa(QStringLiteral("insert into produtos (codigo,%1) values (%2)")
                           .arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
                       valores);
     } else {
+        if (lote)
+            lote->descarrega();  // the waiting rows go first, in the order of the saves
         QStringList atribuicoes;
         for (const QString& n : nomes)
             atribuicoes << n + QStringLiteral("=?");
         valores << codigo;
-        const int linhas = banco.executa(
+        const int linhas = executa(
             QStringLiteral("update produtos set %1 where codigo=?").arg(atribuicoes.join(QLatin1Char(','))), valores);
         if (linhas == 0)
             throw ErroCadastros(
@@ -298,14 +455,27 @@ GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, 
     const double diferenca = alterar_qtde ? numero_caixa(g["edtqtde"]) - g.estoque_antigo : 0;
     if (std::fabs(diferenca) >= 0.000005) {
         const QString coluna = diferenca > 0 ? QStringLiteral("entrada") : QStringLiteral("saida");
-        banco.executa(QStringLiteral("insert into estoque (data,hora,codigo,estoque,contagem,%1,atendente,vendedor,obs) "
-                                     "values (?,?,?,?,?,?,?,?,?)")
-                          .arg(coluna),
-                      {momento.agora.date(), QTime(momento.agora.time().hour(), momento.agora.time().minute(),
-                                                   momento.agora.time().second()),
-                       codigo, valor_sql(g.estoque_antigo).toDouble(), numero_gravado(g["edtqtde"]),
-                       valor_sql(diferenca).toDouble(), momento.operador, momento.operador,
-                       QStringLiteral("ALTERAÇÃO MANUAL DE QUANTIDADE PELO CADASTRO")});
+        QVariantList valores = {momento.agora.date(),
+                                QTime(momento.agora.time().hour(), momento.agora.time().minute(),
+                                      momento.agora.time().second()),
+                                codigo, valor_sql(g.estoque_antigo).toDouble(), numero_gravado(g["edtqtde"]),
+                                valor_sql(diferenca).toDouble(), momento.operador, momento.operador,
+                                QStringLiteral("ALTERAÇÃO MANUAL DE QUANTIDADE PELO CADASTRO")};
+        const QString colunas = QStringLiteral("data,hora,codigo,estoque,contagem,%1,atendente,vendedor,obs").arg(coluna);
+        if (!lote || lote->ultimo_numero_estoque == 0) {
+            executa(QStringLiteral("insert into estoque (%1) values (?,?,?,?,?,?,?,?,?)").arg(colunas), valores);
+            // The database numbered the row (the highest number + 1, under its
+            // lock, held to the end of the transaction); a run of saves numbers
+            // the next rows itself the same way, sparing a look for the highest
+            // number at every row.
+            if (lote)
+                lote->ultimo_numero_estoque =
+                    banco.escalar(QStringLiteral("select max(numero) from estoque")).toLongLong();
+        } else {
+            valores.prepend(++lote->ultimo_numero_estoque);
+            lote->espera(QStringLiteral("insert into estoque (numero,%1) values ").arg(colunas),
+                         QStringLiteral("(?,?,?,?,?,?,?,?,?,?)"), valores);
+        }
         r.diferenca_estoque = diferenca;
     }
     transacao.confirma();
@@ -314,6 +484,30 @@ GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, 
     f = g;
     r.codigo = codigo;
     return r;
+}
+} // namespace
+
+GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento)
+{
+    return grava(banco, f, alterar_qtde, momento, nullptr);
+}
+
+LoteProdutos::LoteProdutos(Banco& banco) : e_(new EstadoLoteProdutos{banco, {}}) {}
+
+LoteProdutos::~LoteProdutos() = default;
+
+GravacaoProduto LoteProdutos::grava(FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento)
+{
+    return ::grava(e_->banco, f, alterar_qtde, momento, e_.get());
+}
+
+void LoteProdutos::termina()
+{
+    e_->descarrega();
+    if (e_->ultimo_codigo > e_->codigo_gravado) {
+        e_->banco.executa(QStringLiteral("update sistema set prod_numero_sequencial = ?"), {e_->ultimo_codigo});
+        e_->codigo_gravado = e_->ultimo_codigo;
+    }
 }
 
 ResultadoSalvaProduto salva_produto(FichaProduto& f, const MomentoProduto& momento, int* codigo_validacao)

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <memory>
 
 class Banco;
 
@@ -57,6 +58,30 @@ struct GravacaoProduto {
 // (a refusal of confere_ficha_produto, a product to change that is gone) or
 // ErroBanco; on any throw, and for code 4, nothing was written.
 GravacaoProduto grava_produto(Banco& banco, FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento = {});
+
+// Many saves inside the caller's transaction (an import of a sheet): each
+// statement is prepared once for the whole run rather than once per product
+// (SQLite compiles a table's triggers, the record of changes and the word
+// index, at every preparation, which costs more than the save itself), the
+// write lock and the company row are taken once, and the product counter
+// moves in memory and is written by termina(), which the caller runs before
+// it confirms. Codes, rows and stock rows are those the same saves made one
+// by one with grava_produto write. Throws as grava_produto does; after a
+// throw the caller's transaction must be rolled back.
+struct EstadoLoteProdutos;
+class LoteProdutos {
+public:
+    explicit LoteProdutos(Banco& banco);
+    ~LoteProdutos();
+    LoteProdutos(const LoteProdutos&) = delete;
+    LoteProdutos& operator=(const LoteProdutos&) = delete;
+
+    GravacaoProduto grava(FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento = {});
+    void termina();
+
+private:
+    std::unique_ptr<EstadoLoteProdutos> e_;
+};
 
 // The editor's "&Salvar" on the data module: common exit step, validation
 // (beep and message, window stays), grava_produto, then the notes document

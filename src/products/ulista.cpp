@@ -5,6 +5,7 @@
 #include "comum/interacao.h"
 #include "data/cursor.h"
 #include "data/udm.h"
+#include "products/ganchos_produtos.h"
 #include "products/janela_simples.h"
 #include "products/listas_produtos.h"
 #include "products/ufiltraprod.h"
@@ -47,13 +48,21 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     btcartaz = botao(this, "btcartaz", QStringLiteral("Cartaz A4"));
     btcartazmeia = botao(this, "btcartazmeia", QStringLiteral("Cartaz 1/2 A4"));
     btfiltro = botao(this, "btfiltro", QStringLiteral("F10 - Filtragem"));
+    btimporta = botao(this, "btimporta", QStringLiteral("Importar planilha (Excel / CSV)"));
     btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
     atalho_alt(btcartaz, u'C');
     atalho_alt(btcartazmeia, u'2');
-    for (QPushButton* b : {btprecos, btestoque, btcustos, btinventario, btcartaz, btcartazmeia, btfiltro, btvolta}) {
+    atalho_alt(btimporta, u'X');
+    for (QPushButton* b :
+         {btprecos, btestoque, btcustos, btinventario, btcartaz, btcartazmeia, btfiltro, btimporta, btvolta}) {
         b->setMinimumHeight(30);
         raiz->addWidget(b);
     }
+    btimporta->setVisible(bool(ganchos_produtos().importa_planilha));
+    connect(btimporta, &QPushButton::clicked, this, [this] {
+        if (ganchos_produtos().importa_planilha)
+            ganchos_produtos().importa_planilha(this);
+    });
     connect(btprecos, &QPushButton::clicked, this, &Tfrmlista::lista_precos);
     connect(btestoque, &QPushButton::clicked, this, &Tfrmlista::lista_estoque);
     connect(btcustos, &QPushButton::clicked, this, &Tfrmlista::lista_custos);
@@ -63,7 +72,7 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     connect(btfiltro, &QPushButton::clicked, this, &Tfrmlista::filtragem);
     connect(btvolta, &QPushButton::clicked, this, &Tfrmlista::reject);
     aplica_convencoes(this);
-    resize(360, 330);
+    resize(360, btimporta->isVisibleTo(this) ? 370 : 330);
 }
 
 void Tfrmlista::keyPressEvent(QKeyEvent* evento)

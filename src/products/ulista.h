@@ -1,6 +1,7 @@
 #pragma once
 // The utilities window `Tfrmlista` ("Utilitários"): the printed lists and
-// posters of the product list's current selection, and the product filter.
+// posters of the product list's current selection, the product filter, and
+// the import of products from a spreadsheet (when that part is built).
 #include <QDialog>
 
 class QPushButton;
@@ -10,7 +11,8 @@ class Tfrmlista : public QDialog {
 public:
     explicit Tfrmlista(QWidget* pai = nullptr);
 
-    QPushButton *btprecos, *btestoque, *btcustos, *btinventario, *btcartaz, *btcartazmeia, *btfiltro, *btvolta;
+    QPushButton *btprecos, *btestoque, *btcustos, *btinventario, *btcartaz, *btcartazmeia, *btfiltro, *btimporta,
+        *btvolta;
 
     void lista_precos();      // P
     void lista_estoque();     // L

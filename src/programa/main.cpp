@@ -55,6 +55,10 @@
 #include "clients/servicos_clientes.h"
 #include "planilhas/planilhas_menu.h"
 #endif
+#if defined(CAD_TEM_PRODUTOS) && defined(CAD_TEM_PLANILHAS)
+#include "planilhas/planilhas_menu.h"
+#include "products/ganchos_produtos.h"
+#endif
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_CLIENTES)
 #include "clients/ubuscacidades.h"
 #include "clients/ubuscacli.h"
@@ -92,6 +96,10 @@ void registra_subsistemas()
 #if defined(CAD_TEM_CLIENTES) && defined(CAD_TEM_PLANILHAS)
     // The client utilities open the spreadsheet import.
     servicos_clientes().importa_planilha = abre_importa_planilha;
+#endif
+#if defined(CAD_TEM_PRODUTOS) && defined(CAD_TEM_PLANILHAS)
+    // The product utilities open the same import on products.
+    ganchos_produtos().importa_planilha = abre_importa_planilha_produtos;
 #endif
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PLANILHAS)
     // The company window opens the record of changes.

@@ -129,9 +129,15 @@ private Q_SLOTS:
         else
             banco.executa("drop index cliente_cad_busca");
         banco.executa("drop table grupos");
+        // A dropped audit trigger: changes of products would go unrecorded.
+        banco.executa(banco.motor() == Banco::Motor::SQLite ? "drop trigger aud_produtos_u"
+                                                            : "drop trigger aud_produtos on produtos");
         const FaltasEsquema antes = confere_esquema(banco, tabelas_dados());
         QVERIFY(antes.indices.contains("produtos_descricao"));
         QCOMPARE(antes.tabelas, QStringList{"grupos"});
+        QVERIFY2(antes.gatilhos.contains(banco.motor() == Banco::Motor::SQLite ? "aud_produtos_u" : "aud_produtos"),
+                 qPrintable(antes.descricao()));
+        QVERIFY2(antes.gatilhos.filter("aud_grupos").size() > 0, qPrintable(antes.descricao()));  // gone with its table
 
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.depois, versao_esquema());
@@ -144,6 +150,12 @@ private Q_SLOTS:
         QCOMPARE(banco.escalar(QString("select count(*) from cliente where %1").arg(c), v).toInt(), 1);
         QCOMPARE(conta(banco, "grupos"), 0);
         QVERIFY(atualiza_banco(banco).refeitos.vazio());
+        // The rebuilt triggers record again.
+        const int registros = conta(banco, "auditoria");
+        banco.executa("insert into produtos (codigo, descricao) values (?, ?)", {9, "SABAO"});
+        banco.executa("update produtos set descricao = ? where codigo = ?", {"SABAO EM PO", 9});
+        banco.executa("insert into grupos (codigo, descricao) values (?, ?)", {3, "LIMPEZA"});
+        QCOMPARE(conta(banco, "auditoria"), registros + 3);
 
         // The command line says what it rebuilt.
         if (banco.motor() == Banco::Motor::SQLite) {

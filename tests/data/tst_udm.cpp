@@ -236,13 +236,13 @@ void TstUdm::ajudantes()
 }
 
 
-// A database that lost an index (an interrupted build), its word index or a
-// table is refused at start-up with the command that mends it; a whole one
-// passes the same check.
+// A database that lost an index (an interrupted build), its word index, a
+// table, an audit trigger or the audit table is refused at start-up with the
+// command that mends it; a whole one passes the same check.
 void TstUdm::esquema_danificado_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("dano");   // "indice", "palavras", "tabela", "" (none)
+    QTest::addColumn<QString>("dano");   // "indice", "palavras", "tabela", "gatilho", "auditoria", "" (none)
     QTest::addColumn<QString>("trecho"); // in the message
     for (const char* m : {"sqlite", "postgres"}) {
         const QString motor = QString::fromLatin1(m);
@@ -252,6 +252,10 @@ void TstUdm::esquema_danificado_data()
         QTest::newRow(qPrintable(motor + QStringLiteral(" sem indice de palavras")))
             << motor << "palavras" << "cliente_";
         QTest::newRow(qPrintable(motor + QStringLiteral(" sem tabela"))) << motor << "tabela" << "tabela grupos";
+        QTest::newRow(qPrintable(motor + QStringLiteral(" sem gatilho de auditoria")))
+            << motor << "gatilho" << "gatilho aud_produtos";
+        QTest::newRow(qPrintable(motor + QStringLiteral(" sem tabela de auditoria")))
+            << motor << "auditoria" << "tabela auditoria";
     }
 }
 
@@ -271,6 +275,11 @@ void TstUdm::esquema_danificado()
                                                     : QStringLiteral("drop index cliente_cad_busca"));
     else if (dano == QLatin1String("tabela"))
         b.executa(QStringLiteral("drop table grupos"));
+    else if (dano == QLatin1String("gatilho"))
+        b.executa(b.motor() == Banco::Motor::SQLite ? QStringLiteral("drop trigger aud_produtos_u")
+                                                    : QStringLiteral("drop trigger aud_produtos on produtos"));
+    else if (dano == QLatin1String("auditoria"))
+        b.executa(QStringLiteral("drop table auditoria"));
     if (dano.isEmpty()) {
         p.cria_dm();
         return;

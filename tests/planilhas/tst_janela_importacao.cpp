@@ -1,8 +1,15 @@
-// The import window offscreen: the columns tied by title, the dry run's
-// report in the window, the import after the confirmation.
+// The import window offscreen, on clients and on products: the columns tied
+// by title, the dry run's report in the window, the progress bar, the
+// import after the confirmation; the product utilities show the import only
+// when it is installed.
 #include "planilhas/uimportaplanilha.h"
 #include "data/banco.h"
 #include "services/texto_1252.h"
+#include "comum/funcoes.h"
+#ifdef CAD_PLANILHAS_PRODUTOS
+#include "products/ganchos_produtos.h"
+#include "products/ulista.h"
+#endif
 #include "banco_teste.h"
 #include "interacao_teste.h"
 
@@ -10,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -74,6 +82,102 @@ private Q_SLOTS:
         janela.btimporta->click();
         QCOMPARE(b.banco().escalar(QStringLiteral("select nome from cliente")).toString(), QStringLiteral("Ana Lúcia"));
     }
+
+#ifdef CAD_PLANILHAS_PRODUTOS
+    void produtos_data() { BancoTeste::motores(); }
+    void produtos()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        b.banco().executa(QStringLiteral("insert into sistema (codigo, fantasia, filial, cli_numero_sequencial) "
+                                         "values (1, 'Loja', 1, 0)"));
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(QStringLiteral("produtos.csv"));
+        const QString barra = QStringLiteral("789100000001") + digito_ean13(QStringLiteral("789100000001"));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(para_1252(QStringLiteral("Descrição;Cód.Barras;Venda;Estoque;Fornecedor\r\n"
+                                             "Café Torrado 500g;%1;18,90;12;Santa Clara\r\n"
+                                             "Açúcar Cristal 1kg;7891000000010;4.59;30;\r\n"
+                                             "Biscoito Maria;;3,49;;Vitarella\r\n"
+                                             "Farinha de Mandioca;;dez;5;\r\n")
+                                  .arg(barra)));
+        }
+        InteracaoTeste seam;
+        Tfrmimportaplanilha janela(b.banco(), nullptr, CadastroPlanilha::Produtos);
+        janela.resize(1000, 660);
+        QCOMPARE(janela.windowTitle(), QStringLiteral("Importar produtos de planilha"));
+        QCOMPARE(janela.cbidentifica->currentText(), QStringLiteral("Código"));
+        seam.caminho(arquivo);
+        QTest::keyClick(&janela, Qt::Key_F2);
+        QCOMPARE(janela.gradeprevia->rowCount(), 4);
+        auto campo = [&](int linha) {
+            return qobject_cast<QComboBox*>(janela.grademapa->cellWidget(linha, 1))->currentData().toString();
+        };
+        QCOMPARE(campo(0), QStringLiteral("descricao"));
+        QCOMPARE(campo(1), QStringLiteral("barra"));
+        QCOMPARE(campo(2), QStringLiteral("venda"));
+        QCOMPARE(campo(3), QStringLiteral("qtde"));
+        QCOMPARE(campo(4), QString());
+
+        QTest::keyClick(&janela, Qt::Key_F5);
+        const QString rel = janela.memorelatorio->toPlainText();
+        QVERIFY2(rel.contains(QStringLiteral("Linha 2: incluída")), qPrintable(rel));
+        QVERIFY2(rel.contains(QStringLiteral("Linha 3: recusada: código de barras inválido (7891000000010)")), qPrintable(rel));
+        QVERIFY2(rel.contains(QStringLiteral("Linha 5: recusada: número não reconhecido em venda (dez)")), qPrintable(rel));
+        QVERIFY(rel.contains(QStringLiteral("Simulação: nada foi gravado.")));
+        QCOMPARE(janela.progresso->value(), janela.progresso->maximum());
+        const QString capturas = qEnvironmentVariable("CADASTROS_CAPTURAS");
+        if (!capturas.isEmpty() && motor == QLatin1String("sqlite"))
+            janela.grab().save(capturas + QStringLiteral("/importa_planilha_produtos.png"));
+        QCOMPARE(b.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 0);
+
+        seam.responde(true);
+        janela.btimporta->click();
+        QVERIFY(seam.recusou(QStringLiteral("Há linhas recusadas: nada foi gravado !")));
+        QVERIFY(!janela.importou());
+        QCOMPARE(b.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 0);
+        janela.chkignora->setChecked(true);
+        seam.responde(true);
+        janela.btimporta->click();
+        QVERIFY(janela.importou());
+        QCOMPARE(b.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 2);
+        QCOMPARE(b.banco().escalar(QStringLiteral("select descricao from produtos where barra = ?"), {barra}).toString(),
+                 QStringLiteral("CAFE TORRADO 500G"));
+
+        // Back on clients, the fields offered are the client's.
+        janela.cbcadastro->setCurrentIndex(janela.cbcadastro->findData(int(CadastroPlanilha::Clientes)));
+        QCOMPARE(janela.windowTitle(), QStringLiteral("Importar clientes de planilha"));
+        QCOMPARE(janela.cbidentifica->currentText(), QStringLiteral("CPF/CNPJ"));
+        QCOMPARE(campo(0), QString());  // "Descrição" is no client field
+    }
+
+    // The product utilities offer the import only when it is installed.
+    void utilitarios_produtos()
+    {
+        InteracaoTeste seam;
+        restaura_ganchos_produtos();
+        {
+            Tfrmlista sem(nullptr);
+            QVERIFY(!sem.btimporta->isVisibleTo(&sem));
+        }
+        QWidget* aberta = nullptr;
+        ganchos_produtos().importa_planilha = [&](QWidget* pai) { aberta = pai; };
+        Tfrmlista com(nullptr);
+        QVERIFY(com.btimporta->isVisibleTo(&com));
+        com.btimporta->click();
+        QCOMPARE(aberta, &com);
+        // From the keyboard: Alt+X (the button takes no focus).
+        aberta = nullptr;
+        com.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&com));
+        QTest::keyClick(&com, Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(aberta, &com);
+        restaura_ganchos_produtos();
+    }
+#endif
 };
 
 QTEST_MAIN(TstJanelaImportacao)

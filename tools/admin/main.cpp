@@ -14,6 +14,9 @@
 #include "data/ddl.h"
 #ifdef CAD_TEM_PLANILHAS
 #include "planilhas/importa_clientes.h"
+#ifdef CAD_PLANILHAS_PRODUTOS
+#include "planilhas/importa_produtos.h"
+#endif
 #endif
 #include "data/udm.h"
 #include "services/cache_consultas.h"
@@ -55,7 +58,7 @@ const char* const AJUDA_GERAL =
     "  restaura  restaura uma cópia de segurança num banco vazio\n"
     "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
     "  auditoria lista as alterações registradas (--desde DATA)\n"
-    "  importa-planilha  importa clientes de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
+    "  importa-planilha  importa clientes ou produtos de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
     "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
     "  balanca   exporta os produtos marcados para a balança\n"
     "\n"
@@ -328,17 +331,34 @@ int cmd_auditoria(QCommandLineParser& p)
 #ifdef CAD_TEM_PLANILHAS
 int cmd_importa_planilha(QCommandLineParser& p)
 {
-    if (p.value("cadastro") != "clientes")
-        throw ErroCadastros("Informe --cadastro clientes (produtos ainda não são importados de planilhas).");
+    const QString cadastro = p.value("cadastro");
+#ifdef CAD_PLANILHAS_PRODUTOS
+    if (cadastro != "clientes" && cadastro != "produtos")
+        throw ErroCadastros("Informe --cadastro clientes ou --cadastro produtos.");
+#else
+    if (cadastro != "clientes")
+        throw ErroCadastros("Informe --cadastro clientes (produtos não fazem parte desta instalação).");
+#endif
+    const bool produtos = cadastro == "produtos";
     if (!p.isSet("arquivo"))
         throw ErroCadastros("Informe a planilha com --arquivo ARQUIVO (.xlsx ou .csv).");
     OpcoesImportacao op;
     op.arquivo = p.value("arquivo");
     op.folha = p.isSet("folha") ? p.value("folha").toInt() - 1 : 0;
-    const QString por = p.isSet("identifica") ? p.value("identifica") : QString("documento");
-    if (por != "codigo" && por != "documento")
-        throw ErroCadastros("--identifica aceita codigo ou documento.");
-    op.por = por == "codigo" ? IdentificaCliente::Codigo : IdentificaCliente::Documento;
+    if (produtos) {
+        const QString por = p.isSet("identifica") ? p.value("identifica") : QString("codigo");
+        if (por != "codigo" && por != "barra" && por != "referencia")
+            throw ErroCadastros("--identifica aceita codigo, barra ou referencia para produtos.");
+        op.por_produto = por == "barra"        ? IdentificaProduto::Barra
+                         : por == "referencia" ? IdentificaProduto::Referencia
+                                               : IdentificaProduto::Codigo;
+        op.altera_estoque = !p.isSet("sem-estoque");
+    } else {
+        const QString por = p.isSet("identifica") ? p.value("identifica") : QString("documento");
+        if (por != "codigo" && por != "documento")
+            throw ErroCadastros("--identifica aceita codigo ou documento.");
+        op.por = por == "codigo" ? IdentificaCliente::Codigo : IdentificaCliente::Documento;
+    }
     op.atualiza_existentes = p.isSet("atualiza");
     op.ignora_recusadas = p.isSet("ignora-recusadas");
     for (const QString& par : p.values("coluna")) {
@@ -350,7 +370,11 @@ int cmd_importa_planilha(QCommandLineParser& p)
     const Destino d = destino_de(p);
     auto banco = abre_destino(d, false);
     const bool simula = p.isSet("simula");
+#ifdef CAD_PLANILHAS_PRODUTOS
+    const ResultadoImportacao r = produtos ? importa_produtos(*banco, op, simula) : importa_clientes(*banco, op, simula);
+#else
     const ResultadoImportacao r = importa_clientes(*banco, op, simula);
+#endif
     for (int i = 0; i < r.titulos.size(); ++i)
         escreve(QString("Coluna \"%1\" -> %2").arg(r.titulos[i], r.campos[i].isEmpty() ? QString("(ignorada)") : r.campos[i]));
     for (const QString& l : r.relatorio())
@@ -506,17 +530,19 @@ int main(int argc, char** argv)
 #ifdef CAD_TEM_PLANILHAS
     } else if (comando == "importa-planilha") {
         p.setApplicationDescription(
-            "Importa clientes de uma planilha (.xlsx ou .csv). A primeira linha dá os títulos das colunas, "
+            "Importa clientes ou produtos de uma planilha (.xlsx ou .csv). A primeira linha dá os títulos das colunas, "
             "ligados aos campos pelo nome ou título do campo (ou por --coluna). Com --simula mostra linha a "
             "linha o que seria incluído, atualizado, ignorado ou recusado, sem gravar. A gravação é uma só "
             "transação e não grava nada quando alguma linha é recusada, salvo com --ignora-recusadas.");
         opcoes_banco(p);
-        p.addOption({"cadastro", "clientes.", "CADASTRO", "clientes"});
+        p.addOption({"cadastro", "clientes ou produtos.", "CADASTRO", "clientes"});
         p.addOption({"arquivo", "Planilha .xlsx ou arquivo .csv.", "ARQUIVO"});
         p.addOption({"folha", "Folha da planilha (1 = a primeira).", "N"});
-        p.addOption({"identifica", "O que identifica um cliente já cadastrado: codigo ou documento (CPF/CNPJ).",
+        p.addOption({"identifica", "O que identifica um registro já cadastrado: clientes codigo ou documento "
+                     "(CPF/CNPJ, o padrão); produtos codigo (o padrão), barra ou referencia.",
                      "COMO"});
-        p.addOption({"atualiza", "Atualiza os clientes já cadastrados (sem esta opção eles são ignorados)."});
+        p.addOption({"sem-estoque", "Produtos: não grava a coluna de estoque (novos entram com estoque zero)."});
+        p.addOption({"atualiza", "Atualiza os já cadastrados (sem esta opção eles são ignorados)."});
         p.addOption({"ignora-recusadas", "Grava as demais linhas mesmo com linhas recusadas."});
         p.addOption({"coluna", "Liga uma coluna a um campo: TITULO=CAMPO (CAMPO vazio ignora a coluna).",
                      "TITULO=CAMPO"});

@@ -1,0 +1,459 @@
+// Import of products from spreadsheets (see importa_produtos.h).
+#include "planilhas/importa_produtos.h"
+
+#include "comum/erros.h"
+#include "comum/funcoes.h"
+#include "data/banco.h"
+#include "data/dialeto.h"
+#include "data/esquema.h"
+#include "products/regras_produto.h"
+#include "products/salva_produto.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace
+{
+// A field a column can fill: the editor's box behind it and, for a text,
+// the size of its column.
+struct Campo {
+    QString nome;
+    const CaixaProduto* caixa = nullptr;
+    int tamanho = 0;
+};
+
+const QList<Campo>& campos()
+{
+    static const QList<Campo> lista = [] {
+        QList<Campo> r;
+        const DefTabela* t = def_tabela(QStringLiteral("produtos"));
+        for (const CaixaProduto& c : caixas_produto()) {
+            const QString nome = QString::fromLatin1(c.campo).toLower();
+            if (nome.isEmpty() || (c.escrita == EscritaCaixa::nenhuma && nome != QLatin1String("codigo")))
+                continue;
+            int tamanho = 0;
+            if (const DefCampo* d = t ? t->campo(nome) : nullptr;
+                d && (d->tipo == TipoCampo::Texto || d->tipo == TipoCampo::TextoFixo))
+                tamanho = d->tamanho > 0 ? d->tamanho : 20;
+            r << Campo{nome, &c, tamanho};
+        }
+        return r;
+    }();
+    return lista;
+}
+
+int indice_campo(const QString& nome)
+{
+    const QList<Campo>& l = campos();
+    for (int i = 0; i < l.size(); ++i)
+        if (l[i].nome == nome)
+            return i;
+    return -1;
+}
+
+// Numbers beyond this are typing accidents (the editor's own limit).
+constexpr double maior_numero = 1e13;
+
+// The text a cell puts in its box; a reason in `motivo` when it cannot.
+QString valor_do_campo(const Campo& c, const QVariant& celula, QString& motivo)
+{
+    const EscritaCaixa escrita = c.caixa->escrita;
+    if (c.nome == QLatin1String("codigo") || escrita == EscritaCaixa::inteiro) {
+        const std::optional<QString> i = inteiro_da_celula(celula);
+        if (!i || i->size() > 9)
+            motivo = QStringLiteral("número não reconhecido em %1 (%2)").arg(c.nome, texto_da_celula(celula));
+        return i.value_or(QString());
+    }
+    if (escrita == EscritaCaixa::numero) {
+        const std::optional<double> d = numero_da_celula(celula);
+        if (!d)
+            motivo = QStringLiteral("número não reconhecido em %1 (%2)").arg(c.nome, texto_da_celula(celula));
+        else if (std::fabs(*d) >= maior_numero)
+            motivo = QStringLiteral("número grande demais em %1 (%2)").arg(c.nome, texto_da_celula(celula));
+        // The box's form: comma as the decimal sign, no grouping.
+        return d ? QString::number(*d, 'f', 5).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
+    }
+    QString t = texto_da_celula(celula);
+    switch (c.caixa->entrada) {
+    case EntradaCaixa::digitos:
+        // Codes of digits (NCM, CEST, ANP) are often written with points.
+        t.remove(QLatin1Char('.'));
+        t.remove(QLatin1Char('-'));
+        t.remove(QLatin1Char(' '));
+        if (!texto_numerico(t))
+            motivo = QStringLiteral("código não reconhecido em %1 (%2)").arg(c.nome, texto_da_celula(celula));
+        break;
+    case EntradaCaixa::qualquer:
+    case EntradaCaixa::sem_aspas:
+        t = t.toUpper();  // the editor's boxes take upper case only
+        break;
+    default: break;
+    }
+    if (motivo.isEmpty() && c.tamanho > 0 && t.size() > c.tamanho)
+        motivo = QStringLiteral("texto maior que o campo %1 (%2 caracteres; máximo %3)")
+                     .arg(c.nome)
+                     .arg(t.size())
+                     .arg(c.tamanho);
+    return t;
+}
+
+// One line of the file once read: the values of its tied columns.
+struct Lida {
+    int linha = 0;
+    QList<QPair<int, QString>> valores;  // index into campos() → box text
+    QString motivo;                      // a cell that cannot be read
+    QString chave;                       // the identifying value ("" = none)
+
+    QString valor(const char* campo) const
+    {
+        const int i = indice_campo(QLatin1String(campo));
+        for (const auto& [c, v] : valores)
+            if (c == i)
+                return v;
+        return {};
+    }
+};
+
+QString coluna_chave(IdentificaProduto por)
+{
+    switch (por) {
+    case IdentificaProduto::Barra: return QStringLiteral("barra");
+    case IdentificaProduto::Referencia: return QStringLiteral("ref");
+    default: return QStringLiteral("codigo");
+    }
+}
+
+// The identifying value as the product row holds it.
+QString chave_da_linha(const Lida& l, IdentificaProduto por)
+{
+    switch (por) {
+    case IdentificaProduto::Barra: return remove_acentos(l.valor("barra")).trimmed();
+    case IdentificaProduto::Referencia: return remove_acentos(l.valor("ref")).trimmed();
+    default: {
+        const QString c = l.valor("codigo").trimmed();
+        return c.toLongLong() > 0 ? QString::number(c.toLongLong()) : QString();
+    }
+    }
+}
+
+// Codes of the products whose column holds each of the values, asked in
+// batches so a large file costs a few hundred statements.
+QHash<QString, QList<qint64>> produtos_por(Banco& banco, const QString& coluna, const QSet<QString>& valores)
+{
+    QHash<QString, QList<qint64>> r;
+    const QStringList lista(valores.cbegin(), valores.cend());
+    constexpr int lote = 500;
+    for (int i = 0; i < lista.size(); i += lote) {
+        QVariantList args;
+        QStringList marcas;
+        for (int j = i; j < std::min<int>(i + lote, int(lista.size())); ++j) {
+            if (coluna == QLatin1String("codigo"))
+                args << lista[j].toLongLong();
+            else
+                args << lista[j];
+            marcas << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("select codigo, %1 as chave from produtos where %1 in (%2) order by codigo")
+                                .arg(coluna, marcas.join(QLatin1Char(',')));
+        for (const QVariantMap& l : banco.consulta(sql, args)) {
+            const QVariant k = l.value(QStringLiteral("chave"));
+            const QString chave = coluna == QLatin1String("codigo") ? QString::number(k.toLongLong()) : k.toString();
+            r[chave] << l.value(QStringLiteral("codigo")).toLongLong();
+        }
+    }
+    return r;
+}
+
+// The boxes of a registered product, as the editor fills them.
+FichaProduto ficha_gravada(Banco& banco, qint64 codigo, const OpcoesImportacao& op)
+{
+    FichaProduto f = ficha_em_branco();
+    QVariantMap l;
+    const QVariantMap lida =
+        banco.consulta(QStringLiteral("select * from produtos where codigo = ?"), {codigo}).value(0);
+    for (auto it = lida.cbegin(); it != lida.cend(); ++it)
+        l.insert(it.key().toLower(), it.value());
+    for (const CaixaProduto& c : caixas_produto()) {
+        const QString campo = QString::fromLatin1(c.campo).toLower();
+        if (campo.isEmpty() || c.escrita == EscritaCaixa::nenhuma)
+            continue;
+        const QVariant v = l.value(campo);
+        if (c.escrita == EscritaCaixa::numero)
+            f.poe(c.nome, QString::number(v.toDouble(), 'f', 5).replace(QLatin1Char('.'), QLatin1Char(',')));
+        else if (c.escrita == EscritaCaixa::inteiro)
+            f.poe(c.nome, v.isNull() ? QString() : QString::number(v.toLongLong()));
+        else
+            f.poe(c.nome, v.isNull() ? QString() : v.toString());
+    }
+    f.poe("edtcodigo", QString::number(codigo));
+    const QVariant balanca = l.value(QStringLiteral("balanca"));
+    f.balanca = balanca.toBool() || texto_verdadeiro(balanca.toString());
+    const int origem = l.value(QStringLiteral("origem")).toInt();
+    f.origem = origem >= 0 && origem < origens_produto().size() ? origem : 0;
+    f.estoque_antigo = l.value(QStringLiteral("qtde")).toDouble();
+    if (op.le_obs_produto) {
+        try {
+            f.obs = op.le_obs_produto(codigo);
+        } catch (const ErroCadastros&) {
+            f.obs.clear();  // no notes document: the searchable text goes without it
+        }
+    }
+    return f;
+}
+
+QString motivo_validacao(int codigo, const FichaProduto& f)
+{
+    switch (codigo) {
+    case 2: return QStringLiteral("produto de balança sem validade ou código na balança");
+    case 3: return QStringLiteral("descrição em branco");
+    case 5: return QStringLiteral("código de barras inválido (%1)").arg(f["edtbarra"]);
+    case 6: return QStringLiteral("NCM inválido (%1)").arg(f["edtncm"]);
+    default: return {};
+    }
+}
+
+struct Contexto {
+    Banco& banco;
+    const OpcoesImportacao& op;
+    bool confere_grupo = false;     // a group column is tied
+    QHash<qint64, QString> grupos;  // code → name
+};
+
+// The boxes to save for a line: the registered product (existente > 0) or
+// a blank one, the line's values over it, the group's name, then the
+// editor's common exit step. A reason in `motivo` when the group is unknown.
+FichaProduto monta_ficha(Contexto& ctx, const Lida& l, qint64 existente, QString& motivo)
+{
+    FichaProduto f = existente > 0 ? ficha_gravada(ctx.banco, existente, ctx.op) : ficha_em_branco();
+    bool linha_dada = false;
+    for (const auto& [i, valor] : l.valores) {
+        const Campo& c = campos()[i];
+        if (c.nome == QLatin1String("codigo"))
+            continue;  // a registered product keeps its code; a new one takes the counter's
+        f.poe(c.caixa->nome, valor);
+        if (c.nome == QLatin1String("linha") && !valor.isEmpty())
+            linha_dada = true;
+    }
+    const QString grupo = f["edtcodigo_grupo"].trimmed();
+    if (!grupo.isEmpty() && ctx.confere_grupo) {
+        const auto achado = ctx.grupos.constFind(grupo.toLongLong());
+        if (achado == ctx.grupos.cend())
+            motivo = QStringLiteral("grupo %1 não cadastrado").arg(grupo);
+        else if (!linha_dada)
+            f.poe("edtlinha", achado.value());  // as the editor fills it when the group is typed
+    }
+    if (existente <= 0)
+        f.poe("edtcodigo", QString());
+    saida_comum(f);
+    return f;
+}
+} // namespace
+
+QStringList campos_importacao_produtos()
+{
+    QStringList r;
+    for (const Campo& c : campos())
+        r << c.nome;
+    return r;
+}
+
+QString campo_do_titulo_produto(const QString& titulo)
+{
+    const QString t = dobra_texto(titulo).simplified();
+    if (t.isEmpty())
+        return {};
+    // Usual titles, the product list's column titles among them.
+    static const QHash<QString, QString> sinonimos = {
+        {QStringLiteral("cod"), QStringLiteral("codigo")},
+        {QStringLiteral("cod."), QStringLiteral("codigo")},
+        {QStringLiteral("cod.barras"), QStringLiteral("barra")},
+        {QStringLiteral("cod. barras"), QStringLiteral("barra")},
+        {QStringLiteral("codigo de barras"), QStringLiteral("barra")},
+        {QStringLiteral("barras"), QStringLiteral("barra")},
+        {QStringLiteral("ean"), QStringLiteral("barra")},
+        {QStringLiteral("gtin"), QStringLiteral("barra")},
+        {QStringLiteral("cod.similar"), QStringLiteral("similar")},
+        {QStringLiteral("referencia"), QStringLiteral("ref")},
+        {QStringLiteral("descricao"), QStringLiteral("descricao")},
+        {QStringLiteral("produto"), QStringLiteral("descricao")},
+        {QStringLiteral("nome"), QStringLiteral("descricao")},
+        {QStringLiteral("unidade"), QStringLiteral("un")},
+        {QStringLiteral("estoque"), QStringLiteral("qtde")},
+        {QStringLiteral("quantidade"), QStringLiteral("qtde")},
+        {QStringLiteral("qtd"), QStringLiteral("qtde")},
+        {QStringLiteral("preco"), QStringLiteral("venda")},
+        {QStringLiteral("preco de venda"), QStringLiteral("venda")},
+        {QStringLiteral("preco de custo"), QStringLiteral("custo")},
+        {QStringLiteral("marca / fabrica"), QStringLiteral("marca")},
+        {QStringLiteral("fabricante"), QStringLiteral("marca")},
+        {QStringLiteral("grupo"), QStringLiteral("codigo_grupo")},
+        {QStringLiteral("linha / grupo"), QStringLiteral("codigo_grupo")},
+        {QStringLiteral("minimo"), QStringLiteral("minimo")},
+        {QStringLiteral("estoque minimo"), QStringLiteral("minimo")},
+        {QStringLiteral("ncm/sh"), QStringLiteral("ncm")},
+    };
+    if (sinonimos.contains(t))
+        return sinonimos.value(t);
+    for (const Campo& c : campos())
+        if (t == c.nome || t == dobra_texto(QString::fromUtf8(c.caixa->rotulo)).simplified())
+            return c.nome;
+    return {};
+}
+
+ResultadoImportacao importa_produtos(Banco& banco, const OpcoesImportacao& op, bool simulacao,
+                                     const std::function<void(int, int)>& progresso)
+{
+    ResultadoImportacao res;
+    res.registro = QStringLiteral("produto");
+    QList<Lida> lidas;
+    {
+        // The file's cells are kept only while read: each line becomes the
+        // texts of its tied columns.
+        QList<LinhaPlanilha> linhas = le_planilha(op.arquivo, op.folha);
+        if (linhas.isEmpty())
+            throw ErroArquivo(QStringLiteral("O arquivo %1 está vazio !").arg(op.arquivo));
+        for (const QVariant& v : linhas.first())
+            res.titulos << v.toString().trimmed();
+        res.campos = liga_colunas(res.titulos, op.mapa, campo_do_titulo_produto, campos_importacao_produtos());
+        if (!res.campos.contains(QStringLiteral("descricao")) && !res.campos.contains(coluna_chave(op.por_produto)))
+            throw ErroArquivo(QStringLiteral("Nenhuma coluna da planilha corresponde à descrição do produto !"));
+        QList<int> indices;
+        for (const QString& c : res.campos)
+            indices << (c.isEmpty() ? -1 : indice_campo(c));
+        lidas.reserve(linhas.size());
+        for (int i = 1; i < linhas.size(); ++i) {
+            const LinhaPlanilha& celulas = linhas[i];
+            if (linha_vazia(celulas))
+                continue;
+            Lida l;
+            l.linha = i + 1;
+            for (int c = 0; c < indices.size(); ++c) {
+                if (indices[c] < 0)
+                    continue;
+                QString motivo;
+                l.valores << qMakePair(indices[c], valor_do_campo(campos()[indices[c]], celulas.value(c), motivo));
+                if (l.motivo.isEmpty())
+                    l.motivo = motivo;
+            }
+            l.chave = chave_da_linha(l, op.por_produto);
+            lidas << l;
+            linhas[i].clear();
+        }
+    }
+    if (res.campos.contains(QStringLiteral("qtde")) && !op.altera_estoque)
+        res.avisos << QStringLiteral("A coluna de estoque não será gravada: este computador não permite alterar a "
+                                     "quantidade em estoque pelo cadastro.");
+
+    // What the database already holds of the file's keys and bar codes.
+    QSet<QString> chaves, barras;
+    for (const Lida& l : std::as_const(lidas)) {
+        if (!l.chave.isEmpty())
+            chaves.insert(l.chave);
+        const QString b = remove_acentos(l.valor("barra")).trimmed();
+        if (!b.isEmpty())
+            barras.insert(b);
+    }
+    const QHash<QString, QList<qint64>> existentes = produtos_por(banco, coluna_chave(op.por_produto), chaves);
+    const QHash<QString, QList<qint64>> donos_barra = produtos_por(banco, QStringLiteral("barra"), barras);
+    Contexto ctx{banco, op, res.campos.contains(QStringLiteral("codigo_grupo")), {}};
+    if (ctx.confere_grupo)
+        for (const QVariantMap& g : banco.consulta(QStringLiteral("select codigo, descricao from grupos")))
+            ctx.grupos.insert(g.value(QStringLiteral("codigo")).toLongLong(),
+                              g.value(QStringLiteral("descricao")).toString());
+
+    struct Pendente {
+        int indice;        // into lidas
+        qint64 existente;  // 0: a new product
+    };
+    QList<Pendente> gravar;
+    QHash<QString, int> vistos, barras_vistas;  // value → line
+    const int total = int(lidas.size());
+    for (int i = 0; i < lidas.size(); ++i) {
+        const Lida& lida = lidas[i];
+        LinhaImportacao li;
+        li.linha = lida.linha;
+        QString motivo = lida.motivo;
+        const qint64 existente = lida.chave.isEmpty() ? 0 : existentes.value(lida.chave).value(0);
+        if (motivo.isEmpty() && !lida.chave.isEmpty() && vistos.contains(lida.chave))
+            motivo = QStringLiteral("repetida no arquivo (linha %1)").arg(vistos.value(lida.chave));
+        if (!lida.chave.isEmpty() && !vistos.contains(lida.chave))
+            vistos.insert(lida.chave, lida.linha);
+        if (motivo.isEmpty() && existente > 0 && !op.atualiza_existentes) {
+            li.acao = LinhaImportacao::Acao::Ignora;
+            li.motivo = QStringLiteral("já cadastrado (produto %1)").arg(existente);
+            ++res.ignorados;
+            res.linhas << li;
+            continue;
+        }
+        if (motivo.isEmpty()) {
+            const FichaProduto f = monta_ficha(ctx, lida, existente, motivo);
+            if (motivo.isEmpty())
+                motivo = motivo_validacao(valida_produto(f), f);
+            if (motivo.isEmpty()) {
+                motivo = confere_ficha_produto(f);
+                if (motivo.endsWith(QLatin1String(" !")))
+                    motivo.chop(2);
+            }
+            const QString barra = remove_acentos(f["edtbarra"]).trimmed();
+            if (motivo.isEmpty() && !barra.isEmpty()) {
+                for (qint64 dono : donos_barra.value(barra))
+                    if (dono != existente) {
+                        motivo = QStringLiteral("código de barras %1 já é do produto %2").arg(barra).arg(dono);
+                        break;
+                    }
+                if (motivo.isEmpty() && barras_vistas.contains(barra))
+                    motivo = QStringLiteral("código de barras %1 repetido no arquivo (linha %2)")
+                                 .arg(barra)
+                                 .arg(barras_vistas.value(barra));
+                if (!barras_vistas.contains(barra))
+                    barras_vistas.insert(barra, lida.linha);
+            }
+        }
+        if (!motivo.isEmpty()) {
+            li.acao = LinhaImportacao::Acao::Recusa;
+            li.motivo = motivo;
+            ++res.recusados;
+        } else if (existente > 0) {
+            li.acao = LinhaImportacao::Acao::Atualiza;
+            li.motivo = QString::number(existente);
+            ++res.atualizados;
+            gravar << Pendente{i, existente};
+        } else {
+            li.acao = LinhaImportacao::Acao::Inclui;
+            ++res.incluidos;
+            gravar << Pendente{i, 0};
+        }
+        res.linhas << li;
+        if (progresso && ((i + 1) % 200 == 0 || i + 1 == total))
+            progresso(i + 1, total);
+    }
+    if (simulacao || (res.recusados > 0 && !op.ignora_recusadas))
+        return res;
+
+    MomentoProduto momento;
+    momento.operador = op.operador;
+    Transacao tr(banco);
+    LoteProdutos lote(banco);
+    int feitas = 0;
+    for (const Pendente& p : std::as_const(gravar)) {
+        const Lida& lida = lidas[p.indice];
+        QString motivo;
+        FichaProduto f = monta_ficha(ctx, lida, p.existente, motivo);
+        try {
+            const GravacaoProduto g = lote.grava(f, op.altera_estoque, momento);
+            if (g.validacao != 0)
+                throw ErroCadastros(QStringLiteral("o código de barras %1 já é de outro produto.").arg(f["edtbarra"]));
+        } catch (const ErroBanco&) {
+            throw;
+        } catch (const ErroCadastros& e) {
+            throw ErroCadastros(QStringLiteral("Linha %1: %2 Nada foi gravado !").arg(lida.linha).arg(e.mensagem()));
+        }
+        if (progresso && (++feitas % 200 == 0 || feitas == int(gravar.size())))
+            progresso(feitas, int(gravar.size()));
+    }
+    lote.termina();
+    tr.confirma();
+    res.gravou = true;
+    return res;
+}
