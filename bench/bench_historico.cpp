@@ -176,17 +176,15 @@ int main(int argc, char** argv)
             lista.abre();
             QElapsedTimer tl;
             tl.start();
-            const QList<LinhaListaProduto> linhas = linhas_lista_produtos(lista);
-            const double ler = tl.nsecsElapsed() / 1e6;
             DadosEmpresa e;
             e.fantasia = QStringLiteral("LOJA MODELO");
-            const Documento doc = documento_lista_produtos(ListaProdutos::precos, e, linhas, {}, 0);
-            const double montar = tl.nsecsElapsed() / 1e6 - ler;
-            grava_pdf(doc, pasta + QStringLiteral("/lista_precos_100000.pdf"), 150);
-            std::printf("lista de preço de %lld produtos: leitura %.0f ms, %lld páginas montadas em %.0f ms, "
-                        "PDF em %.0f ms no total; memória de pico %ld MB\n",
-                        qint64(linhas.size()), ler, qint64(doc.paginas.size()), montar, tl.nsecsElapsed() / 1e6,
-                        memoria_pico_mb());
+            // Read, laid out and written page by page, as the program prints it.
+            int paginas = 0;
+            grava_pdf(lista_produtos_sob_demanda(ListaProdutos::precos, e, lista, {}, 0),
+                      pasta + QStringLiteral("/lista_precos_100000.pdf"), 150, [&paginas](int n) { paginas = n; });
+            std::printf("lista de preço de %d produtos: %d páginas lidas, montadas e gravadas em PDF em %.0f ms; "
+                        "memória de pico %ld MB\n",
+                        lista.quantidade(), paginas, tl.nsecsElapsed() / 1e6, memoria_pico_mb());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -17,6 +17,7 @@ add_library(cad_dados STATIC
   contadores.cpp
   acha.cpp
   cursor_selecao.cpp
+  cursor_leitor.cpp
   avisos.cpp
   municipios.cpp
   auditoria.cpp

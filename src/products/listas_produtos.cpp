@@ -6,10 +6,10 @@
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "data/cursor_selecao.h"
+#include "data/leitor_cursor.h"
 #include "data/udm.h"
 #include "reports/registro.h"
 
-#include <QSignalBlocker>
 
 namespace {
 Fonte fonte(double pontos, bool negrito = false)
@@ -57,6 +57,39 @@ QList<Coluna> colunas(ListaProdutos tipo)
     return {};
 }
 
+// The field of the product table each text of a line comes from.
+struct CampoLinha {
+    QString LinhaListaProduto::*membro;
+    const char* campo;
+};
+const QList<CampoLinha>& todos_os_campos()
+{
+    static const QList<CampoLinha> todos = {
+        {&L::ref, "ref"},     {&L::descricao, "descricao"}, {&L::un, "un"},         {&L::marca, "marca"},
+        {&L::custo, "custo"}, {&L::qtde, "qtde"},           {&L::tcusto, "tcusto"}, {&L::venda, "venda"},
+        {&L::tvenda, "tvenda"}, {&L::falta, "falta"},       {&L::barra, "barra"},   {&L::similar, "similar"}};
+    return todos;
+}
+// Only the fields a list prints (the calculated ones cost a little each).
+QList<CampoLinha> campos_das_colunas(const QList<Coluna>& cols)
+{
+    QList<CampoLinha> r;
+    for (const CampoLinha& c : todos_os_campos())
+        for (const Coluna& col : cols)
+            if (col.campo == c.membro) {
+                r << c;
+                break;
+            }
+    return r;
+}
+LinhaListaProduto le_linha(const LeitorRegistro& produto, const QList<CampoLinha>& campos)
+{
+    LinhaListaProduto l;
+    for (const CampoLinha& c : campos)
+        l.*(c.membro) = produto.texto(QLatin1String(c.campo)).trimmed();
+    return l;
+}
+
 QString titulo_lista(ListaProdutos tipo)
 {
     switch (tipo) {
@@ -71,34 +104,11 @@ QString titulo_lista(ListaProdutos tipo)
 
 QList<LinhaListaProduto> linhas_lista_produtos(Cursor& tblprod)
 {
+    // Read forwards by one statement: the cursor stays where it is.
     QList<LinhaListaProduto> r;
-    const Cursor::Visao visao = tblprod.salva_visao();
-    const QSignalBlocker bloqueio(tblprod);
-    try {
-        if (!tblprod.aberto())
-            tblprod.abre();
-        for (tblprod.primeiro(); !tblprod.fim(); tblprod.proximo()) {
-            LinhaListaProduto l;
-            auto t = [&tblprod](const char* c) { return tblprod.texto(QLatin1String(c)).trimmed(); };
-            l.ref = t("ref");
-            l.descricao = t("descricao");
-            l.un = t("un");
-            l.marca = t("marca");
-            l.custo = t("custo");
-            l.qtde = t("qtde");
-            l.tcusto = t("tcusto");
-            l.venda = t("venda");
-            l.tvenda = t("tvenda");
-            l.falta = t("falta");
-            l.barra = t("barra");
-            l.similar = t("similar");
-            r << l;
-        }
-    } catch (...) {
-        tblprod.restaura_visao(visao);
-        throw;
-    }
-    tblprod.restaura_visao(visao);
+    LeitorCursor leitor(tblprod);
+    while (leitor.proximo())
+        r << le_linha(leitor, todos_os_campos());
     return r;
 }
 
@@ -129,9 +139,11 @@ double total_inventario(Banco& dados)
         .toDouble();
 }
 
-Documento documento_lista_produtos(ListaProdutos tipo, const DadosEmpresa& empresa,
-                                   const QList<LinhaListaProduto>& linhas, const TotaisEstoque& totais,
-                                   double inventario, const OpcoesListaProdutos& opcoes)
+namespace {
+// The list's bands; linha(i) gives the texts of row i when the detail band draws it.
+Relatorio relatorio_lista(ListaProdutos tipo, const DadosEmpresa& empresa, const TotaisEstoque& totais,
+                          double inventario, const OpcoesListaProdutos& opcoes,
+                          std::function<const LinhaListaProduto&(int)> linha)
 {
     Relatorio r;
     r.titulo = titulo_lista(tipo);
@@ -148,12 +160,12 @@ Documento documento_lista_produtos(ListaProdutos tipo, const DadosEmpresa& empre
                     c.direita ? Alinhamento::Direita : Alinhamento::Esquerda);
         q.linha_horizontal(5.5, 0.2);
     };
-    r.detalhe.linhas = int(linhas.size());
     r.detalhe.altura = 4.5;
-    r.detalhe.desenha = [cols, linhas](Quadro& q, int i, const ContextoPagina&) {
+    r.detalhe.desenha = [cols, linha](Quadro& q, int i, const ContextoPagina&) {
         const Fonte f = fonte(8);
+        const LinhaListaProduto& l = linha(i);
         for (const Coluna& c : cols)
-            q.texto({c.x, 0, c.largura, 4.2}, linhas[i].*(c.campo), f,
+            q.texto({c.x, 0, c.largura, 4.2}, l.*(c.campo), f,
                     c.direita ? Alinhamento::Direita : Alinhamento::Esquerda);
     };
     // The totals under the last line.
@@ -185,8 +197,54 @@ Documento documento_lista_produtos(ListaProdutos tipo, const DadosEmpresa& empre
             }
         };
     }
+    return r;
+}
+}  // namespace
+
+Documento documento_lista_produtos(ListaProdutos tipo, const DadosEmpresa& empresa,
+                                   const QList<LinhaListaProduto>& linhas, const TotaisEstoque& totais,
+                                   double inventario, const OpcoesListaProdutos& opcoes)
+{
+    Relatorio r = relatorio_lista(tipo, empresa, totais, inventario, opcoes,
+                                  [&linhas](int i) -> const LinhaListaProduto& { return linhas[i]; });
+    r.detalhe.linhas = int(linhas.size());
     return r.monta();
 }
+
+RelatorioSobDemanda lista_produtos_sob_demanda(ListaProdutos tipo, const DadosEmpresa& empresa,
+                                               const Cursor& tblprod, const TotaisEstoque& totais,
+                                               double inventario, const OpcoesListaProdutos& opcoes)
+{
+    // The selection as it is now: a later change of the product list's
+    // filter does not change a list already on screen.
+    Cursor::Visao visao = tblprod.salva_visao();
+    visao.aberto = false;
+    auto selecao = std::make_shared<Cursor>(tblprod.banco(), tblprod.definicao());
+    selecao->restaura_visao(visao);
+    const QList<CampoLinha> campos = campos_das_colunas(colunas(tipo));
+    const Relatorio modelo = relatorio_lista(tipo, empresa, totais, inventario, opcoes, {});
+    return sob_demanda(modelo.titulo, modelo.folha, [=](int primeira) {
+        // Each layout reads the rows forwards from its first row, once.
+        struct Origem {
+            LeitorCursor leitor;
+            LinhaListaProduto atual;
+            Origem(const Cursor& c, int inicio) : leitor(c, inicio) {}
+        };
+        auto origem = std::make_shared<Origem>(*selecao, primeira);
+        FonteRelatorio f;
+        f.relatorio = relatorio_lista(tipo, empresa, totais, inventario, opcoes,
+                                      [origem](int) -> const LinhaListaProduto& { return origem->atual; });
+        f.ha_linha = [origem, campos, selecao](int) {
+            if (!origem->leitor.proximo())
+                return false;
+            origem->atual = le_linha(origem->leitor, campos);
+            return true;
+        };
+        return f;
+    });
+}
+
+
 
 DadosCartaz dados_cartaz(const Cursor& tblprod)
 {
@@ -243,23 +301,37 @@ void registra_relatorios_produtos()
         {"lista-custos-produtos", "Lista de custos dos produtos, com os totais", ListaProdutos::custos},
         {"inventario-produtos", "Lista de estoque para inventário", ListaProdutos::inventario},
     };
+    // The whole catalogue in the order of descriptions.
+    auto selecao = [] {
+        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+        tblprod.fecha();
+        tblprod.setFiltros(Condicao(), false);
+        tblprod.setIndice(QStringLiteral("descricao"));
+        tblprod.abre();
+        return &tblprod;
+    };
     for (const Item& i : itens) {
         const ListaProdutos tipo = i.tipo;
-        registra_relatorio({QLatin1String(i.nome), QString::fromUtf8(i.descricao), true,
-                            [tipo](const ParametrosRelatorio& p) {
-                                Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
-                                tblprod.fecha();
-                                tblprod.setFiltros(Condicao(), false);
-                                tblprod.setIndice(QStringLiteral("descricao"));
-                                tblprod.abre();
-                                OpcoesListaProdutos o;
-                                o.logo = arquivo_logo(p.pasta);
-                                return documento_lista_produtos(tipo, p.empresa, linhas_lista_produtos(tblprod),
-                                                                totais_estoque(tblprod),
-                                                                tipo == ListaProdutos::inventario
-                                                                    ? total_inventario(dm().dbdados())
-                                                                    : 0,
-                                                                o);
-                            }});
+        RelatorioRegistrado r{QLatin1String(i.nome), QString::fromUtf8(i.descricao), true,
+                              [tipo, selecao](const ParametrosRelatorio& p) {
+                                  Cursor& tblprod = *selecao();
+                                  OpcoesListaProdutos o;
+                                  o.logo = arquivo_logo(p.pasta);
+                                  return documento_lista_produtos(tipo, p.empresa, linhas_lista_produtos(tblprod),
+                                                                  totais_estoque(tblprod),
+                                                                  tipo == ListaProdutos::inventario
+                                                                      ? total_inventario(dm().dbdados())
+                                                                      : 0,
+                                                                  o);
+                              }};
+        r.gera_sob_demanda = [tipo, selecao](const ParametrosRelatorio& p) {
+            Cursor& tblprod = *selecao();
+            OpcoesListaProdutos o;
+            o.logo = arquivo_logo(p.pasta);
+            return lista_produtos_sob_demanda(
+                tipo, p.empresa, tblprod, totais_estoque(tblprod),
+                tipo == ListaProdutos::inventario ? total_inventario(dm().dbdados()) : 0, o);
+        };
+        registra_relatorio(r);
     }
 }

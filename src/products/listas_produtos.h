@@ -7,6 +7,7 @@
 // with positive stock only), never a walk of the rows: the same figures the
 // row-by-row walk over the displayed stock, cost and price gives.
 #include "reports/cabecalho.h"
+#include "reports/paginador.h"
 
 #include <QDate>
 #include <QList>
@@ -19,8 +20,8 @@ class Cursor;
 struct LinhaListaProduto {
     QString ref, descricao, un, marca, custo, qtde, tcusto, venda, tvenda, falta, barra, similar;
 };
-// The products of the cursor's selection in its current order. The cursor's
-// view and current row are the same afterwards.
+// The products of the cursor's selection in its current order, read forwards
+// once (LeitorCursor); the cursor is not moved.
 QList<LinhaListaProduto> linhas_lista_produtos(Cursor& tblprod);
 
 struct TotaisEstoque {
@@ -46,6 +47,14 @@ enum class ListaProdutos { precos, estoque, custos, inventario };
 Documento documento_lista_produtos(ListaProdutos tipo, const DadosEmpresa& empresa,
                                    const QList<LinhaListaProduto>& linhas, const TotaisEstoque& totais,
                                    double inventario, const OpcoesListaProdutos& opcoes = {});
+
+// The same list with its rows read from the cursor's selection (as it is
+// now) while its pages are laid out, for the preview, the printer and PDF
+// files: never the whole list in memory. The printed pages are those of
+// documento_lista_produtos over linhas_lista_produtos(tblprod).
+RelatorioSobDemanda lista_produtos_sob_demanda(ListaProdutos tipo, const DadosEmpresa& empresa,
+                                               const Cursor& tblprod, const TotaisEstoque& totais,
+                                               double inventario, const OpcoesListaProdutos& opcoes = {});
 
 // A poster of one product: the whole A4 page or its upper half, over the
 // background picture ("promocao1.bmp" / "promocao2.bmp") when it exists.

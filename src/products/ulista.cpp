@@ -92,7 +92,7 @@ void Tfrmlista::lista_precos()
 {
     try {
         const DadosEmpresa e = empresa();
-        mostra_relatorio(documento_lista_produtos(ListaProdutos::precos, e, linhas_lista_produtos(tblprod()), {}, 0),
+        mostra_relatorio(lista_produtos_sob_demanda(ListaProdutos::precos, e, tblprod(), {}, 0),
                          ModoRelatorio::SemprePreview);
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
@@ -105,9 +105,8 @@ void Tfrmlista::lista_estoque()
         const DadosEmpresa e = empresa();
         interacao().aviso(QStringLiteral("Aguarde..."), QStringLiteral("Calculando valor do estoque..."));
         const TotaisEstoque t = totais_estoque(tblprod());
-        const QList<LinhaListaProduto> linhas = linhas_lista_produtos(tblprod());
         interacao().fecha_aviso();
-        mostra_relatorio(documento_lista_produtos(ListaProdutos::estoque, e, linhas, t, 0));
+        mostra_relatorio(lista_produtos_sob_demanda(ListaProdutos::estoque, e, tblprod(), t, 0));
     } catch (const ErroCadastros& e) {
         interacao().fecha_aviso();
         recusa(e.mensagem());
@@ -118,8 +117,7 @@ void Tfrmlista::lista_custos()
 {
     try {
         const DadosEmpresa e = empresa();
-        mostra_relatorio(documento_lista_produtos(ListaProdutos::custos, e, linhas_lista_produtos(tblprod()),
-                                                  totais_estoque(tblprod()), 0));
+        mostra_relatorio(lista_produtos_sob_demanda(ListaProdutos::custos, e, tblprod(), totais_estoque(tblprod()), 0));
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
     }
@@ -129,8 +127,8 @@ void Tfrmlista::inventario()
 {
     try {
         const DadosEmpresa e = empresa();
-        mostra_relatorio(documento_lista_produtos(ListaProdutos::inventario, e, linhas_lista_produtos(tblprod()), {},
-                                                  total_inventario(dm().dbdados())));
+        mostra_relatorio(lista_produtos_sob_demanda(ListaProdutos::inventario, e, tblprod(), {},
+                                                    total_inventario(dm().dbdados())));
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Where a report goes: the on-screen preview or straight to the printer.
 #include "reports/pagina.h"
+#include "reports/paginador.h"
 
 enum class ModoRelatorio {
     PelaConfiguracao, // preview when the local settings ask for it, else print
@@ -21,3 +22,6 @@ inline bool vai_para_preview(ModoRelatorio modo, bool preview_configurado)
 // setting decide (cad_relatorios_ui). A printing failure is shown to the
 // person; nothing is thrown.
 void mostra_relatorio(const Documento& doc, ModoRelatorio modo = ModoRelatorio::PelaConfiguracao);
+// The same for a report laid out on demand (long lists): the preview shows
+// the first page at once; printing lays the pages out as it prints them.
+void mostra_relatorio(const RelatorioSobDemanda& relatorio, ModoRelatorio modo = ModoRelatorio::PelaConfiguracao);

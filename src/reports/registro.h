@@ -4,6 +4,7 @@
 // registering function (registra_relatorios_<subsistema>) that adds its
 // reports with registra_relatorio; the command calls those functions.
 #include "reports/cabecalho.h"
+#include "reports/paginador.h"
 
 #include <QMap>
 #include <functional>
@@ -23,6 +24,9 @@ struct RelatorioRegistrado {
     // The options it reads, one line each ("cliente=N  código do cliente"),
     // shown by "cadastros-pdf --lista" and "--help".
     QStringList opcoes = {};
+    // Optional: the same report laid out page by page as it is written
+    // (long lists); used in place of gera when set.
+    std::function<RelatorioSobDemanda(const ParametrosRelatorio&)> gera_sob_demanda = {};
 };
 
 // Adds a report (replacing one of the same name).

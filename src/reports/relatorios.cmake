@@ -4,6 +4,7 @@
 add_library(cad_relatorios STATIC
   pagina.cpp
   bandas.cpp
+  paginador.cpp
   cabecalho.cpp
   codigo_barras.cpp
   renderizador.cpp

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <limits>
 
 namespace
 {
@@ -39,13 +41,34 @@ QPen caneta(double espessura_mm, double f)
     return pen;
 }
 
+// The fonts of a report are few and its texts many: each font is made once
+// per document written and kept (making a font asks the system's font
+// configuration every time, which costs more than drawing the text).
+class Fontes
+{
+public:
+    const QFont& de(const Fonte& fonte)
+    {
+        const QString chave = fonte.familia + u'\x1f' + QString::number(fonte.pontos) +
+                              (fonte.negrito ? u'n' : u'-') + (fonte.italico ? u'i' : u'-');
+        auto it = fontes_.constFind(chave);
+        if (it == fontes_.constEnd())
+            it = fontes_.insert(chave, fonte_real(fonte));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QFont> fontes_;
+};
+
 struct Pinta {
     QPainter& p;
     double f;
+    Fontes& fontes;
 
     void operator()(const ItemTexto& t) const
     {
-        p.setFont(fonte_real(t.fonte));
+        p.setFont(fontes.de(t.fonte));
         p.setPen(Qt::black);
         const QRectF r = em_pontos(t.caixa, f);
         int flags = int(alinhamento_qt(t.alinhamento)) | Qt::AlignTop;
@@ -88,12 +111,12 @@ struct Pinta {
     }
 };
 
-QPageLayout disposicao(const Documento& doc)
+QPageLayout disposicao(QSizeF folha)
 {
     // The sheet is given as it lies (width, height); Qt wants the portrait
     // size plus an orientation.
-    QSizeF s = doc.tamanho;
-    const bool deitada = doc.paisagem();
+    QSizeF s = folha;
+    const bool deitada = folha.width() > folha.height();
     if (deitada)
         s.transpose();
     return QPageLayout(QPageSize(s, QPageSize::Millimeter),
@@ -130,16 +153,25 @@ QFont fonte_real(const Fonte& fonte)
     return q;
 }
 
-void desenha_pagina(QPainter& p, const Pagina& pagina, double pontos_por_mm)
+namespace
+{
+void desenha(QPainter& p, const Pagina& pagina, double pontos_por_mm, Fontes& fontes)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    Pinta pinta{p, pontos_por_mm};
+    Pinta pinta{p, pontos_por_mm, fontes};
     for (const ItemPagina& item : pagina.itens)
         std::visit(pinta, item);
     p.restore();
+}
+} // namespace
+
+void desenha_pagina(QPainter& p, const Pagina& pagina, double pontos_por_mm)
+{
+    Fontes fontes;
+    desenha(p, pagina, pontos_por_mm, fontes);
 }
 
 QImage imagem_pagina(const Documento& doc, int pagina, double dpi)
@@ -160,25 +192,41 @@ QImage imagem_pagina(const Documento& doc, int pagina, double dpi)
 
 void grava_pdf(const Documento& doc, const QString& arquivo, int dpi)
 {
+    grava_pdf(sob_demanda(doc), arquivo, dpi);
+}
+
+void grava_pdf(const RelatorioSobDemanda& relatorio, const QString& arquivo, int dpi,
+               const std::function<void(int pagina)>& pagina_pronta)
+{
     const QString temporario = arquivo + QStringLiteral(".parcial");
-    {
+    try {
         QPdfWriter pdf(temporario);
         pdf.setCreator(QStringLiteral("Cadastros Básicos"));
-        pdf.setTitle(doc.titulo);
+        pdf.setTitle(relatorio.titulo);
         pdf.setResolution(dpi);
-        pdf.setPageLayout(disposicao(doc));
+        pdf.setPageLayout(disposicao(relatorio.tamanho));
         QPainter p;
         if (!p.begin(&pdf)) {
             QFile::remove(temporario);
             throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(arquivo));
         }
         const double f = pdf.resolution() / 25.4;
-        for (int i = 0; i < doc.paginas.size(); ++i) {
+        const std::unique_ptr<SequenciaPaginas> paginas = relatorio.abre({});
+        Fontes fontes;
+        Pagina pagina;
+        for (int i = 0; paginas->proxima(pagina); ++i) {
             if (i > 0)
                 pdf.newPage();
-            desenha_pagina(p, doc.paginas[i], f);
+            desenha(p, pagina, f, fontes);
+            pagina = Pagina{};
+            if (pagina_pronta)
+                pagina_pronta(i + 1);
         }
         p.end();
+    } catch (...) {
+        // A failure half-way (the database, a stopped printer) leaves no half file.
+        QFile::remove(temporario);
+        throw;
     }
     // Written aside first so a failure never leaves half a file under the real name.
     QFile::remove(arquivo);
@@ -190,19 +238,35 @@ void grava_pdf(const Documento& doc, const QString& arquivo, int dpi)
 
 bool imprime(const Documento& doc, QPrinter& impressora, int de, int ate)
 {
+    return imprime(sob_demanda(doc), impressora, de, ate);
+}
+
+bool imprime(const RelatorioSobDemanda& relatorio, QPrinter& impressora, int de, int ate,
+             const std::function<void(int pagina)>& pagina_pronta)
+{
     impressora.setFullPage(true);
-    impressora.setPageLayout(disposicao(doc));
-    impressora.setDocName(doc.titulo);
+    impressora.setPageLayout(disposicao(relatorio.tamanho));
+    impressora.setDocName(relatorio.titulo);
     const int primeira = de > 0 ? de - 1 : 0;
-    const int ultima = ate > 0 ? qMin(ate, int(doc.paginas.size())) - 1 : int(doc.paginas.size()) - 1;
+    const int ultima = ate > 0 ? ate - 1 : std::numeric_limits<int>::max();
     QPainter p;
     if (!p.begin(&impressora))
         return false;
     const double f = impressora.resolution() / 25.4;
-    for (int i = primeira; i <= ultima; ++i) {
+    // The pages before the first one asked for are laid out (to know where
+    // it begins) but not printed.
+    const std::unique_ptr<SequenciaPaginas> paginas = relatorio.abre({});
+    Fontes fontes;
+    Pagina pagina;
+    for (int i = 0; i <= ultima && paginas->proxima(pagina); ++i) {
+        if (i < primeira)
+            continue;
         if (i > primeira)
             impressora.newPage();
-        desenha_pagina(p, doc.paginas[i], f);
+        desenha(p, pagina, f, fontes);
+        pagina = Pagina{};
+        if (pagina_pronta)
+            pagina_pronta(i + 1);
     }
     return p.end();
 }

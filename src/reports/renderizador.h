@@ -3,6 +3,7 @@
 // printer and PDF files all paint the same page description the same way.
 // Needs a QGuiApplication (the offscreen platform will do).
 #include "reports/pagina.h"
+#include "reports/paginador.h"
 
 #include <QFont>
 #include <QImage>
@@ -33,3 +34,12 @@ void grava_pdf(const Documento& doc, const QString& arquivo, int dpi = 600);
 // caller (paper size and orientation are set here from the description).
 // Pages from..to are 1-based; 0 means all. FALSE when the printer refused.
 bool imprime(const Documento& doc, QPrinter& impressora, int de = 0, int ate = 0);
+
+// The same for a report laid out as it is written: each page is painted as
+// soon as it is laid out and then let go, so only one page is held at a
+// time. pagina_pronta (optional) is told the number of each page written
+// (progress on long lists).
+void grava_pdf(const RelatorioSobDemanda& relatorio, const QString& arquivo, int dpi = 600,
+               const std::function<void(int pagina)>& pagina_pronta = {});
+bool imprime(const RelatorioSobDemanda& relatorio, QPrinter& impressora, int de = 0, int ate = 0,
+             const std::function<void(int pagina)>& pagina_pronta = {});

@@ -12,7 +12,9 @@
 #include "products/extras_menu.h"
 #include "products/listas_produtos.h"
 #include "products/ulista.h"
+#include "data/banco.h"
 #include "reports/renderizador.h"
+#include "reports/upreview.h"
 #include "suporte/interacao_teste.h"
 
 #include <QFile>
@@ -65,6 +67,28 @@ OpcoesListaProdutos opcoes()
     o.hora = QTime(10, 30, 0);
     o.logo.clear();
     return o;
+}
+// Every page of a list laid out on demand, in order.
+Documento paginas_de(const RelatorioSobDemanda& r)
+{
+    Documento d;
+    d.titulo = r.titulo;
+    d.tamanho = r.tamanho;
+    const std::unique_ptr<SequenciaPaginas> s = r.abre({});
+    for (Pagina p; s->proxima(p);)
+        d.paginas << p;
+    return d;
+}
+// The lines as walking the cursor row by row shows them.
+QList<LinhaListaProduto> linhas_pelo_cursor(Cursor& c)
+{
+    QList<LinhaListaProduto> r;
+    for (c.primeiro(); !c.fim(); c.proximo()) {
+        auto t = [&c](const char* n) { return c.texto(QLatin1String(n)).trimmed(); };
+        r << LinhaListaProduto{t("ref"),   t("descricao"), t("un"),     t("marca"), t("custo"), t("qtde"),
+                               t("tcusto"), t("venda"),    t("tvenda"), t("falta"), t("barra"), t("similar")};
+    }
+    return r;
 }
 void confere_referencia(const Documento& doc, const QString& nome)
 {
@@ -176,6 +200,9 @@ private Q_SLOTS:
         for (const auto& l : listas) {
             const Documento d = documento_lista_produtos(l.tipo, empresa(), linhas, t, inv, opcoes());
             confere_referencia(d, QLatin1String(l.arquivo));
+            // Laid out page by page from the cursor's selection: the same pages.
+            const Documento sob = paginas_de(lista_produtos_sob_demanda(l.tipo, empresa(), tblprod(), t, inv, opcoes()));
+            QCOMPARE(sob.despejo().split(u'\n'), d.despejo().split(u'\n'));
         }
         // The stock list prints −2 and totals without it.
         const Documento estoque = documento_lista_produtos(ListaProdutos::estoque, empresa(), linhas, t, inv, opcoes());
@@ -188,10 +215,47 @@ private Q_SLOTS:
                                                          linhas_lista_produtos(tblprod()), totais_estoque(tblprod()),
                                                          0, opcoes());
         confere_referencia(vazio, QStringLiteral("lista_custos_vazia.txt"));
+        QCOMPARE(paginas_de(lista_produtos_sob_demanda(ListaProdutos::custos, empresa(), tblprod(),
+                                                       totais_estoque(tblprod()), 0, opcoes()))
+                     .despejo(),
+                 vazio.despejo());
         // Posters of product 1 (no background picture in the folder).
         fx.posiciona(1);
         confere_referencia(documento_cartaz(dados_cartaz(tblprod()), false), QStringLiteral("cartaz_a4.txt"));
         confere_referencia(documento_cartaz(dados_cartaz(tblprod()), true), QStringLiteral("cartaz_meia_a4.txt"));
+    }
+
+    // A list of many pages (more rows than the reader takes at once, some
+    // without a description, repeated descriptions) laid out on demand gives
+    // the pages of the rows walked through the cursor, on a filter and in the
+    // list's order; the product list stays on its row.
+    void lista_longa_data() { BancoTeste::motores(); }
+    void lista_longa()
+    {
+        QFETCH(QString, motor);
+        FixtureExtras fx(motor);
+        FIXTURE_OU_PULA(fx);
+        {
+            Transacao tr(fx.banco());
+            for (int i = 10; i < 330; ++i)
+                fx.banco().executa(QStringLiteral("insert into produtos (codigo, descricao, ref, qtde, venda, custo, "
+                                                  "codigo_grupo) values (?, ?, ?, ?, ?, 2, ?)"),
+                                   {i, i % 9 == 0 ? QVariant(QMetaType(QMetaType::QString))
+                                                  : QVariant(QStringLiteral("ITEM %1").arg(i % 23)),
+                                    QStringLiteral("R%1").arg(i), i % 6 - 1, 0.5 * i, i % 5 ? 1 : 2});
+            tr.confirma();
+        }
+        abre(Condicao::igual(QStringLiteral("codigo_grupo"), 1));
+        fx.posiciona(4);
+        const TotaisEstoque t = totais_estoque(tblprod());
+        const Documento esperado =
+            documento_lista_produtos(ListaProdutos::estoque, empresa(), linhas_pelo_cursor(tblprod()), t, 0, opcoes());
+        fx.posiciona(4);
+        QVERIFY(esperado.paginas.size() > 5);
+        const Documento sob =
+            paginas_de(lista_produtos_sob_demanda(ListaProdutos::estoque, empresa(), tblprod(), t, 0, opcoes()));
+        QCOMPARE(sob.despejo().split(u'\n'), esperado.despejo().split(u'\n'));
+        QCOMPARE(tblprod().valor(QStringLiteral("codigo")).toInt(), 4);
     }
 
     // The utilities window: F10 opens the filter and closes the window; the
@@ -212,6 +276,19 @@ private Q_SLOTS:
         seam.ao_abrir([](QDialog*) {});  // the filter, closed with ESC
         ganchos_produtos().abre_utilitarios(nullptr);
         QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmlista"), QStringLiteral("frmfiltraprod")}));
+
+        // P: the price list in the preview, laid out from the list's
+        // selection while the preview is open (one page for five products).
+        seam.modais.clear();
+        seam.ao_abrir([](QDialog* d) { QTest::keyClick(d, Qt::Key_P); });
+        seam.ao_abrir([](QDialog* d) {
+            auto* p = qobject_cast<Tfrmpreview*>(d);
+            QVERIFY(p);
+            QCOMPARE(p->windowTitle(), QStringLiteral("Visualização - Lista de preço"));
+            QTRY_COMPARE(p->total_paginas(), 1);
+        });
+        ganchos_produtos().abre_utilitarios(nullptr);
+        QCOMPARE(seam.modais, (QStringList{QStringLiteral("frmlista"), QStringLiteral("frmpreview")}));
     }
 };
 

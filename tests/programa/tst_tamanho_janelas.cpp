@@ -390,9 +390,6 @@ private Q_SLOTS:
         const Janela j = janelas()[indice];
         std::unique_ptr<QWidget> janela = j.fabrica();
         const QStringList p = problemas(*janela, j.teclas_proprias);
-        // The print preview is being reworked elsewhere: it still opens 720
-        // pixels tall and its page buttons have no key.
-        QEXPECT_FAIL("visualizacao", "a visualização ainda abre mais alta que a tela e tem botões sem tecla", Abort);
         QVERIFY2(p.isEmpty(), qPrintable(janela->objectName() + QStringLiteral(": ") + p.join(QStringLiteral("; "))));
     }
 };

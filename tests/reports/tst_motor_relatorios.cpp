@@ -5,6 +5,7 @@
 #include "reports/bandas.h"
 #include "reports/cabecalho.h"
 #include "reports/codigo_barras.h"
+#include "reports/paginador.h"
 #include "reports/relatorio_linhas.h"
 #include "reports/renderizador.h"
 #include "reports/udmr.h"
@@ -67,6 +68,9 @@ class TesteMotorRelatorios : public QObject
 private Q_SLOTS:
     void paginacao_das_bandas_data();
     void paginacao_das_bandas();
+    void paginas_uma_a_uma_data();
+    void paginas_uma_a_uma();
+    void pdf_pagina_a_pagina_falha_sem_arquivo();
     void colunas_lado_a_lado();
     void linha_maior_que_a_pagina();
     void cabecalho_e_linhas_repetem_por_pagina();
@@ -141,6 +145,140 @@ void TesteMotorRelatorios::paginacao_das_bandas()
     QCOMPARE(proxima, linhas);
     const QStringList ultima = so_textos(d.paginas.last());
     QCOMPARE(ultima.contains(QStringLiteral("FIM")), sumario_na_ultima);
+}
+
+// A report laid out page by page, its rows asked for one by one, gives the
+// pages monta() gives; laid out again from where any page begins, it gives
+// that page and the ones after it.
+void TesteMotorRelatorios::paginas_uma_a_uma_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("colunas");
+    QTest::addColumn<double>("sumario");
+    QTest::addColumn<bool>("titulo");
+    QTest::addColumn<bool>("alturas");
+
+    QTest::newRow("sem linhas") << 0 << 1 << 5.0 << true << false;
+    QTest::newRow("cabe exato, sem sumário") << 6 << 1 << 0.0 << false << false;
+    QTest::newRow("sumário sozinho na última") << 11 << 1 << 5.0 << true << false;
+    QTest::newRow("muitas páginas") << 40 << 1 << 12.0 << false << false;
+    QTest::newRow("etiquetas em duas colunas, última pela metade") << 25 << 2 << 5.0 << true << false;
+    QTest::newRow("alturas variadas") << 30 << 1 << 5.0 << true << true;
+}
+
+void TesteMotorRelatorios::paginas_uma_a_uma()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, colunas);
+    QFETCH(double, sumario);
+    QFETCH(bool, titulo);
+    QFETCH(bool, alturas);
+
+    // The bands of the report; `linha` is where the row source is.
+    auto faz = [=](std::shared_ptr<int> linha) {
+        Relatorio r;
+        r.folha = {100, 100};
+        r.margens = {10, 10, 10, 10};
+        r.cabecalho_pagina = {20, [](Quadro& q, const ContextoPagina& c) {
+                                  q.texto({0, 0, 80, 5}, QStringLiteral("CAB %1").arg(c.numero), {});
+                              }};
+        r.rodape_pagina = {5, [](Quadro& q, const ContextoPagina& c) {
+                               q.texto({0, 0, 80, 5}, QStringLiteral("PE %1").arg(c.numero), {});
+                           }};
+        if (titulo)
+            r.titulo_relatorio = {8, [](Quadro& q, const ContextoPagina&) { q.texto({0, 0, 80, 5}, "TITULO", {}); }};
+        r.detalhe.linhas = linhas;
+        r.detalhe.colunas = colunas;
+        r.detalhe.altura = 10;
+        if (alturas)
+            r.detalhe.altura_de = [](int i) { return 4.0 + (i % 5) * 3; };
+        r.detalhe.desenha = [linha](Quadro& q, int i, const ContextoPagina&) {
+            q.texto({0, 0, 30, 5}, QStringLiteral("L%1 fonte %2").arg(i).arg(linha ? *linha : i), {});
+        };
+        if (sumario > 0)
+            r.sumario = {sumario, [](Quadro& q, const ContextoPagina&) { q.texto({0, 0, 80, 5}, "FIM", {}); }};
+        return r;
+    };
+    const Documento inteiro = faz(nullptr).monta();
+    // The summary comes under the last row, also when that row of labels is
+    // only partly filled.
+    for (const Pagina& p : inteiro.paginas) {
+        const QList<const ItemTexto*> t = textos_da_pagina(p);
+        for (const ItemTexto* fim : t)
+            if (fim->texto == QLatin1String("FIM"))
+                for (const ItemTexto* l : t)
+                    if (l->texto.startsWith(QLatin1Char('L')))
+                        QVERIFY2(fim->caixa.top() >= l->caixa.bottom() - 1e-9, qPrintable(l->texto));
+    }
+
+    // The source counts the rows it was asked for: each once, in order.
+    QStringList fora_de_ordem;
+    const RelatorioSobDemanda sob = sob_demanda(QStringLiteral("teste"), {100, 100}, [&](int primeira) {
+        auto linha = std::make_shared<int>(primeira - 1);
+        FonteRelatorio f;
+        f.relatorio = faz(linha);
+        f.ha_linha = [&fora_de_ordem, linha, linhas](int i) {
+            if (i != *linha + 1)
+                fora_de_ordem << QStringLiteral("%1 depois de %2").arg(i).arg(*linha);
+            *linha = i;
+            return i < linhas;
+        };
+        return f;
+    });
+
+    Documento passo;
+    passo.tamanho = inteiro.tamanho;
+    passo.titulo = inteiro.titulo;
+    QList<InicioPagina> inicios;
+    const std::unique_ptr<SequenciaPaginas> seq = sob.abre({});
+    for (Pagina p;;) {
+        const InicioPagina inicio = seq->inicio_proxima();
+        if (!seq->proxima(p))
+            break;
+        inicios << inicio;
+        passo.paginas << p;
+    }
+    QVERIFY2(fora_de_ordem.isEmpty(), qPrintable(fora_de_ordem.join(u',')));
+    QCOMPARE(passo.despejo().split(u'\n'), inteiro.despejo().split(u'\n'));
+
+    for (int k = 0; k < inicios.size(); ++k) {
+        QCOMPARE(inicios[k].pagina, k);
+        const std::unique_ptr<SequenciaPaginas> de_novo = sob.abre(inicios[k]);
+        Documento resto;
+        resto.tamanho = inteiro.tamanho;
+        resto.titulo = inteiro.titulo;
+        for (Pagina p; de_novo->proxima(p);)
+            resto.paginas << p;
+        QCOMPARE(resto.paginas.size(), inteiro.paginas.size() - k);
+        Documento esperado = inteiro;
+        esperado.paginas = inteiro.paginas.mid(k);
+        QCOMPARE(resto.despejo().split(u'\n'), esperado.despejo().split(u'\n'));
+    }
+    QVERIFY2(fora_de_ordem.isEmpty(), qPrintable(fora_de_ordem.join(u',')));
+}
+
+// A row source that fails half-way (the database went away) stops the PDF
+// writer with the error and leaves no file, neither whole nor half.
+void TesteMotorRelatorios::pdf_pagina_a_pagina_falha_sem_arquivo()
+{
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QStringLiteral("lista.pdf"));
+    const RelatorioSobDemanda sob = sob_demanda(QStringLiteral("lista"), Documento::a4(), [](int) {
+        FonteRelatorio f;
+        f.relatorio.detalhe.altura = 5;
+        f.relatorio.detalhe.desenha = [](Quadro& q, int i, const ContextoPagina&) {
+            q.texto({0, 0, 50, 5}, QString::number(i), {});
+        };
+        f.ha_linha = [](int i) {
+            if (i == 120)
+                throw ErroCadastros(QStringLiteral("A conexão com o banco de dados caiu."));
+            return true;
+        };
+        return f;
+    });
+    QVERIFY_THROWS_EXCEPTION(ErroCadastros, grava_pdf(sob, arq, 150));
+    QVERIFY(!QFile::exists(arq));
+    QVERIFY(!QFile::exists(arq + QStringLiteral(".parcial")));
 }
 
 void TesteMotorRelatorios::colunas_lado_a_lado()

@@ -7,6 +7,7 @@
 #include "banco_teste.h"
 #include "suporte/interacao_teste.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void configuracao_decide_preview();
     void cartoes_sempre_em_preview();
     void sem_impressora_avisa();
+    void relatorio_longo_conta_as_paginas_sem_travar();
 };
 
 void TestePreview::pagina_e_zoom_pelas_teclas()
@@ -92,6 +94,13 @@ void TestePreview::pagina_e_zoom_pelas_teclas()
             QTest::keyClick(j, Qt::Key_Minus);
         QCOMPARE(rotulo(j, "lblzoom"), QStringLiteral("25%")); // never smaller than a quarter
         QCOMPARE(quadrado_visivel(j), 1);
+        // Alt+I: the whole sheet; Alt+L: the sheet's width (wider still).
+        QApplication::setActiveWindow(j);
+        QTest::keyClick(j, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(rotulo(j, "lblzoom").chopped(1).toInt() > 25); // the button clicks a moment later
+        const int inteira = rotulo(j, "lblzoom").chopped(1).toInt();
+        QTest::keyClick(j, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(rotulo(j, "lblzoom").chopped(1).toInt() > inteira);
 
         QTest::keyClick(j, Qt::Key_Escape);
         QVERIFY(!j->isVisible());
@@ -159,3 +168,51 @@ void TestePreview::sem_impressora_avisa()
 
 QTEST_MAIN(TestePreview)
 #include "tst_preview.moc"
+
+// A report laid out on demand: the first page shows before the rest is laid
+// out; the window counts the pages in turns while it answers keys; End
+// before the count waits for it; a page let go is laid out again the same.
+void TestePreview::relatorio_longo_conta_as_paginas_sem_travar()
+{
+    constexpr int paginas = 60;
+    int maior_pedida = -1;
+    // One row per page; row i draws its square in place i % 3.
+    const RelatorioSobDemanda longo =
+        sob_demanda(QStringLiteral("Longo"), Documento::a4(), [&maior_pedida](int) {
+            FonteRelatorio f;
+            f.relatorio.margens = {10, 10, 10, 10};
+            f.relatorio.detalhe.altura = 250;
+            f.relatorio.detalhe.desenha = [](Quadro& q, int i, const ContextoPagina&) {
+                q.caixa({10.0 + 60 * (i % 3), 20, 40, 40}, 0.2, true);
+            };
+            f.ha_linha = [&maior_pedida](int i) {
+                maior_pedida = qMax(maior_pedida, i);
+                return i < paginas;
+            };
+            return f;
+        });
+    Tfrmpreview j(longo);
+    // Page 1 is on screen and only its row (and the one that did not fit) was read.
+    QCOMPARE(rotulo(&j, "lblpagina"), QStringLiteral("Página 1 (contando as páginas: 1)"));
+    QCOMPARE(quadrado_visivel(&j), 0);
+    QVERIFY(maior_pedida <= 1);
+    QCOMPARE(j.total_paginas(), -1);
+
+    QTest::keyClick(&j, Qt::Key_End);
+    QVERIFY(rotulo(&j, "lblpagina").contains(QStringLiteral("indo para a última")));
+    QTRY_COMPARE(rotulo(&j, "lblpagina"), QStringLiteral("Página %1 de %1").arg(paginas));
+    QCOMPARE(j.total_paginas(), paginas);
+    QCOMPARE(quadrado_visivel(&j), (paginas - 1) % 3);
+
+    // Back to the start and on: pages let go come back the same.
+    const struct {
+        Qt::Key tecla;
+        int pagina;
+    } passos[] = {{Qt::Key_Home, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 4},
+                  {Qt::Key_PageUp, 3}, {Qt::Key_End, paginas}, {Qt::Key_PageUp, paginas - 1}};
+    for (const auto& p : passos) {
+        QTest::keyClick(&j, p.tecla);
+        QCOMPARE(rotulo(&j, "lblpagina"), QStringLiteral("Página %1 de %2").arg(p.pagina).arg(paginas));
+        QCOMPARE(quadrado_visivel(&j), (p.pagina - 1) % 3);
+    }
+}

@@ -171,6 +171,11 @@ void TesteRelatoriosBanco::relatorios_de_clientes_pelo_comando_data()
               {"ANA DE SOUZA", "RUA DAS FLORES"});
         linha("cartões fidelidade", QStringList{"cartoes-fidelidade"} + opc({"tipo=clientes"}),
               {"ANA DE SOUZA", "BETO DAS NEVES"}, {"FORNECEDORA LTDA"});
+        // The product lists are written page by page as they are laid out.
+        linha("lista de preço dos produtos", {"lista-precos-produtos"},
+              {"Lista de preço", "ARRUELA LISA", "PARAFUSO SEXTAVADO", "12,50"});
+        linha("lista de estoque dos produtos", {"lista-estoque-produtos"},
+              {"Lista de Estoque", "ARRUELA LISA", "Total da venda R$", "37,50"});
     }
 }
 
@@ -196,6 +201,8 @@ void TesteRelatoriosBanco::relatorios_de_clientes_pelo_comando()
                     QStringLiteral("2000000000022")});
     b.executa(ins, {3, QStringLiteral("FORNECEDORA LTDA"), QStringLiteral("RUA B"), false, true, QVariant(),
                     QStringLiteral("2000000000039")});
+    b.executa(QStringLiteral("insert into produtos (codigo, descricao, qtde, custo, venda) values "
+                             "(1, 'PARAFUSO SEXTAVADO', 3, 1, 12.5), (2, 'ARRUELA LISA', -1, 1, 4)"));
 
     QProcess p;
     const QString pdf = pasta.pasta() + QStringLiteral("/r.pdf");

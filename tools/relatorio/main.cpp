@@ -153,7 +153,10 @@ int main(int argc, char** argv)
             }
             p.empresa = empresa_das_opcoes(opcoes);
         }
-        grava_pdf(relatorio->gera(p), saida);
+        if (relatorio->gera_sob_demanda)
+            grava_pdf(relatorio->gera_sob_demanda(p), saida);
+        else
+            grava_pdf(relatorio->gera(p), saida);
 #ifdef CADASTROS_COM_DADOS
         instala_dm(nullptr);
 #endif
