@@ -32,12 +32,15 @@ QString texto_json(const QJsonValue& v)
 }
 } // namespace
 
+// The marks of `prod8` are not here: they are each workstation's selection,
+// not registry data, and marking the whole catalogue would write a record
+// row per product.
 const QStringList& tabelas_auditadas()
 {
     static const QStringList lista = {
         QStringLiteral("cliente"),  QStringLiteral("cliente1"), QStringLiteral("cliente2"),
         QStringLiteral("produtos"), QStringLiteral("prod1"),    QStringLiteral("prod2"),
-        QStringLiteral("prod3"),    QStringLiteral("prod4"),    QStringLiteral("prod8"),
+        QStringLiteral("prod3"),    QStringLiteral("prod4"),
         QStringLiteral("ofertas"),  QStringLiteral("atalhos"),  QStringLiteral("grupos"),
         QStringLiteral("servicos"), QStringLiteral("classemo"), QStringLiteral("funcion"),
         QStringLiteral("funcion1"), QStringLiteral("acessos"),  QStringLiteral("formas"),

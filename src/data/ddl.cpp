@@ -8,6 +8,29 @@
 #include <QRegularExpression>
 #include <QSet>
 
+// An autoinc field is numbered max + 1 by its trigger: without an index that
+// begins with it, each insert reads the whole table (a stock row saved by the
+// editor read every earlier stock row). Such fields get one of their own.
+QList<QPair<QString, QString>> indices_sequencia(const Dialeto& d, const DefTabela& t)
+{
+    QList<QPair<QString, QString>> r;
+    const QString tab = t.nome.toLower();
+    for (const DefCampo& c : t.campos) {
+        if (c.tipo != TipoCampo::Autoinc)
+            continue;
+        const QString campo = c.nome.toLower();
+        bool coberto = !t.chave.isEmpty() && t.chave.first().toLower() == campo;
+        for (const DefIndice& i : t.indices)
+            if (!i.nome.isEmpty() && !i.campos.isEmpty() && i.campos.first().toLower() == campo)
+                coberto = true;
+        if (coberto)
+            continue;
+        const QString nome = tab + u'_' + campo + QStringLiteral("_seq");
+        r << qMakePair(nome, d.ddl_indice(t.nome, nome, {c.nome}, false));
+    }
+    return r;
+}
+
 QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
 {
     QStringList r;
@@ -27,6 +50,8 @@ QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
     }
     if (const auto chaves = d.indice_chaves(t); !chaves.first.isEmpty())
         r << chaves.second;
+    for (const auto& [nome, sql] : indices_sequencia(d, t))
+        r << sql;
     for (const DefCampo& c : t.campos)
         if (c.tipo == TipoCampo::Autoinc)
             r << d.ddl_autoinc(t, c.nome);
@@ -121,6 +146,8 @@ QList<QPair<QString, QStringList>> indices_esperados(const Dialeto& d, const Def
     }
     if (const auto chaves = d.indice_chaves(t); !chaves.first.isEmpty())
         r << qMakePair(chaves.first, QStringList{chaves.second});
+    for (const auto& [nome, sql] : indices_sequencia(d, t))
+        r << qMakePair(nome, QStringList{sql});
     for (const DefCampo& c : t.campos)
         if (c.tipo == TipoCampo::Autoinc)
             r << qMakePair(tab + u'_' + c.nome.toLower() + QStringLiteral("_autoinc"), d.ddl_autoinc(t, c.nome));

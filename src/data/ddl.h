@@ -8,6 +8,9 @@ class Dialeto;
 
 // CREATE TABLE, its indexes, autoinc numbering and word index, in order.
 QStringList ddl_tabela(const Dialeto& dialeto, const DefTabela& tabela);
+// The index (name, statement) each autoinc field gets when no key or named
+// index begins with it, so its max + 1 numbering reads no whole table.
+QList<QPair<QString, QString>> indices_sequencia(const Dialeto& dialeto, const DefTabela& tabela);
 // Tables whose changes are announced to the other workstations (the lists
 // that stay open while another computer saves: clients, products and their
 // details, groups, services, staff).

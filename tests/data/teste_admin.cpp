@@ -5,6 +5,7 @@
 #include "operacoes.h"
 
 #include "comum/senhas.h"
+#include "data/auditoria.h"
 #include "data/cursor.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
@@ -241,10 +242,53 @@ private Q_SLOTS:
         banco.executa("insert into esquema_versao (versao) values (4)");
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.antes, 4);
-        QCOMPARE(r.depois, 5);
+        QCOMPARE(r.depois, versao_esquema());
         QVERIFY(r.refeitos.vazio()); // made by the numbered upgrade, not as a repair
         QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
                  qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+    }
+
+    // A version-5 database records every mark of `prod8` (marking the whole
+    // catalogue wrote a record row per product) and numbers stock rows by
+    // reading the whole table: upgrade 6 drops the marks' triggers and adds
+    // the autoinc fields' own indexes.
+    void atualiza_marcas_e_sequencias_da_versao_5_data() { BancoTeste::motores(); }
+    void atualiza_marcas_e_sequencias_da_versao_5()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        const Dialeto& d = banco.dialeto();
+        const DefTabela& marcas = *def_tabela("prod8");
+        const auto sequencias = indices_sequencia(d, *def_tabela("estoque"));
+        QCOMPARE(sequencias.size(), 1);
+        QCOMPARE(sequencias.first().first, QString("estoque_numero_seq"));
+        // What a version-5 database has.
+        for (const QString& s : d.ddl_auditoria(marcas, campos_auditados(marcas), {}))
+            banco.executa(s);
+        for (const DefTabela& t : tabelas_dados())
+            for (const auto& [nome, sql] : indices_sequencia(d, t))
+                banco.executa(QString("drop index %1").arg(nome));
+        banco.executa("delete from esquema_versao");
+        banco.executa("insert into esquema_versao (versao) values (5)");
+        const int antes = conta(banco, "auditoria");
+        banco.executa("insert into prod8 (codigo, nome_terminal) values (1, 'CAIXA1')");
+        QCOMPARE(conta(banco, "auditoria"), antes + 1);
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, 5);
+        QCOMPARE(r.depois, 6);
+        QVERIFY2(r.refeitos.vazio(), qPrintable(r.refeitos.descricao()));
+        QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
+                 qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+        banco.executa("insert into prod8 (codigo, nome_terminal) values (2, 'CAIXA1')");
+        banco.executa("delete from prod8");
+        QCOMPARE(conta(banco, "auditoria"), antes + 1);
+        // Products are still recorded.
+        banco.executa("insert into produtos (codigo, descricao) values (?, ?)", {1, "X"});
+        QCOMPARE(conta(banco, "auditoria"), antes + 2);
     }
 
     void atualiza_sem_esquema_recusa()

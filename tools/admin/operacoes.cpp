@@ -227,6 +227,22 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                  if (const auto chaves = banco.dialeto().indice_chaves(t); !chaves.first.isEmpty())
                      banco.executa(chaves.second);
          }},
+        // 6: the marks of `prod8` leave the record of changes (each
+        // workstation's selection, not registry data), and autoinc fields
+        // without an index of their own get one.
+        {6,
+         [](Banco& banco) {
+             const bool sqlite = banco.motor() == Banco::Motor::SQLite;
+             for (const QString& s : sqlite ? QStringList{"drop trigger if exists aud_prod8_i",
+                                                          "drop trigger if exists aud_prod8_u",
+                                                          "drop trigger if exists aud_prod8_d"}
+                                            : QStringList{"drop trigger if exists aud_prod8 on prod8"})
+                 banco.executa(s);
+             for (const DefTabela& t : tabelas_dados())
+                 for (auto [nome, sql] : indices_sequencia(banco.dialeto(), t))
+                     // A database made by a newer creation may have them already.
+                     banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
+         }},
     };
     return lista;
 }
