@@ -117,13 +117,10 @@ create or replace function public.cad_audita() returns trigger language plpgsql 
 declare
     antes jsonb;
     depois jsonb;
-    campos jsonb := '[]'::jsonb;
+    campos jsonb;
     chaves text[] := string_to_array(TG_ARGV[0], ',');
     senhas text[] := string_to_array(TG_ARGV[1], ',');
     seguidos text[] := string_to_array(TG_ARGV[2], ',');
-    k text;
-    a jsonb;
-    d jsonb;
     chave text;
     momento timestamp;
 begin
@@ -133,19 +130,14 @@ begin
     end if;
     if TG_OP <> 'INSERT' then antes := to_jsonb(OLD); end if;
     if TG_OP <> 'DELETE' then depois := to_jsonb(NEW); end if;
-    foreach k in array seguidos loop
-        a := antes -> k;
-        d := depois -> k;
-        if a = 'null'::jsonb then a := null; end if;
-        if d = 'null'::jsonb then d := null; end if;
-        if a is distinct from d then
-            if k = any(senhas) then
-                campos := campos || jsonb_build_array(jsonb_build_array(k));
-            else
-                campos := campos || jsonb_build_array(jsonb_build_array(k, a, d));
-            end if;
-        end if;
-    end loop;
+    -- The changed fields in declared order, in one statement (a loop over a
+    -- wide table's fields cost most of a bulk update's time).
+    select coalesce(jsonb_agg(case when x.k = any(senhas) then jsonb_build_array(x.k)
+                                   else jsonb_build_array(x.k, x.a, x.d) end order by x.o), '[]'::jsonb)
+      into campos
+      from (select c.k, c.o, nullif(antes -> c.k, 'null'::jsonb) as a, nullif(depois -> c.k, 'null'::jsonb) as d
+              from unnest(seguidos) with ordinality as c(k, o)) as x
+     where x.a is distinct from x.d;
     if TG_OP = 'UPDATE' and jsonb_array_length(campos) = 0 then
         return null;
     end if;

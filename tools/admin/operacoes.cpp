@@ -228,10 +228,14 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                      banco.executa(chaves.second);
          }},
         // 6: the marks of `prod8` leave the record of changes (each
-        // workstation's selection, not registry data), and autoinc fields
-        // without an index of their own get one.
+        // workstation's selection, not registry data), the record function
+        // compares fields in one statement, and autoinc fields without an
+        // index of their own get one.
         {6,
          [](Banco& banco) {
+             // PostgreSQL's record function in its current, set-based form.
+             for (const QString& s : banco.dialeto().ddl_preparo_auditoria())
+                 banco.executa(s);
              const bool sqlite = banco.motor() == Banco::Motor::SQLite;
              for (const QString& s : sqlite ? QStringList{"drop trigger if exists aud_prod8_i",
                                                           "drop trigger if exists aud_prod8_u",
