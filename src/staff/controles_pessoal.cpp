@@ -1,6 +1,8 @@
 // Shared pieces of the staff windows (see controles_pessoal.h).
 #include "staff/controles_pessoal.h"
 
+#include "clients/busca_clientes.h"
+#include "clients/controles.h"
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
 #include "comum/erros.h"
@@ -9,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,4 +117,24 @@ void reabre_lista(Cursor& cursor, const QString& indice, QTableView* grade, Mode
     cursor.abre();
     grade->setFocus();
     mostra_linha_atual(grade, modelo, cursor);
+}
+
+bool tecla_lista(const QKeyEvent* tecla, GrupoOpcoes* ordem, int ordens, QLineEdit* busca, int limite,
+                 const QString& recusados)
+{
+    const int f = tecla->key() - Qt::Key_F7;
+    if (f >= 0 && f < ordens) {
+        ordem->seleciona(f);
+        return true;
+    }
+    if (tecla->key() == Qt::Key_F12) {
+        busca->clear();
+        return true;
+    }
+    QString t = busca->text();
+    if (!teclas_busca(t, tecla->text(), tecla->modifiers(), limite, recusados))
+        return false;
+    if (t != busca->text())
+        busca->setText(t);
+    return true;
 }

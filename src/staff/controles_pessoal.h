@@ -43,3 +43,10 @@ void liga_busca(QLineEdit* busca, QObject* contexto, std::function<void(const QS
 // The list opened again from its start: no filter, in the order given, the
 // grid focused on the current row.
 void reabre_lista(Cursor& cursor, const QString& indice, QTableView* grade, ModeloGrade* modelo);
+// The keys every staff list grid shares: F7, F8, F9 … choose the orders (as
+// many as `ordens`), F12 empties the search box, and typed characters go to
+// the search box (`recusados` swallowed). False: not one of these keys.
+class GrupoOpcoes;
+class QKeyEvent;
+bool tecla_lista(const QKeyEvent* tecla, GrupoOpcoes* ordem, int ordens, QLineEdit* busca, int limite,
+                 const QString& recusados = {});

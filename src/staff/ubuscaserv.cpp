@@ -90,26 +90,10 @@ bool Tfrmbuscaserv::eventFilter(QObject* objeto, QEvent* evento)
     case Qt::Key_Escape:
         reject();
         return true;
-    case Qt::Key_F7:
-        rgordem->seleciona(0);
-        return true;
-    case Qt::Key_F8:
-        rgordem->seleciona(1);
-        return true;
-    case Qt::Key_F9:
-        rgordem->seleciona(2);
-        return true;
-    case Qt::Key_F12:
-        edtbusca->clear();
-        return true;
     default:
         break;
     }
-    QString t = edtbusca->text();
-    if (!teclas_busca(t, k->text(), k->modifiers(), 122))
-        return false;
-    edtbusca->setText(t);
-    return true;
+    return tecla_lista(k, rgordem, 3, edtbusca, 122);
 }
 
 void Tfrmbuscaserv::escolhe()

@@ -84,25 +84,11 @@ bool Tfrmclassemo::eventFilter(QObject* objeto, QEvent* evento)
     case Qt::Key_Escape:
         desiste();
         return true;
-    case Qt::Key_F7:
-        rgordem->seleciona(0);
-        return true;
-    case Qt::Key_F8:
-        rgordem->seleciona(1);
-        return true;
-    case Qt::Key_F12:
-        edtbusca->clear();
-        return true;
     default:
         break;
     }
     // The double quote is swallowed, never added.
-    QString t = edtbusca->text();
-    if (!teclas_busca(t, k->text(), k->modifiers(), 255, QStringLiteral("\"")))
-        return false;
-    if (t != edtbusca->text())
-        edtbusca->setText(t);
-    return true;
+    return tecla_lista(k, rgordem, 2, edtbusca, 255, QStringLiteral("\""));
 }
 
 void Tfrmclassemo::escolhe()

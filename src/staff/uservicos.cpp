@@ -122,26 +122,10 @@ bool Tfrmservicos::eventFilter(QObject* objeto, QEvent* evento)
     case Qt::Key_F6:
         lista_grupo();
         return true;
-    case Qt::Key_F7:
-        rgordem->seleciona(0);
-        return true;
-    case Qt::Key_F8:
-        rgordem->seleciona(1);
-        return true;
-    case Qt::Key_F9:
-        rgordem->seleciona(2);
-        return true;
-    case Qt::Key_F12:
-        edtbusca->clear();
-        return true;
     default:
         break;
     }
-    QString texto = edtbusca->text();
-    if (!teclas_busca(texto, k->text(), k->modifiers(), 122))
-        return false;
-    edtbusca->setText(texto);
-    return true;
+    return tecla_lista(k, rgordem, 3, edtbusca, 122);
 }
 
 void Tfrmservicos::abre_editor(bool novo)
