@@ -20,7 +20,8 @@
 #
 # Safe to run again: existing roles, databases and settings are kept; the
 # password of the program's login is made once and kept in
-# /etc/cadastros/senha-pg (readable by root only), never printed.
+# /etc/cadastros/senha-pg, and the shop key of the file server in
+# /etc/cadastros/chave-loja (both readable by root only), never printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ_REPO="$(pwd)"
@@ -175,7 +176,13 @@ ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT USAGE, SELECT,
 if [ "$SECO" = 1 ]; then echo "    [seco] $(echo "$GRANTS" | tr '\n' ' ')"
 else runuser -u postgres -- "${PSQL[@]}" -d "$BANCO" <<<"$GRANTS"; fi
 
-# 5. The file server: an unprivileged user owning only the data folder.
+# 5. The file server: an unprivileged user owning only the data folder, and
+# the shop key every workstation proves on each request. The key stays
+# root's: systemd hands it to the server on its standard input.
+if [ "$SECO" = 0 ] && [ ! -s "$CONF/chave-loja" ]; then
+  (umask 077; head -c 32 /dev/urandom | base64 | tr -d '/+=\n' > "$CONF/chave-loja")
+fi
+[ "$SECO" = 1 ] && echo "    [seco] $CONF/chave-loja (chave da loja, só root)"
 passo "Servidor de arquivos em $DADOS (usuário $USUARIO_ARQ)"
 if ! id "$USUARIO_ARQ" >/dev/null 2>&1; then
   faz useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$USUARIO_ARQ"
@@ -198,7 +205,8 @@ if [ -d /run/systemd/system ]; then
 else
   echo "    (systemd não está ativo nesta máquina: as unidades ficaram em $UNIDADES;"
   echo "     para iniciar o servidor de arquivos agora:"
-  echo "     runuser -u $USUARIO_ARQ -- /usr/local/bin/cadastros-servidor --pasta $DADOS --redes $REDE &)"
+  echo "     runuser -u $USUARIO_ARQ -- /usr/local/bin/cadastros-servidor --pasta $DADOS --redes $REDE \\"
+  echo "         --chave-arquivo - < $CONF/chave-loja &)"
 fi
 
 cat <<FIM
@@ -210,5 +218,15 @@ de trabalho do programa:
       --senha-stdin --dados-servidor $DADOS
 
 e digite a senha guardada neste servidor em $CONF/senha-pg (veja com: sudo cat $CONF/senha-pg).
+
+Depois, no arquivo cadastros.ini da mesma pasta de trabalho, na seção
+[servicos], acrescente a chave da loja (veja com: sudo cat $CONF/chave-loja):
+
+  [servicos]
+  chave_loja=A_CHAVE_DA_LOJA
+
+Sem ela o servidor de arquivos não atende a estação. Portas: as estações
+usam a $PORTA_PG (banco) e a 12003 (arquivos) deste servidor; este servidor
+busca as imagens enviadas na porta 80 de cada estação.
 Cópias de segurança diárias: $COPIAS (as $MANTER mais novas).
 FIM

@@ -3,6 +3,7 @@
 add_library(cad_servidor_loja STATIC
   ${CMAKE_CURRENT_LIST_DIR}/servidor/regras_servidor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/servidor/servidor_loja.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/servidor/pasta_segura.cpp
 )
 target_include_directories(cad_servidor_loja PUBLIC ${CMAKE_CURRENT_LIST_DIR}/servidor)
 target_link_libraries(cad_servidor_loja PUBLIC cad_protocolo Qt6::Core Qt6::Network)

@@ -68,7 +68,15 @@ QString CacheConsultas::conexao() const
     QSqlQuery q(db);
     q.exec(QStringLiteral("create table if not exists consultas (tipo integer not null, chave text not null, "
                           "achou integer not null, dados text not null, fonte text not null, quando integer "
-                          "not null, primary key (tipo, chave))"));
+                          "not null, conferido integer not null default 0, primary key (tipo, chave))"));
+    // A cache of an earlier version has no "conferido": added, its answers
+    // kept (0 = never checked against a higher source).
+    bool tem_conferido = false;
+    if (q.exec(QStringLiteral("pragma table_info(consultas)")))
+        while (q.next())
+            tem_conferido = tem_conferido || q.value(1).toString() == QLatin1String("conferido");
+    if (!tem_conferido)
+        q.exec(QStringLiteral("alter table consultas add column conferido integer not null default 0"));
     return nome;
 }
 
@@ -78,8 +86,8 @@ std::optional<EntradaCache> CacheConsultas::le(TipoConsulta tipo, const QString&
     if (nome.isEmpty())
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(nome, false));
-    q.prepare(
-        QStringLiteral("select achou, dados, fonte, quando from consultas where tipo = ? and chave = ?"));
+    q.prepare(QStringLiteral(
+        "select achou, dados, fonte, quando, conferido from consultas where tipo = ? and chave = ?"));
     q.addBindValue(codigo_tipo(tipo));
     q.addBindValue(chave);
     if (!q.exec() || !q.next())
@@ -89,6 +97,8 @@ std::optional<EntradaCache> CacheConsultas::le(TipoConsulta tipo, const QString&
     e.dados = QJsonDocument::fromJson(q.value(1).toByteArray()).object();
     e.fonte = texto_limpo(q.value(2).toString(), 20);
     e.quando = QDateTime::fromSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC);
+    if (const qint64 c = q.value(4).toLongLong(); c > 0)
+        e.conferido = QDateTime::fromSecsSinceEpoch(c, Qt::UTC);
     return e;
 }
 
@@ -98,15 +108,69 @@ bool CacheConsultas::grava(TipoConsulta tipo, const QString& chave, const Entrad
     if (nome.isEmpty())
         return false;
     QSqlQuery q(QSqlDatabase::database(nome, false));
-    q.prepare(QStringLiteral("insert or replace into consultas (tipo, chave, achou, dados, fonte, quando) "
-                             "values (?, ?, ?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("insert or replace into consultas (tipo, chave, achou, dados, fonte, quando, "
+                             "conferido) values (?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(codigo_tipo(tipo));
     q.addBindValue(chave);
     q.addBindValue(e.achou ? 1 : 0);
     q.addBindValue(QString::fromUtf8(QJsonDocument(e.dados).toJson(QJsonDocument::Compact)));
     q.addBindValue(e.fonte.isEmpty() ? QStringLiteral("") : e.fonte); // never null (column "not null")
     q.addBindValue((e.quando.isValid() ? e.quando : QDateTime::currentDateTimeUtc()).toSecsSinceEpoch());
+    q.addBindValue(e.conferido.isValid() ? e.conferido.toSecsSinceEpoch() : qint64(0));
     return q.exec();
+}
+
+bool CacheConsultas::marca_conferido(TipoConsulta tipo, const QString& chave) const
+{
+    const QString nome = conexao();
+    if (nome.isEmpty())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(nome, false));
+    q.prepare(QStringLiteral("update consultas set conferido = ? where tipo = ? and chave = ?"));
+    q.addBindValue(QDateTime::currentSecsSinceEpoch());
+    q.addBindValue(codigo_tipo(tipo));
+    q.addBindValue(chave);
+    return q.exec();
+}
+
+int CacheConsultas::remove_fonte(const QString& fonte) const
+{
+    const QString nome = conexao();
+    if (nome.isEmpty())
+        return -1;
+    QSqlQuery q(QSqlDatabase::database(nome, false));
+    q.prepare(QStringLiteral("delete from consultas where fonte = ?"));
+    q.addBindValue(fonte);
+    if (!q.exec())
+        return -1;
+    return q.numRowsAffected();
+}
+
+QList<ResumoCache> CacheConsultas::lista(const QString& fonte) const
+{
+    QList<ResumoCache> r;
+    const QString nome = conexao();
+    if (nome.isEmpty())
+        return r;
+    QSqlQuery q(QSqlDatabase::database(nome, false));
+    q.prepare(QStringLiteral("select tipo, chave, achou, fonte, quando from consultas") +
+              (fonte.isEmpty() ? QString() : QStringLiteral(" where fonte = ?")) +
+              QStringLiteral(" order by quando, tipo, chave"));
+    if (!fonte.isEmpty())
+        q.addBindValue(fonte);
+    if (!q.exec())
+        return r;
+    while (q.next()) {
+        ResumoCache l;
+        const int t = q.value(0).toInt();
+        l.tipo = t == 1 ? QStringLiteral("cep") : t == 2 ? QStringLiteral("cnpj") : QStringLiteral("produto");
+        l.chave = texto_limpo(q.value(1).toString(), 20);
+        l.achou = q.value(2).toInt() != 0;
+        l.fonte = texto_limpo(q.value(3).toString(), 20);
+        l.quando = QDateTime::fromSecsSinceEpoch(q.value(4).toLongLong(), Qt::UTC);
+        r << l;
+    }
+    return r;
 }
 
 int CacheConsultas::limpa() const

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <limits>
+
 namespace
 {
 
@@ -158,6 +160,8 @@ void grava_cache(const ConfigCadeia& c, TipoConsulta tipo, const QString& chave,
         e.dados = dados_de(tipo, r);
     e.fonte = fonte;
     e.quando = QDateTime::currentDateTimeUtc();
+    // The sources above this one were asked just now (or skipped as down).
+    e.conferido = e.quando;
     CacheConsultas(c.arquivo_cache).grava(tipo, chave, e);
 }
 
@@ -250,8 +254,17 @@ RespostaProvedor CadeiaConsultas::resolve(TipoConsulta tipo, const QString& chav
             const qint64 idade_s = e->quando.secsTo(QDateTime::currentDateTimeUtc());
             const qint64 validade_s =
                 qint64(e->achou ? validade_dias(tipo) : config_.validade_negativa_dias) * 86400;
-            if (idade_s >= 0 && idade_s <= validade_s)
+            if (idade_s >= 0 && idade_s <= validade_s) {
+                // A false answer of a lower source must not stand for the
+                // whole validity: the sources above it are asked again now
+                // and then, behind the window.
+                const QDateTime agora = QDateTime::currentDateTimeUtc();
+                if (e->achou && ha_fonte_acima(tipo, chave, e->fonte) &&
+                    (!e->conferido.isValid() || e->conferido > agora ||
+                     e->conferido.secsTo(agora) >= qint64(config_.revisao_horas) * 3600))
+                    agenda_atualizacao(tipo, chave, original, uf, e->fonte);
                 return de_cache(tipo, *e);
+            }
             // A stale address still fills the boxes now; a fresh copy is
             // fetched behind the window for the next time.
             if (e->achou) {
@@ -263,15 +276,47 @@ RespostaProvedor CadeiaConsultas::resolve(TipoConsulta tipo, const QString& chav
     return busca(tipo, chave, original, uf);
 }
 
+int CadeiaConsultas::posicao(TipoConsulta tipo, const QString& fonte) const
+{
+    if (fonte == QLatin1String("loja"))
+        return 0;
+    const QStringList ordem = config_.ordem(tipo);
+    for (int i = 0; i < ordem.size(); ++i)
+        if (ordem[i].trimmed() == fonte)
+            return i + 1;
+    return int(ordem.size()) + 1;
+}
+
+bool CadeiaConsultas::ha_fonte_acima(TipoConsulta tipo, const QString& chave, const QString& fonte) const
+{
+    const int limite = posicao(tipo, fonte);
+    if (limite > 0 && !loja_.host.trimmed().isEmpty())
+        return true;
+    if (!config_.internet || chave.isEmpty())
+        return false;
+    const QStringList ordem = config_.ordem(tipo);
+    for (int i = 0; i + 1 < limite && i < ordem.size(); ++i)
+        if (provedor_publico(tipo, ordem[i].trimmed()))
+            return true;
+    return false;
+}
+
 RespostaProvedor CadeiaConsultas::busca(TipoConsulta tipo, const QString& chave, const QString& original,
-                                        const QString& uf)
+                                        const QString& uf, const QString& acima_de)
 {
     QElapsedTimer relogio;
     relogio.start();
     bool perguntou = false;
     bool nao_existe = false;
+    const bool revisao = !acima_de.isEmpty();
+    const int limite = revisao ? posicao(tipo, acima_de) : std::numeric_limits<int>::max();
     auto fim = [&](RespostaProvedor r, const QString& fonte) {
-        grava_cache(config_, tipo, chave, r, fonte.isEmpty() ? QStringLiteral("nenhum") : fonte);
+        if (!revisao)
+            grava_cache(config_, tipo, chave, r, fonte.isEmpty() ? QStringLiteral("nenhum") : fonte);
+        else if (r.desfecho == Desfecho::Achou)
+            grava_cache(config_, tipo, chave, r, fonte);
+        else if (config_.usa_cache)
+            CacheConsultas(config_.arquivo_cache).marca_conferido(tipo, chave);
         if (r.desfecho == Desfecho::Falhou && nao_existe)
             r.desfecho = Desfecho::NaoExiste;
         const SituacaoConsulta s = situacao_de(r.desfecho, perguntou);
@@ -280,7 +325,7 @@ RespostaProvedor CadeiaConsultas::busca(TipoConsulta tipo, const QString& chave,
         return r;
     };
 
-    if (!loja_.host.trimmed().isEmpty()) {
+    if (!loja_.host.trimmed().isEmpty() && limite > 0) {
         perguntou = true;
         RespostaProvedor r = pergunta_loja(tipo, original, uf, config_.tempo_total_ms);
         if (r.desfecho == Desfecho::Achou)
@@ -290,8 +335,9 @@ RespostaProvedor CadeiaConsultas::busca(TipoConsulta tipo, const QString& chave,
     if (config_.internet && !chave.isEmpty()) {
         const bool letras =
             tipo == TipoConsulta::Cnpj && chave.contains(QRegularExpression(QStringLiteral("[A-Z]")));
-        for (const QString& nome : config_.ordem(tipo)) {
-            const Provedor* p = provedor_publico(tipo, nome.trimmed());
+        const QStringList ordem = config_.ordem(tipo);
+        for (int i = 0; i < ordem.size() && i + 1 < limite; ++i) {
+            const Provedor* p = provedor_publico(tipo, ordem[i].trimmed());
             if (!p || (letras && !config_.cnpj_alfanumerico.contains(p->nome)))
                 continue;
             if (provedor_fora(tipo, p->nome)) {
@@ -381,7 +427,7 @@ RespostaProvedor CadeiaConsultas::pergunta(const Provedor& p, const QString& cha
 }
 
 void CadeiaConsultas::agenda_atualizacao(TipoConsulta tipo, const QString& chave, const QString& original,
-                                         const QString& uf)
+                                         const QString& uf, const QString& acima_de)
 {
     const QString k = tipo_texto(tipo) + QLatin1Char('/') + chave;
     {
@@ -401,10 +447,10 @@ void CadeiaConsultas::agenda_atualizacao(TipoConsulta tipo, const QString& chave
         return true;
     }();
     Q_UNUSED(ligado);
-    fila_atualizacoes().start([config, loja, tipo, chave, original, uf, k] {
+    fila_atualizacoes().start([config, loja, tipo, chave, original, uf, k, acima_de] {
         {
             CadeiaConsultas cadeia(config, loja);
-            cadeia.busca(tipo, chave, original, uf);
+            cadeia.busca(tipo, chave, original, uf, acima_de);
         }
         CacheConsultas(config.arquivo_cache).fecha_conexao();
         QMutexLocker l(&trava_atualizando);

@@ -2,7 +2,9 @@
 // The chain behind the lookups of postal codes, companies and products:
 //
 //   1. the local cache (fresh answers come back at once; a stale one comes
-//      back at once too and is fetched again in the background);
+//      back at once too and is fetched again in the background, and so is
+//      one from a source ranked below another configured source, which
+//      replaces it when it answers);
 //   2. the shop's own lookup service, when its host is configured, exactly
 //      as it is asked without the chain;
 //   3. the public providers, in the order of the settings, each with its
@@ -42,6 +44,11 @@ struct ConfigCadeia {
     int validade_empresa_dias = 30;
     int validade_produto_dias = 30;
     int validade_negativa_dias = 1; // "does not exist" answers
+    // A kept answer from a source ranked below another that is configured
+    // (a public provider while the shop's service is set, the second
+    // provider of the list...) is checked against those higher sources in
+    // the background at most this often; a success of theirs replaces it.
+    int revisao_horas = 24;
 
     QStringList ordem(TipoConsulta tipo) const;
     QString endereco(const Provedor& p) const;
@@ -57,9 +64,15 @@ public:
     TCadastro_prod consulta_produto(const QString& barra);
 
     // The network part alone (no cache read), as the background refresh
-    // runs it; the answer is written to the cache.
+    // runs it; the answer is written to the cache. acima_de: only the
+    // sources ranked above that one are asked, and only a found answer is
+    // kept (the entry of acima_de stays otherwise, marked as checked).
     RespostaProvedor busca(TipoConsulta tipo, const QString& chave, const QString& original,
-                           const QString& uf);
+                           const QString& uf, const QString& acima_de = {});
+    // Rank of a source: the shop's service 0, the public providers 1, 2 ...
+    // in the order of the settings, anything else (a provider no longer
+    // listed, "nenhum") after all of them.
+    int posicao(TipoConsulta tipo, const QString& fonte) const;
 
 private:
     RespostaProvedor resolve(TipoConsulta tipo, const QString& chave, const QString& original,
@@ -68,7 +81,8 @@ private:
                                    int restante_ms);
     RespostaProvedor pergunta(const Provedor& p, const QString& chave, int limite_ms);
     void agenda_atualizacao(TipoConsulta tipo, const QString& chave, const QString& original,
-                            const QString& uf);
+                            const QString& uf, const QString& acima_de = {});
+    bool ha_fonte_acima(TipoConsulta tipo, const QString& chave, const QString& fonte) const;
     int validade_dias(TipoConsulta tipo) const;
 
     ConfigCadeia config_;

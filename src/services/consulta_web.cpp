@@ -61,7 +61,11 @@ QString ClienteConsulta::envia(const QString& tipo, const QString& elementos)
     url.setPort(config_.porta);
     if (!url.isValid())
         return resposta_falha;
-    const RespostaHttp r = http_post(url, para_1252(envelope), tipo_formulario, config_.http);
+    // The envelope carries the service's key: a redirect may only lead back
+    // to the same service, never to another computer.
+    OpcoesHttp o = config_.http;
+    o.so_mesma_origem = true;
+    const RespostaHttp r = http_post(url, para_1252(envelope), tipo_formulario, o);
     if (!r.ok)
         return resposta_falha;
     falhou_ = false;

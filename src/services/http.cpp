@@ -1,5 +1,6 @@
 #include "services/http.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHttpMultiPart>
@@ -25,8 +26,9 @@ QNetworkRequest monta_pedido(const QUrl& url, const OpcoesHttp& o)
     for (const auto& [nome, valor] : o.cabecalhos)
         pedido.setRawHeader(nome, valor);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                        o.segue_redirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                  : QNetworkRequest::ManualRedirectPolicy);
+                        !o.segue_redirecionamentos ? QNetworkRequest::ManualRedirectPolicy
+                        : o.so_mesma_origem        ? QNetworkRequest::SameOriginRedirectPolicy
+                                                   : QNetworkRequest::NoLessSafeRedirectPolicy);
     pedido.setMaximumRedirectsAllowed(o.max_redirecionamentos);
     // One exchange, one connection: no keep-alive, no pipelining, no HTTP/2.
     pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -64,6 +66,11 @@ QString megabytes(qint64 bytes)
 RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const OpcoesHttp& o,
                     QIODevice* destino)
 {
+    // A request with a body (POST) is started by a queued call, and a read
+    // buffer size set before that start never reaches the network thread:
+    // the answer would be read ahead without bound. The start is delivered
+    // first, so the bound holds for POST as it does for GET.
+    QCoreApplication::sendPostedEvents(resposta, QEvent::MetaCall);
     resposta->setReadBufferSize(leitura_adiantada);
     RespostaHttp r;
     QEventLoop laco;
@@ -102,6 +109,8 @@ RespostaHttp espera(QNetworkAccessManager& rede, QNetworkReply* resposta, const 
     });
     QObject::connect(resposta, &QNetworkReply::metaDataChanged, &laco, [&] {
         conectado = true;
+        // Again once the exchange is under way, whatever started it.
+        resposta->setReadBufferSize(leitura_adiantada);
         parado.start(o.leitura_ms);
         // A declared size beyond the limit is refused before its body is read.
         const qint64 declarado = resposta->header(QNetworkRequest::ContentLengthHeader).toLongLong();

@@ -30,6 +30,10 @@ struct OpcoesHttp {
     QByteArray user_agent = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
     QByteArray accept = "text/html, */*";
     bool segue_redirecionamentos = true;
+    // Redirects followed only to the same scheme, host and port: a request
+    // that carries a secret (the shop key's proof, the lookup service's key
+    // in its body) never goes to another computer.
+    bool so_mesma_origem = false;
     int max_redirecionamentos = 10;
     // Largest body kept in memory or written to a file; beyond it the
     // exchange fails. The network layer reads at most a small buffer ahead of

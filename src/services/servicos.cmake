@@ -5,6 +5,7 @@ add_library(cad_protocolo STATIC
   ${CMAKE_CURRENT_LIST_DIR}/texto_1252.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extrai_tag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chave_loja.cpp
   ${CMAKE_CURRENT_LIST_DIR}/servidor_embutido.cpp
   ${CMAKE_CURRENT_LIST_DIR}/servidor_arquivos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/consulta_web.cpp

@@ -1,5 +1,6 @@
 #include "services/servidor_arquivos.h"
 
+#include "services/chave_loja.h"
 #include "services/extrai_tag.h"
 #include "services/servidor_embutido.h"
 #include "services/texto_1252.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace
 {
@@ -24,14 +28,57 @@ QString endereco_ipv4(const QString& host)
     return ip.isEmpty() ? host.trimmed() : ip;
 }
 
+// Puts a finished temporary file in place of destino. rename() replaces the
+// directory entry itself: a symbolic link left under that name is replaced,
+// never followed, and nobody sees a half-written copy.
+bool poe_no_lugar(QTemporaryFile& temporario, const QString& destino)
+{
+    temporario.close();
+    if (::rename(QFile::encodeName(temporario.fileName()).constData(), QFile::encodeName(destino).constData()) !=
+        0)
+        return false;
+    temporario.setAutoRemove(false);
+    return true;
+}
+
+// A new file beside destino, created by this process alone (never an
+// existing name, never through a link).
+bool temporario_ao_lado(QTemporaryFile& t, const QString& destino)
+{
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    t.setFileTemplate(QFileInfo(destino).absolutePath() + QStringLiteral("/.baixando-XXXXXX"));
+    return t.open();
+}
+
 bool copia_sobre(const QString& de, const QString& para)
 {
     if (!QFileInfo(de).isFile())
         return false;
-    QDir().mkpath(QFileInfo(para).absolutePath());
-    if (QFileInfo::exists(para) && !QFile::remove(para))
+    QFile origem(de);
+    QTemporaryFile t;
+    if (!origem.open(QIODevice::ReadOnly) || !temporario_ao_lado(t, para))
         return false;
-    return QFile::copy(de, para);
+    while (!origem.atEnd()) {
+        const QByteArray b = origem.read(256 * 1024);
+        if (b.isEmpty() || t.write(b) != b.size())
+            return false;
+    }
+    // The copy keeps the source's permissions, as a plain copy would.
+    t.setPermissions(origem.permissions());
+    return poe_no_lugar(t, para);
+}
+
+// The request's proof of the shop key, when the workstation has one.
+OpcoesHttp com_chave(const ConfigArquivos& c, const QByteArray& metodo, const QByteArray& envelope)
+{
+    OpcoesHttp o = c.http;
+    // The file server never sends anyone elsewhere: a redirect to another
+    // computer is refused.
+    o.so_mesma_origem = true;
+    if (!c.chave.isEmpty())
+        o.cabecalhos.append({QByteArray(cabecalho_chave_loja),
+                             assina_pedido(c.chave, metodo, envelope, QDateTime::currentSecsSinceEpoch())});
+    return o;
 }
 
 } // namespace
@@ -99,7 +146,8 @@ QString ClienteArquivos::envia_requisicao(const QString& envelope)
 {
     // The body is the envelope alone, in the code page, without a parameter
     // name and without percent-encoding: what the file server reads.
-    const RespostaHttp r = http_post(QUrl(base()), para_1252(envelope), tipo_formulario, config_.http);
+    const QByteArray corpo = para_1252(envelope);
+    const RespostaHttp r = http_post(QUrl(base()), corpo, tipo_formulario, com_chave(config_, "POST", corpo));
     if (!r.ok)
         return resposta_falha;
     return em_1252(decodifica_resposta(r.corpo, r.charset));
@@ -135,9 +183,11 @@ bool ClienteArquivos::baixa_arquivo(const QString& pasta, const QString& arquivo
     if (!config_.remoto)
         return copia_sobre(junta_caminho(pasta, arquivo), destino);
 
-    QDir().mkpath(QFileInfo(destino).absolutePath());
-    QFile f(destino);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The copy is written to a new temporary file and put in place when
+    // whole: an existing name in the folder, even a symbolic link planted
+    // there, is replaced and never written through.
+    QTemporaryFile f;
+    if (!temporario_ao_lado(f, destino))
         throw ErroArquivo(QStringLiteral("Não foi possível criar o arquivo %1 !").arg(destino));
     const QString env = envelope(QStringLiteral("DOWNLOAD"),
                                  {{QStringLiteral("pasta"), pasta}, {QStringLiteral("arquivo"), arquivo}});
@@ -145,20 +195,21 @@ bool ClienteArquivos::baixa_arquivo(const QString& pasta, const QString& arquivo
     // URL cannot carry are percent-encoded from the code page's bytes. The
     // "\\" of a workstation folder is one of them: left raw it made the URL
     // invalid and the request went out without its envelope.
-    const QByteArray url = base().toLatin1() + "/?" + para_1252(env).toPercentEncoding("/:.-_");
+    const QByteArray bytes = para_1252(env);
+    const QByteArray url = base().toLatin1() + "/?" + bytes.toPercentEncoding("/:.-_");
     // The copy goes to disk, not memory: a larger cap than for answers.
-    OpcoesHttp o = config_.http;
+    OpcoesHttp o = com_chave(config_, "GET", bytes);
     o.limite_corpo = std::max<qint64>(o.limite_corpo, 512LL * 1024 * 1024);
     const RespostaHttp r = http_get(url_codificada(url), o, &f);
-    f.close();
     if (!r.ok) {
-        QFile::remove(destino);
+        f.close();
         throw ErroCadastros(
             QStringLiteral("Não foi possível baixar o arquivo %1 do servidor de arquivos: %2 !")
                 .arg(arquivo, r.erro));
     }
-    if (QFileInfo(destino).size() > 0)
+    if (f.flush() && f.size() > 0 && poe_no_lugar(f, destino))
         return true;
+    // Nothing arrived: no copy is left, and an older one of that name goes.
     QFile::remove(destino);
     return false;
 }
@@ -222,21 +273,18 @@ bool baixa_url(const QString& url, const QString& arquivo_local)
 
 bool baixa_url(const QString& url, const QString& arquivo_local, const OpcoesHttp& opcoes)
 {
-    if (QFileInfo::exists(arquivo_local))
-        QFile::remove(arquivo_local);
-    QFile f(arquivo_local);
-    if (!f.open(QIODevice::WriteOnly))
+    // The old file goes first (a symbolic link is removed, not followed);
+    // the download goes to a new temporary file put in its place when whole.
+    QFile::remove(arquivo_local);
+    QTemporaryFile f;
+    if (!temporario_ao_lado(f, arquivo_local))
         return false;
     const QUrl endereco(url);
     RespostaHttp r;
     if (endereco.isValid() &&
         (endereco.scheme() == QLatin1String("http") || endereco.scheme() == QLatin1String("https")))
         r = http_get(endereco, opcoes, &f);
-    f.close();
-    if (r.ok && QFileInfo(arquivo_local).size() > 0)
-        return true;
-    QFile::remove(arquivo_local);
-    return false;
+    return r.ok && f.flush() && f.size() > 0 && poe_no_lugar(f, arquivo_local);
 }
 
 bool publica_arquivo(const QString& host, const QString& arquivo, const QString& pasta,

@@ -19,6 +19,9 @@ struct ConfigArquivos {
     QString trabalho;        // working folder; empty = the current directory
     int porta_embutido = 80; // port of the one-shot server started for an upload
     OpcoesHttp http;         // time-outs, headers, caps
+    // The shop key (`chave_loja` of cadastros.ini): every request to the file
+    // server carries its proof (services/chave_loja.h); empty: none.
+    QByteArray chave;
 };
 
 // The data folder used when the settings give none.
@@ -36,7 +39,9 @@ public:
     QString pasta_dados() const;
     bool servidor_ativo();
     bool pasta_existe(const QString& pasta);
-    // Copies pasta/arquivo to trabalho/temp/arquivo. Remote: a transport
+    // Copies pasta/arquivo to trabalho/temp/arquivo, replacing whatever has
+    // that name there (a symbolic link is replaced, never written through).
+    // Remote: a transport
     // failure of the DOWNLOAD throws ErroCadastros; an empty body gives false.
     // arquivo (also for envia_arquivo and envia_texto) must be a bare file
     // name: anything that would write outside the folder throws ErroArquivo.

@@ -71,6 +71,7 @@ void le_consultas(QSettings& ini, ConfigCadeia& c)
     c.validade_produto_dias = inteiro(ini, QStringLiteral("validade_produto_dias"), c.validade_produto_dias, 0);
     c.validade_negativa_dias =
         inteiro(ini, QStringLiteral("validade_negativa_dias"), c.validade_negativa_dias, 0);
+    c.revisao_horas = inteiro(ini, QStringLiteral("revisao_horas"), c.revisao_horas, 1);
     for (const QString& chave : ini.childKeys()) {
         if (!chave.startsWith(QLatin1String("endereco_")))
             continue;
@@ -98,6 +99,7 @@ ConfigServicos config_servicos(const QString& arquivo)
     ini.beginGroup(QStringLiteral("servicos"));
     c.host_xel_ws = ini.value(QStringLiteral("host_xel_ws"), c.host_xel_ws).toString();
     c.palavra_chave = ini.value(QStringLiteral("palavra_chave"), c.palavra_chave).toString();
+    c.chave_loja = ini.value(QStringLiteral("chave_loja")).toString().trimmed();
     c.porta_arquivos = ini.value(QStringLiteral("porta_arquivos"), c.porta_arquivos).toInt();
     c.porta_consulta = ini.value(QStringLiteral("porta_consulta"), c.porta_consulta).toInt();
     c.porta_embutido = ini.value(QStringLiteral("porta_embutido"), c.porta_embutido).toInt();
@@ -111,6 +113,9 @@ ConfigServicos config_servicos(const QString& arquivo)
     // so it cannot be hashed: a file that holds it, or any other password
     // (the tables' ones), is kept readable by its owner only.
     protege_se_tem_senha(nome);
+    // So is a file that holds the shop key.
+    if (!c.chave_loja.isEmpty())
+        QFile::setPermissions(nome, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Published addresses of the registration query; any state may be set or
     // overridden in the file.
     c.enderecos_sefaz.insert(QStringLiteral("producao/SP"),
@@ -157,6 +162,7 @@ ConfigArquivos config_arquivos()
     c.porta = s.porta_arquivos;
     c.porta_embutido = s.porta_embutido;
     c.http = opcoes_http(s);
+    c.chave = s.chave_loja.toUtf8();
     return c;
 }
 

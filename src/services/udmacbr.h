@@ -46,6 +46,8 @@
 struct ConfigServicos {
     QString host_xel_ws;
     QString palavra_chave = QStringLiteral("CHAVE");
+    // The shop key the file server requires (scripts/servidor.sh makes it).
+    QString chave_loja;
     int porta_arquivos = 12003;
     int porta_consulta = 19007;
     int porta_embutido = 80;

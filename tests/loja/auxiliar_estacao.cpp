@@ -6,10 +6,12 @@
 //   auxiliar_estacao PASTA produto CODIGO DESCRICAO   adds a product (searchable by its description)
 //   auxiliar_estacao PASTA arquivos PORTA RETORNO DADOS
 //       writes the note "obscli_77.txt" and the picture "cli_77.jpg" through the
-//       file server at 127.0.0.1:PORTA (its one-shot server on RETORNO)
+//       file server at 127.0.0.1:PORTA (its one-shot server on RETORNO), with
+//       the shop key of the cadastros.ini in PASTA, as the program reads it
 #include "clients/salva_cliente.h"
 #include "data/udm.h"
 #include "services/servidor_arquivos.h"
+#include "services/udmacbr.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +32,7 @@ int main(int argc, char** argv)
             c.porta = a.at(3).toInt();
             c.porta_embutido = a.at(4).toInt();
             c.dados = a.at(5);
+            c.chave = config_servicos().chave_loja.toUtf8();
             QDir().mkpath(QStringLiteral("temp"));
             ClienteArquivos cli(c);
             QFile foto(QStringLiteral("cli_77.jpg"));

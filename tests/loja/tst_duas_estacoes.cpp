@@ -138,6 +138,11 @@ void tst_duas_estacoes::notas_e_imagens_entre_estacoes()
     livre.close();
     ServidorTeste servidor({"--pasta", dados.path(), "--porta-retorno", QString::number(retorno)});
     QVERIFY(servidor.ativo());
+    // The other workstation keeps the shop key in its settings file.
+    QFile ini(trabalho_b.filePath("cadastros.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[servicos]\nchave_loja=" + chave_teste + "\n");
+    ini.close();
     QCOMPARE(outra_estacao({trabalho_b.path(), "arquivos", QString::number(servidor.porta()),
                             QString::number(retorno), dados.path()}),
              QByteArray("ok\n"));
@@ -147,6 +152,7 @@ void tst_duas_estacoes::notas_e_imagens_entre_estacoes()
     c.porta = servidor.porta();
     c.dados = dados.path();
     c.trabalho = trabalho_a.path();
+    c.chave = chave_teste;
     ClienteArquivos a(c);
     QCOMPARE(a.recebe_texto(c.dados + "\\documentos", "obscli_77.txt"),
              QStringLiteral("Nota escrita na estação B: entregar às 9h."));

@@ -1,11 +1,15 @@
-// The shop's file server: the protocol the program's client speaks, names
-// confined to the data folder, size and time limits, the allow-list of client
-// networks, and many clients at once.
+// The shop's file server: the protocol the program's client speaks, the
+// shop key, names confined to the data folder and to regular files, size and
+// time limits, the caps on connections, the allow-list of client networks,
+// and many clients at once.
 #include "processo_servidor.h"
 #include "regras_servidor.h"
+#include "services/chave_loja.h"
 #include "services/servidor_arquivos.h"
 #include "services/texto_1252.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -50,17 +55,26 @@ struct Troca : QObject {
     int status() const { return resposta.startsWith("HTTP/1.1 ") ? resposta.mid(9, 3).toInt() : 0; }
 };
 
-QByteArray post(const QString& envelope)
+// The header line proving the shop key, for a request made at a given time.
+QByteArray prova(const QByteArray& metodo, const QByteArray& envelope, const QByteArray& chave = chave_teste,
+                 qint64 quando = QDateTime::currentSecsSinceEpoch())
+{
+    return QByteArray(cabecalho_chave_loja) + ": " + assina_pedido(chave, metodo, envelope, quando) + "\r\n";
+}
+
+QByteArray post(const QString& envelope, const QByteArray& chave = chave_teste)
 {
     const QByteArray corpo = para_1252(envelope);
     return "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: "
-           "application/x-www-form-urlencoded\r\nContent-Length: " +
-           QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
+           "application/x-www-form-urlencoded\r\n" +
+           prova("POST", corpo, chave) + "Content-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" +
+           corpo;
 }
 
 QByteArray get(const QString& envelope)
 {
-    return "GET /?" + para_1252(envelope).toPercentEncoding() + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    const QByteArray bytes = para_1252(envelope);
+    return "GET /?" + bytes.toPercentEncoding() + " HTTP/1.1\r\nHost: x\r\n" + prova("GET", bytes) + "\r\n";
 }
 
 QByteArray troca(int porta, const QByteArray& pedido, int* status = nullptr, const QHostAddress& de = {})
@@ -124,6 +138,12 @@ private Q_SLOTS:
     void recusa_nomes_fora_da_pasta_data();
     void recusa_nomes_fora_da_pasta();
     void limites_de_tamanho();
+    void chave_da_loja_data();
+    void chave_da_loja();
+    void chave_repetida_e_arquivo_da_chave();
+    void links_e_arquivos_especiais();
+    void conexoes_por_computador();
+    void memoria_de_um_envio();
     void cliente_lento_e_cortado();
     void rede_fora_da_lista();
     void cinquenta_clientes_ao_mesmo_tempo();
@@ -226,6 +246,7 @@ void tst_servidor_loja::protocolo_do_programa()
     c.dados = raiz.path();
     c.trabalho = trabalho.path();
     c.porta_embutido = retorno;
+    c.chave = chave_teste;
     ClienteArquivos cli(c);
     QVERIFY(cli.servidor_ativo());
     QVERIFY(cli.pasta_existe(raiz.path()));
@@ -319,7 +340,7 @@ void tst_servidor_loja::limites_de_tamanho()
     QVERIFY(s.ativo());
     // A request announcing a body beyond the limit is refused before it is read.
     int status = 0;
-    const QByteArray grande = "POST / HTTP/1.1\r\nContent-Length: 50000000\r\n\r\n<xel>";
+    const QByteArray grande = "POST / HTTP/1.1\r\n" + prova("POST", "<xel>") + "Content-Length: 50000000\r\n\r\n<xel>";
     troca(s.porta(), grande, &status);
     QCOMPARE(status, 413);
     // So is a header that never ends.
@@ -358,7 +379,7 @@ void tst_servidor_loja::cliente_lento_e_cortado()
     QTemporaryDir raiz;
     ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.1", "--tempo-pedido", "1"});
     QVERIFY(s.ativo());
-    Troca lento(s.porta(), "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n<xel>");
+    Troca lento(s.porta(), "POST / HTTP/1.1\r\n" + prova("POST", "<xel>") + "Content-Length: 100\r\n\r\n<xel>");
     QVERIFY(troca(s.porta(), post(env("ATIVO", {}))).contains("<status>OK</status>"));
     QVERIFY(!lento.terminou);
     QTRY_VERIFY_WITH_TIMEOUT(lento.terminou, 5000);
@@ -385,8 +406,10 @@ void tst_servidor_loja::cinquenta_clientes_ao_mesmo_tempo()
     constexpr int n = 50;
     QTemporaryDir raiz;
     const int retorno = porta_livre();
-    ServidorTeste s(
-        {"--pasta", raiz.path(), "--redes", "127.0.0.0/8", "--porta-retorno", QString::number(retorno)});
+    // Every loopback address is one computer for the cap per computer: the
+    // fifty stand for fifty workstations here.
+    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.0/8", "--porta-retorno", QString::number(retorno),
+                     "--max-por-estacao", "200"});
     QVERIFY(s.ativo());
     std::vector<std::unique_ptr<Estacao>> estacoes;
     std::vector<std::unique_ptr<Troca>> trocas;
@@ -430,6 +453,232 @@ void tst_servidor_loja::cinquenta_clientes_ao_mesmo_tempo()
                                                           QString("nota nº %1 ").arg(i).repeated(200) +
                                                           "</texto></resp></xel>");
     }
+}
+
+void tst_servidor_loja::chave_da_loja_data()
+{
+    QTest::addColumn<QByteArray>("pedido");
+    QTest::addColumn<int>("status");
+    const QString ativo = env("ATIVO", {});
+    const QByteArray corpo = para_1252(ativo);
+    const QByteArray inicio = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n";
+    QTest::newRow("com a chave") << post(ativo) << 200;
+    QTest::newRow("sem a chave") << inicio + "\r\n" + corpo << 403;
+    QTest::newRow("outra chave") << post(ativo, "outra-chave-qualquer-0123456789") << 403;
+    QTest::newRow("cabeçalho estragado") << inicio + cabecalho_chave_loja + ": v1 123 abc def\r\n\r\n" + corpo << 403;
+    QTest::newRow("hora de uma hora atrás")
+        << inicio + prova("POST", corpo, chave_teste, QDateTime::currentSecsSinceEpoch() - 3600) + "\r\n" + corpo
+        << 403;
+    // A proof made for one envelope does not carry another.
+    const QByteArray envio =
+        para_1252(env("ENVIO", {{"pasta", "documentos"}, {"arquivo", "trocado.txt"}, {"texto", "x"}}));
+    QTest::newRow("envelope trocado") << "POST / HTTP/1.1\r\nHost: x\r\n" + prova("POST", corpo) +
+                                             "Content-Length: " + QByteArray::number(envio.size()) + "\r\n\r\n" +
+                                             envio
+                                      << 403;
+    QTest::newRow("get sem a chave")
+        << "GET /?" + para_1252(env("DOWNLOAD", {{"pasta", "documentos"}, {"arquivo", "nota.txt"}})).toPercentEncoding() +
+               " HTTP/1.1\r\nHost: x\r\n\r\n"
+        << 403;
+}
+
+// Only requests proved with the shop key are answered; anything else gets a
+// refusal and touches nothing.
+void tst_servidor_loja::chave_da_loja()
+{
+    QFETCH(QByteArray, pedido);
+    QFETCH(int, status);
+    QTemporaryDir raiz;
+    QDir().mkpath(raiz.filePath("documentos"));
+    QFile nota(raiz.filePath("documentos/nota.txt"));
+    QVERIFY(nota.open(QIODevice::WriteOnly));
+    nota.write("segredo da loja");
+    nota.close();
+    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.1"});
+    QVERIFY(s.ativo());
+    int recebido = 0;
+    const QByteArray corpo = troca(s.porta(), pedido, &recebido);
+    QCOMPARE(recebido, status);
+    if (status == 200) {
+        QVERIFY(corpo.contains("<status>OK</status>"));
+        return;
+    }
+    QVERIFY(corpo.isEmpty());
+    QVERIFY(!QFile::exists(raiz.filePath("documentos/trocado.txt")));
+    QTRY_VERIFY(s.registro().contains("recusado"));
+}
+
+// A request seen on the network cannot be sent again; the server does not
+// start without a key file that only its owner reads; the program's client
+// gets in with the right key only.
+void tst_servidor_loja::chave_repetida_e_arquivo_da_chave()
+{
+    QTemporaryDir raiz;
+    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.1"});
+    QVERIFY(s.ativo());
+    const QByteArray pedido = post(env("ENVIO", {{"pasta", "documentos"}, {"arquivo", "n.txt"}, {"texto", "um"}}));
+    QVERIFY(troca(s.porta(), pedido).contains("<status>OK</status>"));
+    QVERIFY(QFile::remove(raiz.filePath("documentos/n.txt")));
+    int status = 0;
+    troca(s.porta(), pedido, &status);
+    QCOMPARE(status, 403);
+    QVERIFY(!QFile::exists(raiz.filePath("documentos/n.txt")));
+    QTRY_VERIFY(s.registro().contains("pedido repetido"));
+
+    ConfigArquivos c;
+    c.remoto = true;
+    c.endereco = "127.0.0.1";
+    c.porta = s.porta();
+    c.dados = raiz.path();
+    c.chave = "outra-chave-qualquer-0123456789";
+    QVERIFY(!ClienteArquivos(c).servidor_ativo());
+    c.chave.clear();
+    QVERIFY(!ClienteArquivos(c).servidor_ativo());
+    c.chave = chave_teste;
+    QVERIFY(ClienteArquivos(c).servidor_ativo());
+
+    // Without a key, or with a key file others can read, it does not start.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("chave");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(chave_teste);
+    f.close();
+    QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ServidorTeste legivel({"--pasta", raiz.path(), "--chave-arquivo", arquivo});
+    QVERIFY(!legivel.ativo());
+    QCOMPARE(legivel.termina(), 2);
+    QVERIFY2(legivel.registro().contains("chmod 600"), qPrintable(legivel.registro()));
+    ServidorTeste sem({"--pasta", raiz.path(), "--chave-arquivo", pasta.filePath("nao-existe")});
+    QVERIFY(!sem.ativo());
+    QCOMPARE(sem.termina(), 2);
+}
+
+// Links, devices, FIFOs and folders inside the data folder are never read,
+// written through or waited on; a sub-folder that is a link is refused.
+void tst_servidor_loja::links_e_arquivos_especiais()
+{
+    QTemporaryDir base;
+    const QString raiz = base.filePath("dados");
+    QDir().mkpath(raiz + "/documentos");
+    QDir().mkpath(base.filePath("fora"));
+    QFile segredo(base.filePath("segredo.txt"));
+    QVERIFY(segredo.open(QIODevice::WriteOnly));
+    segredo.write("segredo");
+    segredo.close();
+    QFile longe(base.filePath("fora/nota.txt"));
+    QVERIFY(longe.open(QIODevice::WriteOnly));
+    longe.write("fora");
+    longe.close();
+    QVERIFY(QFile::link(base.filePath("segredo.txt"), raiz + "/documentos/ligado.txt"));
+    QVERIFY(QFile::link("/dev/zero", raiz + "/documentos/zero.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(raiz + "/documentos/fila.txt").constData(), 0600) == 0);
+    QVERIFY(QDir().mkpath(raiz + "/documentos/pasta.txt"));
+    QVERIFY(QFile::link(base.filePath("fora"), raiz + "/compras"));
+    QFile comum(raiz + "/documentos/comum.txt");
+    QVERIFY(comum.open(QIODevice::WriteOnly));
+    comum.write("nota comum");
+    comum.close();
+    const int retorno = porta_livre();
+    ServidorTeste s({"--pasta", raiz, "--redes", "127.0.0.1", "--porta-retorno", QString::number(retorno)});
+    QVERIFY(s.ativo());
+    Estacao estacao(QHostAddress::LocalHost, retorno, "conteúdo enviado");
+    auto arq = [](const QString& pasta, const QString& nome) {
+        return QList<QPair<QString, QString>>{{"pasta", pasta}, {"arquivo", nome}};
+    };
+
+    QElapsedTimer t;
+    t.start();
+    for (const QString nome : {"ligado.txt", "zero.txt", "fila.txt", "pasta.txt"}) {
+        int status = 0;
+        QCOMPARE(troca(s.porta(), get(env("DOWNLOAD", arq("documentos", nome))), &status), QByteArray());
+        QVERIFY2(status == 403, qPrintable(nome));
+        QVERIFY2(troca(s.porta(), post(env("RECTXT", arq("documentos", nome)))).contains("<status>ERRO</status>"),
+                 qPrintable(nome));
+    }
+    // The FIFO held nobody: every answer came at once.
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(troca(s.porta(), post(env("RECTXT", arq("documentos", "comum.txt")))).contains("nota comum"));
+
+    // Writes neither go through the link nor replace it.
+    QVERIFY(troca(s.porta(), post(env("ENVIO", arq("documentos", "ligado.txt") +
+                                                   QList<QPair<QString, QString>>{{"texto", "invasor"}})))
+                .contains("<status>ERRO</status>"));
+    QVERIFY(troca(s.porta(), post(env("UPLOAD", arq("documentos", "ligado.txt") +
+                                                    QList<QPair<QString, QString>>{{"origem", "/f.jpg"}})))
+                .contains("<status>ERRO</status>"));
+    QVERIFY(segredo.open(QIODevice::ReadOnly));
+    QCOMPARE(segredo.readAll(), QByteArray("segredo"));
+    segredo.close();
+    QVERIFY(QFileInfo(raiz + "/documentos/ligado.txt").isSymLink());
+
+    // A sub-folder that is a link leads nowhere.
+    QVERIFY(troca(s.porta(), post(env("PATH", {{"pasta", "compras"}}))).contains("<status>ERRO</status>"));
+    QVERIFY(troca(s.porta(), post(env("RECTXT", arq("compras", "nota.txt")))).contains("<status>ERRO</status>"));
+    QVERIFY(troca(s.porta(), post(env("ENVIO", arq("compras", "nova.txt") +
+                                                   QList<QPair<QString, QString>>{{"texto", "x"}})))
+                .contains("<status>ERRO</status>"));
+    QCOMPARE(QDir(base.filePath("fora")).entryList(QDir::Files), QStringList{"nota.txt"});
+    // A regular file is still written, and nothing temporary stays behind.
+    QVERIFY(troca(s.porta(), post(env("ENVIO", arq("documentos", "comum.txt") +
+                                                   QList<QPair<QString, QString>>{{"texto", "nova"}})))
+                .contains("<status>OK</status>"));
+    QVERIFY(comum.open(QIODevice::ReadOnly));
+    QCOMPARE(comum.readAll(), QByteArray("nova"));
+    QCOMPARE(QDir(raiz + "/documentos").entryList(QDir::Hidden | QDir::Files | QDir::System).filter(".cadastros"),
+             QStringList());
+    QTRY_VERIFY(s.registro().contains("não é um arquivo comum"));
+}
+
+// Silent connections of one computer take only that computer's share, and
+// each is cut at its deadline from the accept.
+void tst_servidor_loja::conexoes_por_computador()
+{
+    QTemporaryDir raiz;
+    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.0/8", "--tempo-pedido", "2",
+                     "--max-por-estacao", "4"});
+    QVERIFY(s.ativo());
+    std::vector<std::unique_ptr<QTcpSocket>> mudos;
+    for (int i = 0; i < 4; ++i) {
+        mudos.push_back(std::make_unique<QTcpSocket>());
+        // Another loopback address is still this computer.
+        mudos.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2)));
+        mudos.back()->connectToHost(QHostAddress::LocalHost, quint16(s.porta()));
+        QVERIFY(mudos.back()->waitForConnected(3000));
+    }
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(troca(s.porta(), post(env("ATIVO", {}))), QByteArray());
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QTRY_VERIFY(s.registro().contains("conexões demais deste computador"));
+    // Cut at two seconds from their accept, their places are free again.
+    for (auto& m : mudos)
+        QTRY_VERIFY_WITH_TIMEOUT(m->state() == QAbstractSocket::UnconnectedState, 5000);
+    QVERIFY(troca(s.porta(), post(env("ATIVO", {}))).contains("<status>OK</status>"));
+}
+
+// Peak memory of the server while a picture near the size limit is pulled
+// from a workstation: bounded, not the size of the file.
+void tst_servidor_loja::memoria_de_um_envio()
+{
+    QTemporaryDir raiz;
+    const int retorno = porta_livre();
+    ServidorTeste s({"--pasta", raiz.path(), "--redes", "127.0.0.1", "--porta-retorno", QString::number(retorno)});
+    QVERIFY(s.ativo());
+    const QByteArray bloco = aleatorio(1024 * 1024, 7);
+    Estacao estacao(QHostAddress::LocalHost, retorno, bloco.repeated(60));
+    QVERIFY(troca(s.porta(), post(env("UPLOAD", {{"pasta", "imagens"}, {"arquivo", "g.jpg"}, {"origem", "/f.jpg"}})))
+                .contains("<status>OK</status>"));
+    QCOMPARE(QFileInfo(raiz.filePath("imagens/g.jpg")).size(), 60 * 1024 * 1024);
+    QFile status(QStringLiteral("/proc/%1/status").arg(s.pid()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 pico_kb = -1;
+    for (const QByteArray& l : status.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            pico_kb = l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    QVERIFY(pico_kb > 0);
+    qInfo("pico do servidor: %.1f MB", pico_kb / 1024.0);
+    QVERIFY2(pico_kb < 64 * 1024, qPrintable(QString::number(pico_kb)));
 }
 
 QTEST_GUILESS_MAIN(tst_servidor_loja)

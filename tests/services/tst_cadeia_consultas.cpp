@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,6 +329,114 @@ private Q_SLOTS:
 
         QCOMPARE(cache.limpa(), 2);
         QVERIFY(!cache.le(TipoConsulta::Cep, QStringLiteral("01001000")));
+    }
+
+    // An answer kept from a lower source is checked against the higher ones
+    // now and then, behind the window; a success of theirs replaces it. The
+    // cache lists and drops one source's answers.
+    void fonte_mais_alta_substitui()
+    {
+        ConfigCadeia c = config({QStringLiteral("viacep"), QStringLiteral("brasilapi")});
+        c.fora_s = 0;
+        modo(QStringLiteral("viacep=erro"));
+        CadeiaConsultas cadeia(c, sem_loja());
+        const QString cep = QStringLiteral("01001000");
+        QCOMPARE(cadeia.consulta_cep(cep, sp).fonte, QStringLiteral("brasilapi"));
+        QCOMPARE(pedidos().size(), 2);
+        CacheConsultas cache(c.arquivo_cache);
+        auto conferido_ontem = [&] {
+            EntradaCache e = *cache.le(TipoConsulta::Cep, cep);
+            e.conferido = QDateTime::currentDateTimeUtc().addSecs(-25 * 3600);
+            QVERIFY(cache.grava(TipoConsulta::Cep, cep, e));
+        };
+        // Just asked: the kept answer is served and nobody is asked.
+        QCOMPARE(cadeia.consulta_cep(cep, sp).fonte, QStringLiteral("cache"));
+        QVERIFY(espera_atualizacoes());
+        QVERIFY(pedidos().isEmpty());
+
+        // A day later the higher provider is asked behind the window; still
+        // failing, the kept answer stays and is not asked again at once.
+        conferido_ontem();
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(cadeia.consulta_cep(cep, sp).ibge, QString());
+        QVERIFY(t.elapsed() < 100);
+        QVERIFY(espera_atualizacoes());
+        QStringList r = pedidos();
+        QCOMPARE(r.size(), 1);
+        QVERIFY(r[0].contains(QStringLiteral("/ws/01001000/json")));
+        QCOMPARE(cache.le(TipoConsulta::Cep, cep)->fonte, QStringLiteral("brasilapi"));
+        cadeia.consulta_cep(cep, sp);
+        QVERIFY(espera_atualizacoes());
+        QVERIFY(pedidos().isEmpty());
+
+        // Back, its answer replaces the kept one.
+        modo(QStringLiteral("limpa"));
+        conferido_ontem();
+        QCOMPARE(cadeia.consulta_cep(cep, sp).ibge, QString());
+        QVERIFY(espera_atualizacoes());
+        QCOMPARE(cache.le(TipoConsulta::Cep, cep)->fonte, QStringLiteral("viacep"));
+        QCOMPARE(cadeia.consulta_cep(cep, sp).ibge, QStringLiteral("3550308"));
+        QVERIFY(espera_atualizacoes());
+        QCOMPARE(pedidos().size(), 1);
+
+        // The shop's service ranks above every public provider.
+        conferido_ontem();
+        CadeiaConsultas com_a_loja(c, com_loja());
+        QCOMPARE(com_a_loja.consulta_cep(cep, sp).longitude, QString());
+        QVERIFY(espera_atualizacoes());
+        QCOMPARE(pedidos_loja(), 1);
+        QCOMPARE(com_a_loja.consulta_cep(cep, sp).longitude, QStringLiteral("-46.6339"));
+        QVERIFY(espera_atualizacoes());
+        QCOMPARE(pedidos_loja(), 0); // the top source is never checked again
+
+        // Listed with its source; one source's answers dropped.
+        CadeiaConsultas(c, sem_loja()).consulta_cep(QStringLiteral("01310100"), sp);
+        QCOMPARE(cache.lista().size(), 2);
+        const QList<ResumoCache> da_loja = cache.lista(QStringLiteral("loja"));
+        QCOMPARE(da_loja.size(), 1);
+        QCOMPARE(da_loja[0].chave, cep);
+        QCOMPARE(da_loja[0].tipo, QStringLiteral("cep"));
+        QCOMPARE(cache.remove_fonte(QStringLiteral("loja")), 1);
+        QVERIFY(!cache.le(TipoConsulta::Cep, cep));
+        QVERIFY(cache.le(TipoConsulta::Cep, QStringLiteral("01310100")));
+    }
+
+    // A cache written by the earlier layout (no record of checks) keeps its
+    // answers and is upgraded in place.
+    void cache_antigo()
+    {
+        const ConfigCadeia c = config();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antigo"));
+            db.setDatabaseName(c.arquivo_cache);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral(
+                "create table consultas (tipo integer not null, chave text not null, achou integer not null, "
+                "dados text not null, fonte text not null, quando integer not null, primary key (tipo, chave))")));
+            QVERIFY(q.prepare(QStringLiteral("insert into consultas values (1, '01001000', 1, ?, 'brasilapi', ?)")));
+            q.addBindValue(QStringLiteral(R"({"logradouro":"Rua Guardada","cidade":"São Paulo","uf":"SP"})"));
+            q.addBindValue(QDateTime::currentSecsSinceEpoch());
+            QVERIFY(q.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+        CacheConsultas cache(c.arquivo_cache);
+        const auto e = cache.le(TipoConsulta::Cep, QStringLiteral("01001000"));
+        QVERIFY(e);
+        QCOMPARE(e->fonte, QStringLiteral("brasilapi"));
+        QVERIFY(!e->conferido.isValid());
+        QVERIFY(cache.marca_conferido(TipoConsulta::Cep, QStringLiteral("01001000")));
+        QVERIFY(cache.le(TipoConsulta::Cep, QStringLiteral("01001000"))->conferido.isValid());
+        // Never checked: the provider above it is asked behind the window.
+        CadeiaConsultas cadeia(c, sem_loja());
+        EntradaCache velho = *cache.le(TipoConsulta::Cep, QStringLiteral("01001000"));
+        velho.conferido = {};
+        QVERIFY(cache.grava(TipoConsulta::Cep, QStringLiteral("01001000"), velho));
+        QCOMPARE(cadeia.consulta_cep(QStringLiteral("01001000"), sp).logradouro, QStringLiteral("Rua Guardada"));
+        QVERIFY(espera_atualizacoes());
+        QCOMPARE(cache.le(TipoConsulta::Cep, QStringLiteral("01001000"))->fonte, QStringLiteral("viacep"));
     }
 
     // A cache file that is not a database (disk trouble, edited by hand)

@@ -3,11 +3,15 @@
 // within the deadline of its service, with the memory of the program
 // bounded. Its own executable, so the peak memory measured is this test's.
 #include "par_teste.h"
+#include "comum/erros.h"
+#include "services/consulta_web.h"
 #include "services/http.h"
 #include "services/servidor_arquivos.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +118,115 @@ private Q_SLOTS:
         t.restart();
         QVERIFY(!cli.servidor_ativo());
         QVERIFY2(t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // Endless answers to a POST, as to a GET: the file server's client and
+    // the lookup service's client stop at the body limit with bounded memory
+    // and within their whole-request deadline, and answer the failure.
+    void post_sem_fim_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("arquivos");
+        QTest::newRow("servidor de arquivos, em partes") << "enxurrada" << true;
+        QTest::newRow("servidor de arquivos, sem tamanho") << "sem_tamanho" << true;
+        QTest::newRow("serviço de consulta, em partes") << "enxurrada" << false;
+        QTest::newRow("serviço de consulta, tamanho enorme") << "grande" << false;
+    }
+    void post_sem_fim()
+    {
+        QFETCH(QString, modo);
+        QFETCH(bool, arquivos);
+        ParTeste par({QStringLiteral("hostil"), QStringLiteral("--modo"), modo});
+        QVERIFY(par.ativo());
+        OpcoesHttp o;
+        o.conecta_ms = 2500;
+        o.leitura_ms = 2500; // 5 s for the whole request
+        QElapsedTimer t;
+        t.start();
+        if (arquivos) {
+            ConfigArquivos c;
+            c.remoto = true;
+            c.endereco = QStringLiteral("127.0.0.1");
+            c.porta = par.porta();
+            c.http = o;
+            c.chave = "chave-de-teste-da-loja-0123456789";
+            ClienteArquivos cli(c);
+            QCOMPARE(cli.envia_requisicao(ClienteArquivos::envelope(QStringLiteral("ATIVO"), {})), resposta_falha);
+        } else {
+            ConfigConsulta c;
+            c.host = QStringLiteral("127.0.0.1");
+            c.porta = par.porta();
+            c.http = o;
+            ClienteConsulta cli(c);
+            QVERIFY(!cli.consulta_cep(QStringLiteral("01001000"), QStringLiteral("SP")).definido);
+            QVERIFY(cli.ultima_falhou());
+        }
+        qInfo("%s: pico de %.1f MB, %lld ms", qPrintable(modo), pico_mb(), t.elapsed());
+        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(pico_mb() < 100, qPrintable(QStringLiteral("pico de %1 MB").arg(pico_mb())));
+    }
+
+    // A redirect to another place (here another port of this computer) is
+    // not followed by the file server's client nor by the lookup service's
+    // client: the proof of the shop key and the service's key never reach it.
+    void redirecionamento_para_outro_lugar()
+    {
+        QTcpServer outro;
+        QVERIFY(outro.listen(QHostAddress::LocalHost, 0));
+        int chegaram = 0;
+        connect(&outro, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* s = outro.nextPendingConnection()) {
+                ++chegaram;
+                s->abort();
+                s->deleteLater();
+            }
+        });
+        QTcpServer desvio;
+        QVERIFY(desvio.listen(QHostAddress::LocalHost, 0));
+        const QByteArray para = "http://127.0.0.1:" + QByteArray::number(outro.serverPort()) + "/";
+        int desviados = 0;
+        connect(&desvio, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* s = desvio.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                    const QByteArray p = s->property("p").toByteArray() + s->readAll();
+                    s->setProperty("p", p);
+                    const qsizetype fim = p.indexOf("\r\n\r\n");
+                    if (fim < 0 || s->property("feito").toBool())
+                        return;
+                    s->setProperty("feito", true);
+                    ++desviados;
+                    s->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + para +
+                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        ConfigArquivos c;
+        c.remoto = true;
+        c.endereco = QStringLiteral("127.0.0.1");
+        c.porta = desvio.serverPort();
+        c.chave = "chave-de-teste-da-loja-0123456789";
+        QTemporaryDir trabalho;
+        c.trabalho = trabalho.path();
+        ClienteArquivos cli(c);
+        QVERIFY(!cli.servidor_ativo());
+        QVERIFY(cli.recebe_texto(QStringLiteral("documentos"), QStringLiteral("n.txt")).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ErroCadastros, cli.baixa_arquivo(QStringLiteral("imagens"), QStringLiteral("f.jpg")));
+        ConfigConsulta cc;
+        cc.host = QStringLiteral("127.0.0.1");
+        cc.porta = desvio.serverPort();
+        ClienteConsulta consulta(cc);
+        QVERIFY(!consulta.consulta_cep(QStringLiteral("01001000"), QStringLiteral("SP")).definido);
+        QCOMPARE(consulta.cadastra_empresa([] {
+                     TCadastro_cliente e;
+                     e.cnpj = QStringLiteral("11222333000181");
+                     return e;
+                 }()),
+                 QStringLiteral("99999"));
+        QCOMPARE(desviados, 5);
+        QTest::qWait(100);
+        QCOMPARE(chegaram, 0);
     }
 };
 

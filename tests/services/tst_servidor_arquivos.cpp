@@ -3,6 +3,7 @@
 // local behaviour of the same operations.
 #include "par_teste.h"
 #include "services/extrai_tag.h"
+#include "services/texto_1252.h"
 #include "services/servidor_arquivos.h"
 #include "services/servidor_embutido.h"
 #include "comum/erros.h"
@@ -292,6 +293,55 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(cli.copia_local(QStringLiteral("vazio.jpg"))));
         QVERIFY(!cli.baixa_arquivo(pasta, QStringLiteral("nao_existe.jpg")));
         QVERIFY(!QFile::exists(cli.copia_local(QStringLiteral("nao_existe.jpg"))));
+    }
+
+    // A symbolic link planted under a copy's name in the temporary folder
+    // (pointing at a file or at nothing yet) is replaced, never written
+    // through: remote and local copies and plain URL downloads.
+    void copia_nao_segue_link_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("servidor") << "remoto";
+        QTest::newRow("pasta local") << "local";
+        QTest::newRow("endereço") << "url";
+    }
+    void copia_nao_segue_link()
+    {
+        QFETCH(QString, modo);
+        QTemporaryDir fora;
+        const QString alvo = fora.filePath(QStringLiteral("alvo.txt"));
+        const QString inexistente = fora.filePath(QStringLiteral("criado.txt"));
+        grava(alvo, "intocado");
+        grava(raiz_.path() + QStringLiteral("/imagens/link_1.jpg"), "imagem 1");
+        grava(raiz_.path() + QStringLiteral("/imagens/link_2.jpg"), "imagem 2");
+        ConfigArquivos c = remoto();
+        c.remoto = modo == QLatin1String("remoto");
+        ClienteArquivos cli(c);
+        QDir().mkpath(trabalho_.path() + QStringLiteral("/temp"));
+        for (const auto& [nome, destino] : {std::pair{QStringLiteral("link_1.jpg"), alvo},
+                                            std::pair{QStringLiteral("link_2.jpg"), inexistente}}) {
+            const QString copia = cli.copia_local(nome);
+            QFile::remove(copia);
+            QVERIFY(QFile::link(destino, copia));
+            if (modo == QLatin1String("url")) {
+                const QByteArray env = para_1252(ClienteArquivos::envelope(
+                    QStringLiteral("DOWNLOAD"),
+                    {{QStringLiteral("pasta"), raiz_.path() + QStringLiteral("/imagens")}, {QStringLiteral("arquivo"), nome}}));
+                OpcoesHttp o;
+                QVERIFY(baixa_url(QStringLiteral("http://127.0.0.1:%1/?").arg(par_->porta()) +
+                                      QString::fromLatin1(env.toPercentEncoding()),
+                                  copia, o));
+            } else {
+                QVERIFY(cli.baixa_arquivo(raiz_.path() + QStringLiteral("/imagens"), nome));
+            }
+            QVERIFY(!QFileInfo(copia).isSymLink());
+            QCOMPARE(le(copia), nome == QLatin1String("link_1.jpg") ? QByteArray("imagem 1") : QByteArray("imagem 2"));
+        }
+        QCOMPARE(le(alvo), QByteArray("intocado"));
+        QVERIFY(!QFileInfo::exists(inexistente));
+        QCOMPARE(QDir(trabalho_.path() + QStringLiteral("/temp")).entryList(QDir::Hidden | QDir::Files).filter(
+                     QStringLiteral(".baixando")),
+                 QStringList());
     }
 
     // A name from a row or a peer never writes outside its folder: not the

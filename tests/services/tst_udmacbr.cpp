@@ -48,6 +48,15 @@ private Q_SLOTS:
         // A file holding the certificate password ends up readable by its owner only.
         QCOMPARE(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
+
+        // So does a file holding the shop key, which is read trimmed.
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[servicos]\nchave_loja= chave-da-loja-0123456789 \n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QCOMPARE(config_servicos(ini).chave_loja, QStringLiteral("chave-da-loja-0123456789"));
+        QCOMPARE(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
     }
 
     // The lookup chain's settings: defaults that need no file, and each key.

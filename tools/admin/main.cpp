@@ -56,7 +56,7 @@ const char* const AJUDA_GERAL =
     "  migra     leva um banco SQLite inteiro para um servidor PostgreSQL\n"
     "  backup    faz uma cópia de segurança do banco (SQLite ou PostgreSQL)\n"
     "  restaura  restaura uma cópia de segurança num banco vazio\n"
-    "  cache     esvazia o cache das consultas de CEP, CNPJ e produtos (--limpa)\n"
+    "  cache     lista ou esvazia o cache das consultas de CEP, CNPJ e produtos, inteiro ou de uma fonte\n"
     "  auditoria lista as alterações registradas (--desde DATA)\n"
     "  importa-planilha  importa clientes ou produtos de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
     "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
@@ -285,15 +285,29 @@ int cmd_importa(QCommandLineParser& p)
 
 int cmd_cache(QCommandLineParser& p)
 {
-    if (!p.isSet("limpa"))
-        throw ErroCadastros("Use \"cadastros-admin cache --limpa [--pasta PASTA]\".");
+    const bool lista = p.isSet("lista");
+    const bool remove = p.isSet("remove-fonte");
+    if (int(p.isSet("limpa")) + int(lista) + int(remove) != 1)
+        throw ErroCadastros("Use \"cadastros-admin cache --limpa | --lista [--fonte FONTE] | --remove-fonte FONTE "
+                            "[--pasta PASTA]\".");
     const QString pasta = p.isSet("pasta") ? p.value("pasta") : QDir::currentPath();
     const QString arquivo = QDir(pasta).filePath("consultas.db");
     if (!QFileInfo::exists(arquivo)) {
         escreve(QString("Não há cache de consultas em %1.").arg(pasta));
         return 0;
     }
-    const int n = CacheConsultas(arquivo).limpa();
+    const CacheConsultas cache(arquivo);
+    if (lista) {
+        // One answer a line: kind, key, found or not, source, when (UTC).
+        const QList<ResumoCache> linhas = cache.lista(p.value("fonte").trimmed());
+        for (const ResumoCache& l : linhas)
+            escreve(QString("%1;%2;%3;%4;%5")
+                        .arg(l.tipo, l.chave, l.achou ? QString("achou") : QString("não existe"), l.fonte,
+                             l.quando.toString(Qt::ISODate)));
+        escreve(QString("%1 consulta(s) no cache %2.").arg(linhas.size()).arg(arquivo));
+        return 0;
+    }
+    const int n = remove ? cache.remove_fonte(p.value("remove-fonte").trimmed()) : cache.limpa();
     if (n < 0)
         throw ErroCadastros(QString("Não foi possível abrir o cache %1.").arg(arquivo));
     escreve(QString("%1 consulta(s) removida(s) do cache %2.").arg(n).arg(arquivo));
@@ -512,9 +526,12 @@ int main(int argc, char** argv)
                      "ARQUIVO"});
         executa = cmd_importa;
     } else if (comando == "cache") {
-        p.setApplicationDescription("Esvazia o cache local das consultas de CEP, CNPJ e produtos "
-                                    "(arquivo consultas.db da pasta de trabalho).");
+        p.setApplicationDescription("Lista ou esvazia o cache local das consultas de CEP, CNPJ e produtos "
+                                    "(arquivo consultas.db da pasta de trabalho), inteiro ou de uma fonte.");
         p.addOption({"limpa", "Remove todas as respostas guardadas."});
+        p.addOption({"lista", "Lista as respostas guardadas: tipo;chave;resultado;fonte;quando."});
+        p.addOption({"fonte", "Com --lista: só as respostas desta fonte (loja, viacep, brasilapi ...).", "FONTE"});
+        p.addOption({"remove-fonte", "Remove as respostas de uma fonte (loja, viacep, brasilapi ...).", "FONTE"});
         p.addOption({"pasta", "Pasta de trabalho (padrão: a pasta atual).", "PASTA"});
         executa = cmd_cache;
     } else if (comando == "auditoria") {

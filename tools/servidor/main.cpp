@@ -2,9 +2,14 @@
 // notes files in "documentos", the pictures in "imagens", "compras" and
 // "os") to the workstations on TCP port 12003.
 //
-//   cadastros-servidor --pasta /srv/cadastros/dados [--porta 12003]
-//       [--redes 192.168.0.0/24,...] [--escuta ENDEREÇO] [--apelido TEXTO]...
-//       [--porta-retorno 80] [--limite-arquivo MB] [--usuario NOME]
+//   cadastros-servidor --pasta /srv/cadastros/dados --chave-arquivo ARQUIVO
+//       [--porta 12003] [--redes 192.168.0.0/24,...] [--escuta ENDEREÇO]
+//       [--apelido TEXTO]... [--porta-retorno 80] [--limite-arquivo MB]
+//       [--max-por-estacao N] [--usuario NOME]
+//
+// The shop key is read from a file only its owner may read ("-": the
+// standard input), never from the command line, and only requests proved
+// with it are answered.
 //
 // It prints "porta N" once it listens; one log line per request goes to the
 // standard error (the service journal), never the contents of a file.
@@ -13,7 +18,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
+#include <sys/stat.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -24,6 +31,42 @@ void escreve_erro(const QString& t)
 {
     std::fprintf(stderr, "%s\n", t.toUtf8().constData());
     std::fflush(stderr);
+}
+
+// The shop key from its file: a regular file that only its owner can read or
+// write (as ssh does with private keys), or the standard input.
+bool le_chave(const QString& arquivo, QByteArray& chave, QString& erro)
+{
+    QFile f;
+    if (arquivo == QLatin1String("-")) {
+        if (!f.open(stdin, QIODevice::ReadOnly)) {
+            erro = QStringLiteral("Não foi possível ler a chave da loja da entrada padrão.");
+            return false;
+        }
+    } else {
+        struct stat st {};
+        if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            erro = QStringLiteral("O arquivo da chave da loja %1 não existe.").arg(arquivo);
+            return false;
+        }
+        if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+            erro = QStringLiteral("O arquivo da chave da loja %1 pode ser lido por outros usuários; "
+                                  "deixe-o só para o dono (chmod 600).")
+                       .arg(arquivo);
+            return false;
+        }
+        f.setFileName(arquivo);
+        if (!f.open(QIODevice::ReadOnly)) {
+            erro = QStringLiteral("Não foi possível ler o arquivo da chave da loja %1.").arg(arquivo);
+            return false;
+        }
+    }
+    chave = f.read(4096).split('\n').value(0).trimmed();
+    if (chave.size() < 16) {
+        erro = QStringLiteral("A chave da loja está vazia ou é curta demais (16 caracteres ou mais).");
+        return false;
+    }
+    return true;
 }
 
 // Started by root (to reach a folder or a port), the server keeps running as
@@ -70,6 +113,11 @@ int main(int argc, char** argv)
                  "N", "80"});
     p.addOption({"limite-arquivo", "Tamanho máximo de um arquivo, em MB (padrão 64).", "MB", "64"});
     p.addOption({"tempo-pedido", "Segundos para um pedido chegar inteiro (padrão 10).", "S", "10"});
+    p.addOption({"chave-arquivo",
+                 "Arquivo com a chave da loja (só o dono pode ler; \"-\" = entrada padrão). Obrigatório.",
+                 "ARQUIVO"});
+    p.addOption({"max-por-estacao", "Conexões abertas ao mesmo tempo de um mesmo computador (padrão 16).", "N",
+                 "16"});
     p.addOption({"usuario", "Usuário sem privilégios com que o servidor continua, quando iniciado como root.",
                  "NOME"});
     p.process(app);
@@ -102,6 +150,23 @@ int main(int argc, char** argv)
         return 2;
     }
     c.tempo_pedido_ms = tempo * 1000;
+    c.max_por_endereco = p.value("max-por-estacao").toInt(&ok);
+    if (!ok || c.max_por_endereco <= 0) {
+        escreve_erro(QStringLiteral("--max-por-estacao espera um número de conexões."));
+        return 2;
+    }
+    {
+        QString erro;
+        if (!p.isSet("chave-arquivo")) {
+            escreve_erro(QStringLiteral("Informe o arquivo da chave da loja com --chave-arquivo ARQUIVO "
+                                        "(scripts/servidor.sh o cria em /etc/cadastros/chave-loja)."));
+            return 2;
+        }
+        if (!le_chave(p.value("chave-arquivo"), c.chave, erro)) {
+            escreve_erro(erro);
+            return 2;
+        }
+    }
     if (p.isSet("escuta") && !c.escuta.setAddress(p.value("escuta"))) {
         escreve_erro(QStringLiteral("Endereço inválido: %1").arg(p.value("escuta")));
         return 2;
