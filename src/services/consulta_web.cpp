@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 QString elemento(const QString& nome, const QString& valor)
@@ -65,6 +67,9 @@ QString ClienteConsulta::envia(const QString& tipo, const QString& elementos)
     // to the same service, never to another computer.
     OpcoesHttp o = config_.http;
     o.so_mesma_origem = true;
+    // The service's answers are envelopes of a few hundred bytes; a body of
+    // megabytes is a broken or hostile peer, not kept in memory.
+    o.limite_corpo = std::min<qint64>(o.limite_corpo, 1024 * 1024);
     const RespostaHttp r = http_post(url, para_1252(envelope), tipo_formulario, o);
     if (!r.ok)
         return resposta_falha;

@@ -68,6 +68,8 @@ bool copia_sobre(const QString& de, const QString& para)
     return poe_no_lugar(t, para);
 }
 
+constexpr qint64 limite_envelope = 16 * 1024 * 1024;
+
 // The request's proof of the shop key, when the workstation has one.
 OpcoesHttp com_chave(const ConfigArquivos& c, const QByteArray& metodo, const QByteArray& envelope)
 {
@@ -147,7 +149,12 @@ QString ClienteArquivos::envia_requisicao(const QString& envelope)
     // The body is the envelope alone, in the code page, without a parameter
     // name and without percent-encoding: what the file server reads.
     const QByteArray corpo = para_1252(envelope);
-    const RespostaHttp r = http_post(QUrl(base()), corpo, tipo_formulario, com_chave(config_, "POST", corpo));
+    // An answer is an envelope kept in memory (a notes text at most; the
+    // shop's server sends texts of up to 1 MB): 16 MB is ample, and keeps a
+    // peer that never stops well under 100 MB of memory.
+    OpcoesHttp o = com_chave(config_, "POST", corpo);
+    o.limite_corpo = std::min<qint64>(o.limite_corpo, limite_envelope);
+    const RespostaHttp r = http_post(QUrl(base()), corpo, tipo_formulario, o);
     if (!r.ok)
         return resposta_falha;
     return em_1252(decodifica_resposta(r.corpo, r.charset));
