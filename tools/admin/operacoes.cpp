@@ -182,6 +182,19 @@ namespace
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
 // creation itself (cria_esquema); later versions add their function here.
 using Atualizacao = std::function<void(Banco&)>;
+
+// Upgrade 7: every program of the suite may write the database. The record
+// of changes' triggers no longer call a function registered by this program
+// (SQLite: the writer's name comes from the one-row table auditoria_sessao;
+// PostgreSQL: a connection without cad.operador is "outro programa"), the
+// record becomes append-only (a refusing trigger on both engines; on
+// PostgreSQL the owner may still prune it), and secret fields are recorded
+// as changed only. The audit statements replace what exists.
+void atualiza_registro_sem_funcoes_do_programa(Banco& banco)
+{
+    for (const QString& s : ddl_auditoria(banco.dialeto(), tabelas_dados()))
+        banco.executa(s);
+}
 const QList<QPair<int, Atualizacao>>& atualizacoes()
 {
     static const QList<QPair<int, Atualizacao>> lista = {
@@ -247,6 +260,8 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                      // A database made by a newer creation may have them already.
                      banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
          }},
+        // 7: the record of changes without any function of this program.
+        {7, atualiza_registro_sem_funcoes_do_programa},
     };
     return lista;
 }
