@@ -62,6 +62,10 @@ QStringList campos_auditados(const DefTabela& t)
             continue;
         if (c.tipo == TipoCampo::Grafico)
             continue;  // pictures: too large to copy into the record
+        // The product's search text is composed from fields recorded on
+        // their own (by the program, or by a trigger for other programs).
+        if (n == QLatin1String("produto") && t.nome.compare(QLatin1String("produtos"), Qt::CaseInsensitive) == 0)
+            continue;
         r << n;
     }
     return r;

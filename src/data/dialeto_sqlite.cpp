@@ -2,6 +2,7 @@
 // triggers, and the helper functions registered on every connection.
 #include "data/dialeto.h"
 #include "data/auditoria_sql.h"
+#include "data/texto_busca.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -162,6 +163,11 @@ public:
         QStringList cols_id;
         for (const QString& c : t.busca_palavras)
             cols_id << identificador(c);
+        // The composing triggers of a derived search text first: SQLite fires
+        // the triggers of a table from the newest, so the index's own insert
+        // trigger runs before the text is composed and the composing update
+        // re-indexes the row (the other order would index it twice).
+        r << ddl_texto_busca_sqlite(t);
         r << QStringLiteral("create trigger %1_ai after insert on %2 begin %3 end").arg(fts, identificador(tab), ins);
         r << QStringLiteral("create trigger %1_ad after delete on %2 begin %3 end").arg(fts, identificador(tab), del);
         r << QStringLiteral("create trigger %1_au after update of %2 on %3 begin %4 %5 end")

@@ -164,7 +164,9 @@ private Q_SLOTS:
         Externo outro(b);
         QVERIFY2(outro.erro().isEmpty(), qPrintable(outro.erro()));
         for (const char* sql : {
-                 "insert into produtos (codigo, descricao, venda, estoque) values (880001, 'SABÃO DE CÔCO EM PÓ', 9.99, 3)",
+                 "insert into produtos (codigo, descricao, venda) values (880001, 'SABÃO DE CÔCO EM PÓ', 9.99)",
+                 "insert into produtos (codigo, descricao, venda) values (880003, 'SABÃO EM BARRA', 4.5)",
+                 "update produtos set descricao = 'DETERGENTE NEUTRO' where codigo = 880003",
                  "update produtos set venda = 10.49 where codigo = 880001",
                  "insert into cliente (codigo, nome, cidade) values (880002, 'JOSÉ DA ÁGUA FRIA', 'SÃO JOSÉ')",
                  "insert into estoque (data, codigo, descricao, entrada) values ('2026-12-14', 880001, "
@@ -176,7 +178,10 @@ private Q_SLOTS:
         }
 
         // Found by the program's word search, accents and case folded.
-        QCOMPARE(achados(banco, QStringLiteral("produtos"), QStringLiteral("descricao"), QStringLiteral("sabao coco po")), 1);
+        QCOMPARE(achados(banco, QStringLiteral("produtos"), QStringLiteral("produto"), QStringLiteral("sabao coco po")), 1);
+        // A description changed by the other program is searched by its new words.
+        QCOMPARE(achados(banco, QStringLiteral("produtos"), QStringLiteral("produto"), QStringLiteral("deterg neutro")), 1);
+        QCOMPARE(achados(banco, QStringLiteral("produtos"), QStringLiteral("produto"), QStringLiteral("sabao barra")), 0);
         QCOMPARE(achados(banco, QStringLiteral("cliente"), QStringLiteral("nome"), QStringLiteral("jose agua quente")), 1);
         QCOMPARE(achados(banco, QStringLiteral("cliente"), QStringLiteral("nome"), QStringLiteral("fria")), 0);
         // Stock rows get their number as the program's own do.
@@ -186,9 +191,9 @@ private Q_SLOTS:
         QCOMPARE(prod.size(), 2);
         for (const RegistroAuditoria& r : prod)
             QCOMPARE(r.operador, QStringLiteral("outro programa"));
-        QCOMPARE(prod[0].operacao, QStringLiteral("Alteração"));
-        QCOMPARE(prod[0].resumo(), QStringLiteral("venda: 9.99 → 10.49"));
-        QCOMPARE(prod[1].operacao, QStringLiteral("Inclusão"));
+        QCOMPARE(prod.first().operacao, QStringLiteral("Alteração"));
+        QCOMPARE(prod.first().resumo(), QStringLiteral("venda: 9.99 → 10.49"));
+        QCOMPARE(prod.last().operacao, QStringLiteral("Inclusão"));
         const QList<RegistroAuditoria> cli = registros(banco, QStringLiteral("cliente"), QStringLiteral("880002"));
         QCOMPARE(cli.size(), 2);
         QCOMPARE(cli[0].operador, QStringLiteral("outro programa"));
@@ -196,7 +201,7 @@ private Q_SLOTS:
         // The program's writes before and after still carry its operator.
         banco.executa(QStringLiteral("update produtos set venda = ? where codigo = ?"), {11.0, 880001});
         const QList<RegistroAuditoria> depois = registros(banco, QStringLiteral("produtos"), QStringLiteral("880001"));
-        QCOMPARE(depois.size(), 3);
+        QCOMPARE(depois.size(), prod.size() + 1);
         QCOMPARE(depois[0].operador, QStringLiteral("7 - MARIA"));
         QCOMPARE(depois[0].estacao, QStringLiteral("CAIXA01"));
         const QList<RegistroAuditoria> grupo = registros(banco, QStringLiteral("grupos"), QStringLiteral("41"));
@@ -242,7 +247,7 @@ private Q_SLOTS:
                     banco.executa(sql);
                     QFAIL(qPrintable(QStringLiteral("aceito: ") + sql));
                 } catch (const ErroBanco& e) {
-                    QVERIFY2(e.do_motor().contains(QLatin1String("só recebe inclusões")), qPrintable(e.do_motor()));
+                    QVERIFY2(e.do_motor().contains(QStringLiteral("só recebe inclusões")), qPrintable(e.do_motor()));
                 }
             }
         } else {

@@ -5,6 +5,7 @@
 #include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
+#include "data/texto_busca.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -360,12 +361,18 @@ QStringList gatilhos_fora(const Dialeto& d)
     for (const QString& s : ddl_auditoria(d, tabelas_dados()))
         if (s.startsWith(QLatin1String("drop trigger")))
             r << s;
+    // (SQLite keeps the composing triggers of the search text, which must
+    // stay older than the word index's: a restored product without its text
+    // gets it composed.)
+    const bool sqlite = d.nome() == QLatin1String("SQLite");
+    if (!sqlite)
+        for (const DefTabela& t : tabelas_dados())
+            r << remove_texto_busca_postgres(t);
     for (const DefTabela& t : tabelas_dados())
         for (const DefCampo& c : t.campos)
             if (c.tipo == TipoCampo::Autoinc) {
                 const QString nome = QStringLiteral("%1_%2_autoinc").arg(t.nome.toLower(), c.nome.toLower());
-                r << (d.nome() == QLatin1String("SQLite")
-                          ? QStringLiteral("drop trigger if exists %1").arg(nome)
+                r << (sqlite ? QStringLiteral("drop trigger if exists %1").arg(nome)
                           : QStringLiteral("drop trigger if exists %1 on %2").arg(nome, d.identificador(t.nome)));
             }
     return r;
@@ -374,10 +381,14 @@ QStringList gatilhos_fora(const Dialeto& d)
 QStringList gatilhos_de_volta(const Dialeto& d)
 {
     QStringList r;
-    for (const DefTabela& t : tabelas_dados())
+    const bool sqlite = d.nome() == QLatin1String("SQLite");
+    for (const DefTabela& t : tabelas_dados()) {
+        if (!sqlite)
+            r << ddl_texto_busca_postgres(t);
         for (const DefCampo& c : t.campos)
             if (c.tipo == TipoCampo::Autoinc)
                 r << d.ddl_autoinc(t, c.nome);
+    }
     r << ddl_auditoria(d, tabelas_dados());
     return r;
 }
@@ -392,7 +403,6 @@ void restaura_sqlite(const QString& arquivo, const QString& alvo)
         b.abre_sqlite(temporario, true);
         const Dialeto& d = b.dialeto();
         cria_esquema(b, tabelas_dados());
-        b.executa(QStringLiteral("pragma trusted_schema = off"));
         b.executa(QStringLiteral("attach database ? as copia"), {QFileInfo(arquivo).absoluteFilePath()});
         {
             Transacao tr(b);

@@ -4,6 +4,7 @@
 #include "data/ddl.h"
 #include "data/dialeto.h"
 #include "data/esquema.h"
+#include "data/texto_busca.h"
 
 #include <QStringList>
 
@@ -85,6 +86,12 @@ void tabela(QStringList& o, const DefTabela& t, const Dialeto& s, const Dialeto&
                                    "`%2_busca_ad` e `%2_busca_au`; no PostgreSQL a coluna gerada `cad_busca`. "
                                    "Quem grava não faz nada (e não grava `cad_busca`).")
                         .arg(campos(t.busca_palavras), nome);
+    if (!ddl_texto_busca_sqlite(t).isEmpty())
+        gatilhos << QStringLiteral("`produto` é o texto da busca por palavras (código de barras, referências, "
+                                   "descrição, marca e complementos). Quem grava pode deixá-lo nulo numa inclusão, "
+                                   "ou como estava numa alteração desses campos: os gatilhos `produtos_texto_busca_i` "
+                                   "e `produtos_texto_busca_u` (SQLite) e `produtos_texto_busca` (PostgreSQL) o "
+                                   "compõem.");
     if (tabelas_auditadas().contains(nome))
         gatilhos << QStringLiteral("Registro de alterações: cada inclusão, alteração e exclusão vira uma linha de "
                                    "`auditoria` (gatilhos `aud_%1_i`, `aud_%1_u`, `aud_%1_d` no SQLite, `aud_%1` "

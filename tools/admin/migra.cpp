@@ -6,6 +6,7 @@
 #include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
+#include "data/texto_busca.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -594,6 +595,17 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
         for (const DefTabela& t : copiadas)
             destino.executa(QStringLiteral("delete from %1").arg(id(destino, t.nome)));
     }
+    // The product's search text is copied as it is: its trigger (which
+    // composes a missing one) waits for the end of the copy.
+    // (A SQLite target keeps them: they must stay older than the word
+    // index's triggers.)
+    QStringList texto_busca;
+    if (copy)
+        for (const DefTabela& t : tabelas_dados()) {
+            for (const QString& s : remove_texto_busca_postgres(t))
+                destino.executa(s);
+            texto_busca << ddl_texto_busca_postgres(t);
+        }
     for (const DefTabela& t : std::as_const(copiadas)) {
         QElapsedTimer relogio;
         relogio.start();
@@ -632,7 +644,7 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
         resumo << r;
     }
     aviso(QStringLiteral("Criando o registro de alterações..."));
-    for (const QString& s : registro)
+    for (const QString& s : texto_busca + registro)
         destino.executa(s);
     if (v_destino == 0) {
         destino.executa(QStringLiteral("create table esquema_versao (versao integer not null)"));
