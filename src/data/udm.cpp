@@ -6,6 +6,7 @@
 #include "data/ddl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -167,8 +168,20 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
         d->dados->abre_sqlite(arq);
         // A damaged file (a bad copy, a disk fault) would fail some window
         // later or give wrong lists: refuse it now. The quick check reads
-        // every page once (about a second for a large shop's file).
-        if (const QString defeitos = defeitos_sqlite(*d->dados, false); !defeitos.isEmpty()) {
+        // every page once (1.5 s for a 100,000-product file on a busy
+        // machine), so it runs only when the file changed since this
+        // working folder last found it whole.
+        const QFileInfo fi(arq);
+        const QString marca = QStringLiteral("%1:%2:%3")
+                                  .arg(fi.absoluteFilePath())
+                                  .arg(fi.size())
+                                  .arg(fi.lastModified().toMSecsSinceEpoch());
+        QFile conferido(trabalho.absoluteFilePath(QStringLiteral("temp/banco_conferido")));
+        const bool marca_usavel = !QFileInfo(conferido.fileName()).isSymLink();
+        const bool ja_conferido = marca_usavel && conferido.open(QIODevice::ReadOnly) && QString::fromUtf8(conferido.readAll()) == marca;
+        conferido.close();
+        const QString defeitos = ja_conferido ? QString() : defeitos_sqlite(*d->dados, false);
+        if (!defeitos.isEmpty()) {
             const QString causa = causa_sem_abrir_sqlite(arq);
             if (!causa.isEmpty())
                 throw ErroCadastros(causa);
@@ -176,6 +189,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
                                                "com \"cadastros-admin restaura\".")
                                     .arg(arq, defeitos.left(200)));
         }
+        if (!ja_conferido && marca_usavel && conferido.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            conferido.write(marca.toUtf8());
         for (const char* sub : {"documentos", "compras", "os", "imagens"})
             pasta.mkpath(QString::fromLatin1(sub)); // a failure shows later as a missing folder
     } else {
