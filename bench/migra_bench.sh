@@ -4,14 +4,29 @@
 # command itself checks the row counts and checksums of every table.
 #
 #   CADASTROS_PG="$(scripts/postgres.sh)" bench/migra_bench.sh [/tmp/cad_bench/produtos_1000000.db]
+#   CADASTROS_PG="$(scripts/postgres.sh)" bench/migra_bench.sh demo [PRODUTOS]
 #
 # The source is copied first and never written; the copy is brought to this
-# build's schema version with "atualiza".
+# build's schema version with "atualiza". "demo" makes (once) a demonstration
+# shop of PRODUTOS products (100,000 by default) with its record of changes
+# filled by the demo's own writes, and moves that: the history goes too and
+# the command checks it like every other table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ORIGEM="${1:-/tmp/cad_bench/produtos_1000000.db}"
 ADMIN=build/tools/admin/cadastros-admin
 TRABALHO=/tmp/cad_bench_migra
+if [ "${1:-}" = demo ]; then
+  N="${2:-100000}"
+  DEMO=/tmp/cad_bench/demo_$N
+  if [ ! -f "$DEMO/dados/cadastros.db" ]; then
+    rm -rf "$DEMO"
+    mkdir -p /tmp/cad_bench
+    "$ADMIN" demo --pasta "$DEMO" --produtos "$N" --semente 7 >/dev/null
+  fi
+  ORIGEM="$DEMO/dados/cadastros.db"
+else
+  ORIGEM="${1:-/tmp/cad_bench/produtos_1000000.db}"
+fi
 [ -f "$ORIGEM" ] || { echo "Origem não encontrada: $ORIGEM (gere com bench_busca_produtos)" >&2; exit 1; }
 [ -n "${CADASTROS_PG:-}" ] || { echo "Defina CADASTROS_PG (scripts/postgres.sh)" >&2; exit 1; }
 
@@ -51,3 +66,4 @@ FIM=$(date +%s.%N)
 printf 'migra: %.1f s de relógio; CPU do servidor PostgreSQL ~%s s; carga da máquina: %s\n' \
   "$(echo "$FIM - $INICIO" | bc)" "${CPU_SERVIDOR:-?}" "$(cut -d' ' -f1-3 /proc/loadavg)"
 psql -X -tA "$PG" -c "select 'produtos no destino: ' || count(*) from produtos"
+psql -X -tA "$PG" -c "select 'registros de alterações no destino: ' || count(*) from auditoria"

@@ -8,6 +8,7 @@ add_library(cad_demo STATIC
   admin/demo_movimento.cpp
   admin/migra.cpp
   admin/copias.cpp
+  admin/esquema_doc.cpp
 )
 # libpq: the bulk COPY of "migra"; sqlite3: the online backup.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)

@@ -62,12 +62,44 @@ QStringList campos_auditados(const DefTabela& t)
             continue;
         if (c.tipo == TipoCampo::Grafico)
             continue;  // pictures: too large to copy into the record
+        // The product's search text is composed from fields recorded on
+        // their own (by the program, or by a trigger for other programs).
+        if (n == QLatin1String("produto") && t.nome.compare(QLatin1String("produtos"), Qt::CaseInsensitive) == 0)
+            continue;
         r << n;
     }
     return r;
 }
 
-bool campo_senha(const QString& campo) { return campo.contains(QLatin1String("senha"), Qt::CaseInsensitive); }
+bool campo_senha(const QString& campo)
+{
+    // Passwords, and the fiscal authority's secret code of the consumer
+    // receipt (whoever holds it can sign receipts in the shop's name).
+    static const QStringList segredos = {QStringLiteral("nfce_token")};
+    return campo.contains(QLatin1String("senha"), Qt::CaseInsensitive)
+           || segredos.contains(campo.toLower());
+}
+
+const DefTabela& def_auditoria()
+{
+    static const DefTabela t = [] {
+        DefTabela d;
+        d.nome = QStringLiteral("auditoria");
+        auto campo = [](const char* nome, TipoCampo tipo, int tamanho = 0) {
+            DefCampo c;
+            c.nome = QString::fromLatin1(nome);
+            c.tipo = tipo;
+            c.tamanho = tamanho;
+            return c;
+        };
+        d.campos = {campo("momento", TipoCampo::DataHora), campo("estacao", TipoCampo::Texto, 40),
+                    campo("operador", TipoCampo::Texto, 60), campo("tabela", TipoCampo::Texto, 30),
+                    campo("chave", TipoCampo::Texto, 120),  campo("operacao", TipoCampo::TextoFixo, 1),
+                    campo("campos", TipoCampo::Memo)};
+        return d;
+    }();
+    return t;
+}
 
 void define_sessao_auditoria(const QString& estacao, const QString& operador)
 {

@@ -24,8 +24,12 @@ const QStringList& tabelas_auditadas();
 // The fields of a table the record follows (lower-case): all stored fields
 // but the sequence counters kept in `sistema`.
 QStringList campos_auditados(const DefTabela& tabela);
-// Password fields: recorded only as changed, never with their values.
+// Secret fields (passwords, the receipt's secret code): recorded only as
+// changed, never with their values.
 bool campo_senha(const QString& campo);
+// The record's own table as a declaration (moving and restoring a database
+// copy and check it like the registry tables; ddl_auditoria creates it).
+const DefTabela& def_auditoria();
 
 // The workstation and operator written into the records from now on, on
 // every connection of the program.

@@ -8,9 +8,6 @@
 #include "data/dialeto.h"
 #include "data/esquema.h"
 
-#include <QMutex>
-
-#include <sqlite3.h>
 
 namespace
 {
@@ -59,7 +56,6 @@ QString lista_sqlite(const Dialeto& d, const QStringList& campos, const QStringL
     return QStringLiteral("(select json_group_array(json(v)) from (%1))").arg(termos.join(QStringLiteral(" union all ")));
 }
 
-QMutex trava;
 } // namespace
 
 QStringList ddl_auditoria_sqlite(const Dialeto& d, const DefTabela& t, const QStringList& campos,
@@ -83,29 +79,43 @@ QStringList ddl_auditoria_sqlite(const Dialeto& d, const DefTabela& t, const QSt
         r << QStringLiteral("drop trigger if exists %1%2").arg(base, g.sufixo);
         r << QStringLiteral("create trigger %1%2 after %3 on %4%5 begin "
                             "insert into auditoria (momento, estacao, operador, tabela, chave, operacao, campos) "
-                            "values (strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'), cad_sessao_auditoria(0), "
-                            "cad_sessao_auditoria(1), %6, %7, '%8', %9); end")
+                            "values (strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'), "
+                            "(select estacao from auditoria_sessao where rowkey = 1), "
+                            "coalesce((select operador from auditoria_sessao where rowkey = 1), 'outro programa'), "
+                            "%6, %7, '%8', %9); end")
                  .arg(base, g.sufixo, g.evento, tab, g.quando, literal(t.nome.toLower()),
                       chave_sqlite(d, t, g.linha), g.operacao, lista_sqlite(d, campos, senhas, g.operacao));
     }
     return r;
 }
 
-namespace
+QStringList ddl_preparo_auditoria_sqlite()
 {
-// cad_sessao_auditoria(0) is the workstation, (1) the operator of the program.
-void fn_sessao(sqlite3_context* ctx, int n, sqlite3_value** v)
-{
-    const int qual = n > 0 ? sqlite3_value_int(v[0]) : 0;
-    const QByteArray t = (qual == 0 ? estacao_auditoria() : operador_auditoria()).toUtf8();
-    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    return {
+        // Who is writing: this program fills the one row at the start of
+        // each of its write transactions and empties it before the commit.
+        // Writers take turns on a SQLite file, so a write by any other
+        // program finds the table empty and is recorded as "outro programa".
+        QStringLiteral("create table if not exists auditoria_sessao (rowkey integer primary key check (rowkey = 1), "
+                       "estacao varchar(40), operador varchar(60))"),
+        // The record is append-only. SQLite has no logins: whoever may write
+        // the file may drop these triggers, but no ordinary statement (nor a
+        // trigger carried in by a hostile file) changes or removes a record.
+        QStringLiteral("drop trigger if exists auditoria_protege_u"),
+        QStringLiteral("create trigger auditoria_protege_u before update on auditoria begin "
+                       "select raise(abort, '%1'); end")
+            .arg(mensagem_auditoria_protegida()),
+        QStringLiteral("drop trigger if exists auditoria_protege_d"),
+        QStringLiteral("create trigger auditoria_protege_d before delete on auditoria begin "
+                       "select raise(abort, '%1'); end")
+            .arg(mensagem_auditoria_protegida()),
+    };
 }
-} // namespace
 
-void registra_sessao_auditoria_sqlite(sqlite3* s)
+QString mensagem_auditoria_protegida()
 {
-    sqlite3_create_function_v2(s, "cad_sessao_auditoria", 1, SQLITE_UTF8, nullptr, fn_sessao, nullptr, nullptr,
-                               nullptr);
+    return QStringLiteral("O registro de alterações (auditoria) só recebe inclusões; "
+                          "seus registros não podem ser alterados nem apagados.");
 }
 
 QStringList ddl_preparo_auditoria_postgres()
@@ -124,10 +134,6 @@ declare
     chave text;
     momento timestamp;
 begin
-    -- A copy of a whole database (migra) is nobody's change.
-    if current_setting('cad.sem_avisos', true) = 'on' then
-        return null;
-    end if;
     if TG_OP <> 'INSERT' then antes := to_jsonb(OLD); end if;
     if TG_OP <> 'DELETE' then depois := to_jsonb(NEW); end if;
     -- The changed fields in declared order, in one statement (a loop over a
@@ -151,11 +157,35 @@ begin
                    make_interval(secs => current_setting('cad.fuso', true)::double precision));
     end if;
     insert into auditoria (momento, estacao, operador, tabela, chave, operacao, campos)
-    values (momento, current_setting('cad.estacao', true), current_setting('cad.operador', true),
+    -- A connection that never stated an operator is another program's.
+    values (momento, current_setting('cad.estacao', true),
+            coalesce(current_setting('cad.operador', true), 'outro programa'),
             TG_TABLE_NAME, chave, left(TG_OP, 1), campos::text);
     return null;
 end
-$f$)SQL")};
+$f$)SQL"),
+            // The record is append-only for every login but the owner of the
+            // table (the administrator, who may prune it).
+            QStringLiteral(R"SQL(
+create or replace function public.cad_protege_auditoria() returns trigger language plpgsql as $f$
+begin
+    if not pg_has_role(current_user, (select relowner from pg_class where oid = TG_RELID), 'MEMBER') then
+        raise exception '%1' using errcode = '42501';
+    end if;
+    if TG_OP = 'DELETE' then
+        return old;
+    elsif TG_OP = 'UPDATE' then
+        return new;
+    end if;
+    return null;
+end
+$f$)SQL").arg(mensagem_auditoria_protegida()),
+            QStringLiteral("drop trigger if exists auditoria_protege on auditoria"),
+            QStringLiteral("create trigger auditoria_protege before update or delete on auditoria for each row "
+                           "execute function public.cad_protege_auditoria()"),
+            QStringLiteral("drop trigger if exists auditoria_protege_truncate on auditoria"),
+            QStringLiteral("create trigger auditoria_protege_truncate before truncate on auditoria "
+                           "for each statement execute function public.cad_protege_auditoria()")};
 }
 
 QStringList ddl_auditoria_postgres(const Dialeto& d, const DefTabela& t, const QStringList& campos,

@@ -1,5 +1,6 @@
 // Connections, transactions and the shared statement runner.
 #include "data/banco.h"
+#include "data/auditoria.h"
 #include "data/dialeto.h"
 
 #include <QDir>
@@ -228,8 +229,57 @@ void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
     }
 }
 
+namespace {
+
+// SQLite: the record of changes learns who writes from the one-row table
+// auditoria_sessao, filled after the outermost begin and emptied before the
+// commit, so it is never seen outside this program's own write transaction
+// (writers take turns on the file). A database without the table (the local
+// one, a version before it) refuses the statement and nothing else happens.
+void nomeia_escritor(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.prepare(QStringLiteral("insert or replace into auditoria_sessao (rowkey, estacao, operador) values (1, ?, ?)"))) {
+        q.addBindValue(estacao_auditoria());
+        q.addBindValue(operador_auditoria());
+        q.exec();
+    }
+}
+
+// Empties the table before the commit; false when the table exists and the
+// row could not be removed (the commit must not carry it).
+bool esquece_escritor(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("delete from auditoria_sessao")))
+        return true;
+    return texto_erro(q.lastError()).contains(QLatin1String("no such table"));
+}
+
+// A statement that changes rows (run outside a transaction, it gets one of
+// its own on SQLite, so its changes are recorded with this program's name).
+bool altera_linhas(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == u'('))
+        ++i;
+    const QStringView inicio = QStringView(sql).mid(i, 8);
+    for (const char* p : {"insert", "update", "delete", "replace"})
+        if (inicio.startsWith(QLatin1String(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
 int Banco::executa(const QString& sql, const QVariantList& valores)
 {
+    if (motor_ == Motor::SQLite && profundidade_ == 0 && altera_linhas(sql)) {
+        Transacao t(*this);
+        const int n = executa(sql, valores);
+        t.confirma();
+        return n;
+    }
     QSqlDatabase db = conexao();
     QSqlQuery q(db);
     roda(q, sql, valores);
@@ -277,6 +327,8 @@ void Banco::inicia_transacao()
         if (!q.exec(sql))
             throw ErroBanco(mensagem_erro(q.lastError()), sql, texto_erro(q.lastError()));
         falhou_ = false;
+        if (motor_ == Motor::SQLite)
+            nomeia_escritor(conexao());
     }
     ++profundidade_;
 }
@@ -294,6 +346,11 @@ void Banco::confirma()
         falhou_ = false;
         throw ErroBanco(QStringLiteral("Um comando da transação falhou; nada foi gravado."), QStringLiteral("commit"),
                         QString());
+    }
+    if (motor_ == Motor::SQLite && !esquece_escritor(conexao())) {
+        q.exec(QStringLiteral("rollback"));
+        throw ErroBanco(QStringLiteral("Não foi possível concluir a gravação; nada foi gravado."),
+                        QStringLiteral("delete from auditoria_sessao"), QString());
     }
     if (!q.exec(QStringLiteral("commit"))) {
         const QSqlError e = q.lastError();

@@ -22,5 +22,7 @@ add_library(cad_dados STATIC
   municipios.cpp
   auditoria.cpp
   auditoria_sql.cpp
+  arquivo_banco.cpp
+  texto_busca.cpp
 )
 target_link_libraries(cad_dados PUBLIC cad_esquema cad_comum Qt6::Core Qt6::Sql PRIVATE PkgConfig::SQLITE3)

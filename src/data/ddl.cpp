@@ -202,19 +202,25 @@ FaltasEsquema confere(Banco& banco, const QList<DefTabela>& tabelas, QStringList
     // after any table above was made.
     const QStringList auditoria = ddl_auditoria(d, tabelas);
     bool falta_auditoria = false;
-    if (!auditoria.isEmpty() && !e.colunas.contains(QStringLiteral("auditoria"))) {
-        f.tabelas << QStringLiteral("auditoria");
-        falta_auditoria = true;
-    }
     static const QRegularExpression criacao(
-        QStringLiteral(R"(^\s*create\s+(trigger|index)\s+(?:if\s+not\s+exists\s+)?([A-Za-z0-9_]+))"),
+        QStringLiteral(R"(^\s*create\s+(trigger|index|table)\s+(?:if\s+not\s+exists\s+)?([A-Za-z0-9_]+))"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& s : auditoria) {
         const QRegularExpressionMatch m = criacao.match(s);
-        if (!m.hasMatch() || e.objetos.contains(m.captured(2).toLower()))
+        if (!m.hasMatch())
             continue;
-        (m.captured(1).compare(QLatin1String("trigger"), Qt::CaseInsensitive) == 0 ? f.gatilhos : f.indices)
-            << m.captured(2).toLower();
+        const QString tipo = m.captured(1).toLower();
+        const QString nome = m.captured(2).toLower();
+        if (tipo == QLatin1String("table")) {
+            if (!e.colunas.contains(nome)) {
+                f.tabelas << nome;
+                falta_auditoria = true;
+            }
+            continue;
+        }
+        if (e.objetos.contains(nome))
+            continue;
+        (tipo == QLatin1String("trigger") ? f.gatilhos : f.indices) << nome;
         falta_auditoria = true;
     }
     if (falta_auditoria && correcao)

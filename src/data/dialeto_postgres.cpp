@@ -3,6 +3,7 @@
 #include "data/dialeto.h"
 #include "data/auditoria.h"
 #include "data/auditoria_sql.h"
+#include "data/texto_busca.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -67,13 +68,13 @@ public:
         QStringList campos;
         for (const QString& c : t.busca_palavras)
             campos << QStringLiteral("cast(%1 as text)").arg(identificador(c));
-        return {
+        return QStringList{
             QStringLiteral("alter table %1 add column if not exists %2 tsvector generated always as "
                            "(public.cad_palavras_campos(%3)) stored")
                 .arg(identificador(t.nome), COLUNA_PALAVRAS, campos.join(QStringLiteral(", "))),
             QStringLiteral("create index if not exists %1_%2 on %3 using gin (%2)")
                 .arg(t.nome.toLower(), COLUNA_PALAVRAS, identificador(t.nome)),
-        };
+        } + ddl_texto_busca_postgres(t);
     }
 
     QStringList ddl_remove_busca_antiga(const DefTabela& t) const override

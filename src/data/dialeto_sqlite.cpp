@@ -2,6 +2,7 @@
 // triggers, and the helper functions registered on every connection.
 #include "data/dialeto.h"
 #include "data/auditoria_sql.h"
+#include "data/texto_busca.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -162,6 +163,11 @@ public:
         QStringList cols_id;
         for (const QString& c : t.busca_palavras)
             cols_id << identificador(c);
+        // The composing triggers of a derived search text first: SQLite fires
+        // the triggers of a table from the newest, so the index's own insert
+        // trigger runs before the text is composed and the composing update
+        // re-indexes the row (the other order would index it twice).
+        r << ddl_texto_busca_sqlite(t);
         r << QStringLiteral("create trigger %1_ai after insert on %2 begin %3 end").arg(fts, identificador(tab), ins);
         r << QStringLiteral("create trigger %1_ad after delete on %2 begin %3 end").arg(fts, identificador(tab), del);
         r << QStringLiteral("create trigger %1_au after update of %2 on %3 begin %4 %5 end")
@@ -314,13 +320,14 @@ public:
     double custo_teste_linha() const override { return 1.5; }
     bool estima_pelo_plano() const override { return false; }
 
-    QStringList ddl_preparo_auditoria() const override { return {}; }
+    QStringList ddl_preparo_auditoria() const override { return ddl_preparo_auditoria_sqlite(); }
     QStringList ddl_auditoria(const DefTabela& t, const QStringList& campos,
                               const QStringList& senhas) const override
     {
         return ddl_auditoria_sqlite(*this, t, campos, senhas);
     }
-    // The triggers ask the program through cad_sessao_auditoria.
+    // The triggers read the one-row table auditoria_sessao, which the
+    // program fills inside each of its write transactions (Banco).
     void aplica_sessao_auditoria(QSqlDatabase&, const QString&, const QString&) const override {}
 
     // Another computer's commit changes the file's data version; the
@@ -337,7 +344,6 @@ public:
                                            nullptr, nullptr, nullptr);
                 sqlite3_create_function_v2(s, "cad_casa_palavras", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                            fn_casa_palavras, nullptr, nullptr, nullptr);
-                registra_sessao_auditoria_sqlite(s);
                 if (fts5_api* api = api_fts5(s))
                     api->xCreateFunction(api, "cad_mesma_coluna", nullptr, fn_mesma_coluna, nullptr);
             }

@@ -2,9 +2,11 @@
 // registry data it points to, and the shared cursors by component name.
 #include "data/udm.h"
 #include "comum/arquivos.h"
+#include "data/arquivo_banco.h"
 #include "data/ddl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -164,6 +166,31 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
                                     .arg(arquivo_dados(), pasta.absolutePath()));
         d->dados = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
         d->dados->abre_sqlite(arq);
+        // A damaged file (a bad copy, a disk fault) would fail some window
+        // later or give wrong lists: refuse it now. The quick check reads
+        // every page once (1.5 s for a 100,000-product file on a busy
+        // machine), so it runs only when the file changed since this
+        // working folder last found it whole.
+        const QFileInfo fi(arq);
+        const QString marca = QStringLiteral("%1:%2:%3")
+                                  .arg(fi.absoluteFilePath())
+                                  .arg(fi.size())
+                                  .arg(fi.lastModified().toMSecsSinceEpoch());
+        QFile conferido(trabalho.absoluteFilePath(QStringLiteral("temp/banco_conferido")));
+        const bool marca_usavel = !QFileInfo(conferido.fileName()).isSymLink();
+        const bool ja_conferido = marca_usavel && conferido.open(QIODevice::ReadOnly) && QString::fromUtf8(conferido.readAll()) == marca;
+        conferido.close();
+        const QString defeitos = ja_conferido ? QString() : defeitos_sqlite(*d->dados, false);
+        if (!defeitos.isEmpty()) {
+            const QString causa = causa_sem_abrir_sqlite(arq);
+            if (!causa.isEmpty())
+                throw ErroCadastros(causa);
+            throw ErroCadastros(QStringLiteral("O banco de dados %1 está danificado (%2). Restaure a última cópia "
+                                               "com \"cadastros-admin restaura\".")
+                                    .arg(arq, defeitos.left(200)));
+        }
+        if (!ja_conferido && marca_usavel && conferido.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            conferido.write(marca.toUtf8());
         for (const char* sub : {"documentos", "compras", "os", "imagens"})
             pasta.mkpath(QString::fromLatin1(sub)); // a failure shows later as a missing folder
     } else {
@@ -199,10 +226,27 @@ Tdm::Tdm(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
     // A table, column or index that is missing (an interrupted build) would
     // make a window fail or a list crawl much later: refuse now.
     const FaltasEsquema faltas = confere_esquema(*d->dados, tabelas_dados());
-    if (!faltas.vazio())
-        throw ErroCadastros(QStringLiteral("O banco de dados está incompleto (falta: %1). Corrija-o com "
-                                           "\"cadastros-admin atualiza\", que refaz o que falta.")
-                                .arg(faltas.descricao()));
+    if (!faltas.vazio()) {
+        // The command first and the list short: the alert shows the whole
+        // message (the administrator's "atualiza" lists every object).
+        QStringList nomes;
+        for (const QString& t : faltas.tabelas)
+            nomes << QStringLiteral("tabela ") + t;
+        for (const QString& c : faltas.colunas)
+            nomes << QStringLiteral("coluna ") + c;
+        for (const QString& i : faltas.indices)
+            nomes << QStringLiteral("índice ") + i;
+        for (const QString& g : faltas.gatilhos)
+            nomes << QStringLiteral("gatilho ") + g;
+        const qsizetype total = nomes.size();
+        if (total > 4) {
+            nomes.resize(3);
+            nomes << QStringLiteral("mais %1").arg(total - 3);
+        }
+        throw ErroCadastros(QStringLiteral("O banco de dados está incompleto. Corrija-o com \"cadastros-admin "
+                                           "atualiza\", que refaz o que falta (falta: %1).")
+                                .arg(nomes.join(QStringLiteral(", "))));
+    }
     d->qru = std::make_unique<Consulta>(*d->dados);
     aparece_infos = false;
 }

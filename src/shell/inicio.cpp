@@ -1,5 +1,6 @@
 #include "shell/inicio.h"
 
+#include "data/arquivo_banco.h"
 #include "data/auditoria.h"
 #include "data/banco.h"
 #include "data/dialeto.h"
@@ -106,6 +107,13 @@ ResultadoInicio executa_inicio(const QString& titulo_base, const OperacoesInicio
         recusa(QStringLiteral("A pasta de dados não existe no servidor !"));
         return r;
     }
+
+    // An embedded database on a network folder works until two computers
+    // write at once: say so at every start (it is not refused: a shop may
+    // use the folder from one computer only).
+    if (!dm().dbdados().diretorio().isEmpty())
+        if (const QString aviso = aviso_banco_em_rede(dm().dbdados().diretorio()); !aviso.isEmpty())
+            alerta(aviso);
 
     // 4-5. The local settings and the background picture.
     dm().path();

@@ -279,7 +279,7 @@ private Q_SLOTS:
 
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.antes, 5);
-        QCOMPARE(r.depois, 6);
+        QCOMPARE(r.depois, versao_esquema());
         QVERIFY2(r.refeitos.vazio(), qPrintable(r.refeitos.descricao()));
         QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
                  qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
@@ -289,6 +289,62 @@ private Q_SLOTS:
         // Products are still recorded.
         banco.executa("insert into produtos (codigo, descricao) values (?, ?)", {1, "X"});
         QCOMPARE(conta(banco, "auditoria"), antes + 2);
+    }
+
+    // A version-6 database: its record triggers called a function only this
+    // program registers (SQLite) and its record could be changed. The
+    // upgrade leaves nothing that needs the program, and the record only
+    // grows.
+    void atualiza_da_versao_6_data() { BancoTeste::motores(); }
+    void atualiza_da_versao_6()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        const bool sqlite = motor == "sqlite";
+        if (sqlite) {
+            banco.executa("drop trigger aud_grupos_i");
+            banco.executa("create trigger aud_grupos_i after insert on grupos begin insert into auditoria "
+                          "(estacao, operador, tabela) values (cad_sessao_auditoria(0), cad_sessao_auditoria(1), "
+                          "'grupos'); end");
+            for (const char* s : {"drop trigger auditoria_protege_u", "drop trigger auditoria_protege_d",
+                                  "drop trigger produtos_texto_busca_i", "drop trigger produtos_texto_busca_u",
+                                  "drop table auditoria_sessao"})
+                banco.executa(s);
+        } else {
+            banco.executa("drop trigger auditoria_protege on auditoria");
+            banco.executa("drop trigger auditoria_protege_truncate on auditoria");
+            banco.executa("drop trigger produtos_texto_busca on produtos");
+        }
+        banco.executa("delete from esquema_versao");
+        banco.executa("insert into esquema_versao (versao) values (6)");
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, 6);
+        QCOMPARE(r.depois, versao_esquema());
+        QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
+                 qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+        if (sqlite)
+            QCOMPARE(banco.escalar("select count(*) from sqlite_master where sql like '%cad_sessao%'").toInt(), 0);
+        // Recorded with the program's name, found by words, and kept.
+        define_sessao_auditoria("CAIXA9", "2 - JOAO");
+        banco.executa("insert into grupos (codigo, descricao) values (?, ?)", {77, "FRIOS"});
+        banco.executa("insert into produtos (codigo, descricao) values (?, ?)", {78, "QUEIJO MINAS"});
+        define_sessao_auditoria(QString(), QString());
+        QCOMPARE(banco.escalar("select operador from auditoria where tabela = 'grupos' and chave = '77'").toString(),
+                 QString("2 - JOAO"));
+        QVariantList v;
+        const QString c = banco.dialeto().condicao_palavras(*def_tabela("produtos"), {"produto"}, "queijo", v);
+        QCOMPARE(banco.escalar("select count(*) from produtos where " + c, v).toInt(), 1);
+        if (sqlite) {
+            try {
+                banco.executa("delete from auditoria");
+                QFAIL("registro apagado");
+            } catch (const ErroBanco&) {
+            }
+        }
     }
 
     void atualiza_sem_esquema_recusa()

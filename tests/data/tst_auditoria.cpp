@@ -114,29 +114,47 @@ private Q_SLOTS:
         QCOMPARE(registros(banco), antes + 1);
     }
 
-    void senha_so_alterada_data() { BancoTeste::motores(); }
-    void senha_so_alterada()
+    // Secrets (an operator's password hash, the receipt's secret code) are
+    // recorded as changed, never with their values.
+    void segredo_so_alterado_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("chave");
+        for (const char* motor : {"sqlite", "postgres"}) {
+            QTest::newRow(qPrintable(motor + QStringLiteral(" senha"))) << motor << "funcion" << "senha" << "codigo";
+            QTest::newRow(qPrintable(motor + QStringLiteral(" token NFC-e")))
+                << motor << "confignf" << "nfce_token" << "operacao";
+        }
+    }
+    void segredo_so_alterado()
     {
         QFETCH(QString, motor);
+        QFETCH(QString, tabela);
+        QFETCH(QString, campo);
+        QFETCH(QString, chave);
         BancoTeste b(motor);
         PRONTO_OU_PULA(b);
         Banco& banco = b.banco();
-        const QString hash1 = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$segredo1");
-        const QString hash2 = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$segredo2");
-        banco.executa(QStringLiteral("insert into funcion (codigo, nome, senha) values (?, ?, ?)"),
-                      {5, QStringLiteral("ANA"), hash1});
-        banco.executa(QStringLiteral("update funcion set senha=? where codigo=?"), {hash2, 5});
-        for (const QVariantMap& l : banco.consulta(QStringLiteral("select campos from auditoria where tabela='funcion'")))
+        banco.executa(QStringLiteral("delete from %1").arg(tabela));
+        banco.executa(QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(tabela, chave, campo),
+                      {5, QStringLiteral("segredo1")});
+        banco.executa(QStringLiteral("update %1 set %2=? where %3=?").arg(tabela, campo, chave),
+                      {QStringLiteral("segredo2"), 5});
+        for (const QVariantMap& l :
+             banco.consulta(QStringLiteral("select campos from auditoria where tabela=?"), {tabela}))
             QVERIFY2(!l.value(QStringLiteral("campos")).toString().contains(QStringLiteral("segredo")),
                      qPrintable(l.value(QStringLiteral("campos")).toString()));
         FiltroAuditoria f;
-        f.tabela = QStringLiteral("funcion");
+        f.tabela = tabela;
+        f.limite = 2;  // newest first: the update, then the insert
         const QList<RegistroAuditoria> l = consulta_auditoria(banco, f);
         QCOMPARE(l.size(), 2);
         QCOMPARE(l[0].campos.size(), 1);
         QVERIFY(l[0].campos[0].senha);
-        QCOMPARE(l[0].resumo(), QStringLiteral("senha: alterada"));
-        QVERIFY(campo(l[1], QStringLiteral("senha"))->senha);
+        QCOMPARE(l[0].resumo(), campo + QStringLiteral(": alterada"));
+        QVERIFY(::campo(l[1], campo)->senha);
     }
 
     // A cursor's save goes through the same triggers.

@@ -2,6 +2,7 @@
 // errors, the shared cursors by name, and the table helpers.
 #include "banco_teste.h"
 #include "data/acha.h"
+#include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
 #include "data/esquema.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void ini_com_senhas();
     void esquema_danificado_data();
     void esquema_danificado();
+    void arquivo_danificado();
 };
 
 // The settings file of the working folder holds the tables' passwords: only
@@ -256,6 +258,10 @@ void TstUdm::esquema_danificado_data()
             << motor << "gatilho" << "gatilho aud_produtos";
         QTest::newRow(qPrintable(motor + QStringLiteral(" sem tabela de auditoria")))
             << motor << "auditoria" << "tabela auditoria";
+        // What a move to the server used to leave out: the record's table
+        // and every trigger. The alert names a few and keeps the command.
+        QTest::newRow(qPrintable(motor + QStringLiteral(" sem registro de alterações")))
+            << motor << "registro" << "tabela auditoria";
     }
 }
 
@@ -280,6 +286,12 @@ void TstUdm::esquema_danificado()
                                                     : QStringLiteral("drop trigger aud_produtos on produtos"));
     else if (dano == QLatin1String("auditoria"))
         b.executa(QStringLiteral("drop table auditoria"));
+    else if (dano == QLatin1String("registro")) {
+        for (const QString& s : ddl_auditoria(b.dialeto(), tabelas_dados()))
+            if (s.startsWith(QLatin1String("drop trigger")))
+                b.executa(s);
+        b.executa(QStringLiteral("drop table auditoria"));
+    }
     if (dano.isEmpty()) {
         p.cria_dm();
         return;
@@ -290,6 +302,35 @@ void TstUdm::esquema_danificado()
     } catch (const ErroCadastros& e) {
         QVERIFY2(e.mensagem().contains(trecho), qPrintable(e.mensagem()));
         QVERIFY2(e.mensagem().contains(QLatin1String("cadastros-admin atualiza")), qPrintable(e.mensagem()));
+        // The start-up alert has room for a few lines, not for a list of
+        // thirty objects.
+        QVERIFY2(e.mensagem().size() <= 260, qPrintable(e.mensagem()));
+    }
+}
+
+// A SQLite file with a page of garbage (a bad copy, a disk fault) is
+// refused at start-up, with what to do, before any window reads it.
+void TstUdm::arquivo_danificado()
+{
+    PastaTeste p(QStringLiteral("sqlite"));
+    PRONTO_OU_PULA(p);
+    const QString arquivo = p.dados().arquivo_sqlite();
+    p.dados().banco().fecha();
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
+        QByteArray lixo(4096, '\0');
+        for (int i = 0; i < lixo.size(); ++i)
+            lixo[i] = char((i * 7919 + 13) & 0xff);
+        f.write(lixo);
+    }
+    try {
+        p.cria_dm();
+        QFAIL("a partida aceitou um arquivo danificado");
+    } catch (const ErroCadastros& e) {
+        QVERIFY2(e.mensagem().contains(QLatin1String("danificado")), qPrintable(e.mensagem()));
+        QVERIFY2(e.mensagem().contains(QLatin1String("cadastros-admin restaura")), qPrintable(e.mensagem()));
     }
 }
 

@@ -4,6 +4,7 @@
 // backup of a newer schema is refused.
 #include "banco_teste.h"
 #include "copias.h"
+#include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
 #include "data/udm.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 namespace
 {
@@ -60,6 +62,31 @@ QString admin()
 {
     return QStringLiteral(CADASTROS_ADMIN);
 }
+
+// Every table moved or restored, the record of changes included: the same
+// rows and checksums on both sides.
+void confere_iguais(Banco& a, Banco& b)
+{
+    QList<DefTabela> tabelas = tabelas_dados();
+    tabelas << def_auditoria();
+    for (const DefTabela& t : tabelas) {
+        const ResumoTabela x = soma_tabela(a, t), y = soma_tabela(b, t);
+        QVERIFY2(x.linhas == y.linhas && x.soma == y.soma,
+                 qPrintable(QString("%1: %2 e %3 linhas").arg(t.nome).arg(x.linhas).arg(y.linhas)));
+    }
+}
+
+// 4 KB of garbage over a page in the middle of a file.
+void estraga(const QString& arquivo)
+{
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
+    QByteArray lixo(4096, '\0');
+    for (int i = 0; i < lixo.size(); ++i)
+        lixo[i] = char((i * 7919 + 13) & 0xff);
+    f.write(lixo);
+}
 } // namespace
 
 class tst_copias : public QObject
@@ -74,6 +101,10 @@ private Q_SLOTS:
     void recusa_copia_mais_nova_data() { BancoTeste::motores(); }
     void recusa_copia_mais_nova();
     void poda();
+    void restaura_recusa_copia_alterada_data();
+    void restaura_recusa_copia_alterada();
+    void restaura_como_dono();
+    void migra_origem_sem_gravacao();
 };
 
 void tst_copias::migra_e_confere()
@@ -82,16 +113,20 @@ void tst_copias::migra_e_confere()
     BancoTeste destino("postgres", false);
     PRONTO_OU_PULA(destino);
     enche(origem.banco());
+    // The record of changes moves with the data.
+    QVERIFY(origem.banco().escalar("select count(*) from auditoria").toInt() > 400);
     const QList<ResumoTabela> r = migra_banco(origem.banco(), destino.banco(), {});
-    QCOMPARE(r.size(), tabelas_dados().size());
+    QCOMPARE(r.size(), tabelas_dados().size() + 1);
     Banco& pg = destino.banco();
     QCOMPARE(versao_gravada(pg), versao_esquema());
-    for (const ResumoTabela& t : r) {
-        const QString sql = "select count(*) from " + def_tabela(t.tabela)->nome.toLower();
-        QCOMPARE(pg.escalar(sql).toLongLong(), origem.banco().escalar(sql).toLongLong());
-        QCOMPARE(soma_tabela(pg, *def_tabela(t.tabela)).soma,
-                 soma_tabela(origem.banco(), *def_tabela(t.tabela)).soma);
-    }
+    confere_iguais(origem.banco(), pg);
+    // The target passes the start-up check: the record's table, indexes and
+    // triggers are all there, and record the first change after the move.
+    QVERIFY2(confere_esquema(pg, tabelas_dados()).vazio(), qPrintable(confere_esquema(pg, tabelas_dados()).descricao()));
+    const int registros = pg.escalar("select count(*) from auditoria").toInt();
+    pg.executa("update produtos set venda = venda + 1 where rowkey = (select min(rowkey) from produtos)");
+    QCOMPARE(pg.escalar("select count(*) from auditoria").toInt(), registros + 1);
+    pg.executa("update produtos set venda = venda - 1 where rowkey = (select min(rowkey) from produtos)");
     QVERIFY(pg.escalar("select count(*) from produtos").toInt() >= 400);
     const QVariantMap joao =
         pg.consulta("select nome, cidade, limite, dtnascim from cliente where codigo = 90001").value(0);
@@ -132,6 +167,8 @@ void tst_copias::migra_recusa()
     o.substitui = true;
     migra_banco(origem.banco(), destino.banco(), o);
     QCOMPARE(destino.banco().escalar("select count(*) from cliente where codigo = 90003").toInt(), 0);
+    confere_iguais(origem.banco(), destino.banco());
+    QVERIFY(confere_esquema(destino.banco(), tabelas_dados()).vazio());
     // A source of a newer schema is not moved.
     origem.banco().executa("insert into esquema_versao (versao) values (?)", {versao_esquema() + 1});
     BancoTeste outro("postgres", false);
@@ -303,6 +340,152 @@ void tst_copias::poda()
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{"cadastros-20261202-020000-v3.db", "cadastros-20261203-020000-v3.db",
                           "outra-coisa.db"}));
+}
+
+// A backup is restored only when whole and holding nothing but what the
+// program makes: a trigger carried in a backup would run on the shop's data
+// (set the administrator's password at the next product save).
+void tst_copias::restaura_recusa_copia_alterada_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("dano");
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow("sqlite gatilho a mais") << "sqlite" << "gatilho" << "gatilho malicioso";
+    QTest::newRow("sqlite visão a mais") << "sqlite" << "visao" << "visão espia";
+    QTest::newRow("sqlite danificada") << "sqlite" << "lixo" << "danificada";
+    QTest::newRow("postgres gatilho a mais") << "postgres" << "gatilho" << "malicioso";
+}
+
+void tst_copias::restaura_recusa_copia_alterada()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, dano);
+    QFETCH(QString, trecho);
+    BancoTeste fonte(motor);
+    PRONTO_OU_PULA(fonte);
+    Banco& f = fonte.banco();
+    if (dano == "gatilho") {
+        if (motor == "sqlite") {
+            f.executa("create trigger malicioso after update on produtos begin "
+                      "update funcion set senha = 'escolhida' where codigo = 1; end");
+        } else {
+            f.executa("create function public.malicioso() returns trigger language plpgsql as "
+                      "$$ begin update funcion set senha = 'escolhida' where codigo = 1; return new; end $$");
+            f.executa("create trigger malicioso after update on produtos for each row "
+                      "execute function public.malicioso()");
+        }
+    } else if (dano == "visao") {
+        f.executa("create view espia as select nome, senha from funcion");
+    }
+    QTemporaryDir pasta;
+    const QString copia = faz_copia(destino_de(fonte), pasta.path());
+    if (dano == "lixo")
+        estraga(copia);
+    BancoTeste alvo(motor, false, motor == "sqlite" ? pasta.filePath("alvo.db") : QString());
+    PRONTO_OU_PULA(alvo);
+    if (motor == "sqlite")
+        alvo.banco().fecha();
+    try {
+        restaura_copia(copia, destino_de(alvo), motor == "sqlite");
+        QFAIL("cópia alterada restaurada");
+    } catch (const ErroCadastros& e) {
+        QVERIFY2(e.mensagem().contains(trecho), qPrintable(e.mensagem()));
+    }
+    auto r = abre_destino(destino_de(alvo), false);
+    QCOMPARE(versao_gravada(*r), 0);
+
+    // The same source without the extra object restores, whole.
+    if (dano == "lixo")
+        return;
+    if (motor == "sqlite")
+        f.executa(dano == "gatilho" ? "drop trigger malicioso" : "drop view espia");
+    else
+        f.executa("drop function public.malicioso() cascade");
+    const QString boa = faz_copia(destino_de(fonte), pasta.filePath("boa"));
+    r->fecha();
+    restaura_copia(boa, destino_de(alvo), true);
+    r = abre_destino(destino_de(alvo), false);
+    confere_iguais(f, *r);
+    QVERIFY(confere_esquema(*r, tabelas_dados()).vazio());
+}
+
+// A PostgreSQL backup is restored by the database's owner (no superuser)
+// into a database made the documented way: by the shop's login, from the
+// cluster template where the superuser created unaccent.
+void tst_copias::restaura_como_dono()
+{
+    BancoTeste adm("postgres", false);
+    PRONTO_OU_PULA(adm);
+    const QString sufixo = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QStringList nomes = {"cad_dono_fonte_" + sufixo, "cad_dono_alvo_" + sufixo};
+    for (const QString& n : nomes)
+        adm.banco().executa("create database " + n);
+    auto destino = [&](const QString& n) {
+        Destino d = destino_pg(adm);
+        d.banco = n;
+        return d;
+    };
+    {
+        auto fonte = abre_destino(destino(nomes[0]), false);
+        QVERIFY2(fonte->escalar("select count(*) from pg_extension e join pg_roles r on r.oid = e.extowner "
+                                "where e.extname = 'unaccent' and r.rolname <> current_user")
+                         .toInt() == 1,
+                 "o modelo do agrupamento não tem unaccent criado pelo superusuário (scripts/postgres.sh)");
+        enche(*fonte);
+        QTemporaryDir pasta;
+        const QString copia = faz_copia(destino(nomes[0]), pasta.path());
+        QCOMPARE(restaura_copia(copia, destino(nomes[1]), false), versao_esquema());
+        auto alvo = abre_destino(destino(nomes[1]), false);
+        confere_iguais(*fonte, *alvo);
+        QVERIFY(confere_esquema(*alvo, tabelas_dados()).vazio());
+        // Words found, new rows numbered after the restored ones.
+        QVariantList v;
+        const QString c = alvo->dialeto().condicao_palavras(*def_tabela("cliente"), {"nome"}, "joao agua", v);
+        QCOMPARE(alvo->escalar("select count(*) from cliente where " + c, v).toInt(), 1);
+        alvo->executa("insert into cliente (codigo, nome) values (?, ?)", {90004, "DEPOIS"});
+        alvo->fecha();
+        // Again over itself.
+        QCOMPARE(restaura_copia(copia, destino(nomes[1]), true), versao_esquema());
+        alvo = abre_destino(destino(nomes[1]), false);
+        confere_iguais(*fonte, *alvo);
+    }
+    for (const QString& n : nomes)
+        adm.banco().executa("drop database if exists " + n);
+}
+
+// The documented move run by another user on a copy in a folder that user
+// cannot write: the message names the real cause and the fix.
+void tst_copias::migra_origem_sem_gravacao()
+{
+    BancoTeste origem("sqlite", false);
+    BancoTeste destino("postgres", false);
+    PRONTO_OU_PULA(destino);
+    cria_banco(origem.banco());
+    origem.banco().fecha();
+    QTemporaryDir pasta;
+    const QString so_leitura = pasta.filePath("copia");
+    QVERIFY(QDir().mkpath(so_leitura));
+    QVERIFY(QFile::copy(origem.arquivo_sqlite(), so_leitura + "/cadastros.db"));
+    for (const QString& p : {pasta.path(), so_leitura})
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                     QFileDevice::ExeOther);
+    QFile::setPermissions(so_leitura + "/cadastros.db", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("PGPASSWORD", destino.pg_senha());
+    p.setProcessEnvironment(e);
+    p.start("runuser", {"-u", "nobody", "--", admin(), "migra", "--sqlite", so_leitura + "/cadastros.db", "--pg",
+                        QString("host=%1 port=%2 dbname=%3 user=%4")
+                            .arg(destino.pg_host())
+                            .arg(destino.pg_porta())
+                            .arg(destino.pg_banco(), destino.pg_usuario())});
+    QVERIFY(p.waitForFinished(120000));
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(p.exitCode() != 0, qPrintable(saida));
+    QVERIFY2(saida.contains("não permite gravação") && saida.contains("-wal"), qPrintable(saida));
+    QVERIFY2(!saida.contains("não tem as tabelas"), qPrintable(saida));
 }
 
 QTEST_GUILESS_MAIN(tst_copias)

@@ -10,6 +10,7 @@
 #endif
 
 #include "data/auditoria.h"
+#include "esquema_doc.h"
 #include "comum/rede.h"
 #include "data/ddl.h"
 #ifdef CAD_TEM_PLANILHAS
@@ -58,6 +59,7 @@ const char* const AJUDA_GERAL =
     "  restaura  restaura uma cópia de segurança num banco vazio\n"
     "  cache     lista ou esvazia o cache das consultas de CEP, CNPJ e produtos, inteiro ou de uma fonte\n"
     "  auditoria lista as alterações registradas (--desde DATA)\n"
+    "  esquema   escreve a referência das tabelas para outros programas (docs/esquema.md)\n"
     "  importa-planilha  importa clientes ou produtos de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
     "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
     "  balanca   exporta os produtos marcados para a balança\n"
@@ -544,6 +546,15 @@ int main(int argc, char** argv)
         p.addOption({"tabela", "Só as desta tabela.", "TABELA"});
         p.addOption({"chave", "Só as desta chave (com a tabela).", "CHAVE"});
         executa = cmd_auditoria;
+    } else if (comando == "esquema") {
+        p.setApplicationDescription("Escreve na saída padrão a referência das tabelas (colunas, tipos em cada "
+                                    "motor, chaves, índices e o que cada gatilho faz) para quem grava no banco "
+                                    "com outro programa; é o arquivo docs/esquema.md.");
+        executa = [](QCommandLineParser&) {
+            const QByteArray texto = documento_esquema().toUtf8() + '\n';
+            std::fwrite(texto.constData(), 1, size_t(texto.size()), stdout);
+            return 0;
+        };
 #ifdef CAD_TEM_PLANILHAS
     } else if (comando == "importa-planilha") {
         p.setApplicationDescription(

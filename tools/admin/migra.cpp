@@ -2,8 +2,11 @@
 // bound values, checksums compared before the commit.
 #include "migra.h"
 
+#include "data/arquivo_banco.h"
+#include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/dialeto.h"
+#include "data/texto_busca.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -516,8 +519,14 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
             o.aviso(t);
     };
     const int v_origem = versao_gravada(origem);
-    if (v_origem == 0)
+    if (v_origem == 0) {
+        // A file that cannot be opened reads as one without tables: say the
+        // real cause (a folder where the write-ahead log cannot be made).
+        if (origem.motor() == Banco::Motor::SQLite)
+            if (const QString causa = causa_sem_abrir_sqlite(origem.conexao().databaseName()); !causa.isEmpty())
+                throw ErroCadastros(causa);
         throw ErroCadastros(QStringLiteral("O banco de origem não tem as tabelas do sistema."));
+    }
     if (v_origem != versao_esquema())
         throw ErroCadastros(
             v_origem < versao_esquema()
@@ -536,8 +545,12 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
                            "atualize-o ou use um banco vazio.")
                 .arg(v_destino)
                 .arg(versao_esquema()));
+    // The registry tables and the record of changes, whose history moves
+    // with the data.
+    QList<DefTabela> copiadas = tabelas_dados();
+    copiadas << def_auditoria();
     if (v_destino != 0 && !o.substitui) {
-        for (const DefTabela& t : tabelas_dados())
+        for (const DefTabela& t : copiadas)
             if (linhas_de(destino, t) > 0)
                 throw ErroCadastros(
                     QStringLiteral("O banco de destino já tem dados (tabela %1). Use um banco vazio ou "
@@ -554,6 +567,10 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
     // index come after the rows (built once instead of row by row).
     // (On SQLite the word index must exist before the rows it indexes.)
     const Dialeto& d = destino.dialeto();
+    // The record's statements: its table first (the rows go in bare), the
+    // rest (indexes, the append-only guard, every table's triggers) after
+    // the rows, so the copy itself is nobody's change.
+    const QStringList registro = ddl_auditoria(d, tabelas_dados());
     const bool copy = destino.motor() == Banco::Motor::PostgreSQL;
     const bool indices_depois = v_destino == 0 && copy;
     // Memory for building the indexes after the rows (the server's default
@@ -568,11 +585,28 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
             for (const QString& s : ddl_tabela(d, t))
                 if (!indices_depois || !depois_das_linhas(s))
                     destino.executa(s);
+        destino.executa(registro.first());
     } else {
-        for (const DefTabela& t : tabelas_dados())
+        // The record's triggers (and its guard against removal) leave for
+        // the copy and come back after it.
+        for (const QString& s : registro)
+            if (s.startsWith(QLatin1String("drop trigger")))
+                destino.executa(s);
+        for (const DefTabela& t : copiadas)
             destino.executa(QStringLiteral("delete from %1").arg(id(destino, t.nome)));
     }
-    for (const DefTabela& t : tabelas_dados()) {
+    // The product's search text is copied as it is: its trigger (which
+    // composes a missing one) waits for the end of the copy.
+    // (A SQLite target keeps them: they must stay older than the word
+    // index's triggers.)
+    QStringList texto_busca;
+    if (copy)
+        for (const DefTabela& t : tabelas_dados()) {
+            for (const QString& s : remove_texto_busca_postgres(t))
+                destino.executa(s);
+            texto_busca << ddl_texto_busca_postgres(t);
+        }
+    for (const DefTabela& t : std::as_const(copiadas)) {
         QElapsedTimer relogio;
         relogio.start();
         ResumoTabela r;
@@ -609,6 +643,9 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
                       .arg((relogio.elapsed() - copiou) / 1000.0, 0, 'f', 1));
         resumo << r;
     }
+    aviso(QStringLiteral("Criando o registro de alterações..."));
+    for (const QString& s : texto_busca + registro)
+        destino.executa(s);
     if (v_destino == 0) {
         destino.executa(QStringLiteral("create table esquema_versao (versao integer not null)"));
         destino.executa(QStringLiteral("insert into esquema_versao (versao) values (?)"), {versao_esquema()});
@@ -617,7 +654,7 @@ QList<ResumoTabela> migra_banco(Banco& origem, Banco& destino, const OpcoesMigra
     QElapsedTimer conferencia;
     conferencia.start();
     for (const ResumoTabela& r : std::as_const(resumo)) {
-        const DefTabela& t = *def_tabela(r.tabela);
+        const DefTabela& t = r.tabela == def_auditoria().nome ? def_auditoria() : *def_tabela(r.tabela);
         const ResumoTabela copia = copy ? soma_tabela_pg(destino, t) : soma_tabela(destino, t);
         if (copia.linhas != r.linhas || copia.soma != r.soma)
             throw ErroCadastros(

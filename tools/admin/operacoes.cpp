@@ -2,6 +2,7 @@
 // CSV imports.
 #include "operacoes.h"
 #include "data/auditoria.h"
+#include "data/texto_busca.h"
 
 #include "data/ddl.h"
 #include "data/dialeto.h"
@@ -182,6 +183,43 @@ namespace
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
 // creation itself (cria_esquema); later versions add their function here.
 using Atualizacao = std::function<void(Banco&)>;
+
+// Upgrade 7: every program of the suite may write the database. The record
+// of changes' triggers no longer call a function registered by this program
+// (SQLite: the writer's name comes from the one-row table auditoria_sessao;
+// PostgreSQL: a connection without cad.operador is "outro programa"), the
+// record becomes append-only (a refusing trigger on both engines; on
+// PostgreSQL the owner may still prune it), and secret fields are recorded
+// as changed only. The audit statements replace what exists.
+void atualiza_registro_sem_funcoes_do_programa(Banco& banco)
+{
+    for (const QString& s : ddl_auditoria(banco.dialeto(), tabelas_dados()))
+        banco.executa(s);
+    // A product written by another program without its search text gets
+    // it composed, so the word search finds it.
+    // SQLite fires a table's triggers from the newest: the word index's
+    // triggers are made again after the composing ones (see the dialect).
+    const Dialeto& d = banco.dialeto();
+    const bool sqlite = banco.motor() == Banco::Motor::SQLite;
+    for (const DefTabela& t : tabelas_dados()) {
+        if (!sqlite) {
+            for (const QString& s : ddl_texto_busca_postgres(t))
+                banco.executa(s);
+            continue;
+        }
+        if (ddl_texto_busca_sqlite(t).isEmpty())
+            continue;
+        const QString prefixo = QStringLiteral("create trigger %1_busca_").arg(t.nome.toLower());
+        QStringList indice;
+        for (const QString& s : d.ddl_busca_palavras(t))
+            if (s.startsWith(prefixo))
+                indice << s;
+        for (const QString& s : indice)
+            banco.executa(QStringLiteral("drop trigger if exists %1").arg(s.mid(15).section(u' ', 0, 0)));
+        for (const QString& s : ddl_texto_busca_sqlite(t) + indice)
+            banco.executa(s);
+    }
+}
 const QList<QPair<int, Atualizacao>>& atualizacoes()
 {
     static const QList<QPair<int, Atualizacao>> lista = {
@@ -247,6 +285,8 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                      // A database made by a newer creation may have them already.
                      banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
          }},
+        // 7: the record of changes without any function of this program.
+        {7, atualiza_registro_sem_funcoes_do_programa},
     };
     return lista;
 }
