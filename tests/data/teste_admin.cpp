@@ -279,7 +279,7 @@ private Q_SLOTS:
 
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.antes, 5);
-        QCOMPARE(r.depois, 6);
+        QCOMPARE(r.depois, versao_esquema());
         QVERIFY2(r.refeitos.vazio(), qPrintable(r.refeitos.descricao()));
         QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
                  qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));

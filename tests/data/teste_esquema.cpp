@@ -632,7 +632,7 @@ private Q_SLOTS:
             for (const QString& b : t->busca_palavras)
                 QVERIFY2(t->campo(b), qPrintable(n + " busca " + b));
         }
-        QCOMPARE(versao_esquema(), 6);
+        QCOMPARE(versao_esquema(), 7);
     }
 
     // The NCM table carries four groups of 27 per-state rates, in order.

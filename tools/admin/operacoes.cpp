@@ -179,6 +179,23 @@ std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
 namespace
 {
 
+// Upgrade 7: the import of supplier invoices. Two new tables,
+// `fornecedor_produto` (the supplier's code of each product, with the
+// purchase-unit factor) and `nfe_importada` (the keys of the invoices
+// imported, with the date), and the switch `NFe_Importacao_Estoque` in the
+// electronic-invoice settings row (`confignf`): the import then also writes
+// the purchase and moves the stock.
+void atualizacao_importacao_nfe(Banco& banco)
+{
+    // What of these is missing is made (a database whose tables were made
+    // by a newer creation has them already); the record of changes of
+    // `confignf` is left as it is.
+    QList<DefTabela> tabelas;
+    for (const char* nome : {"fornecedor_produto", "nfe_importada", "confignf"})
+        tabelas << *def_tabela(QLatin1String(nome));
+    completa_esquema(banco, tabelas);
+}
+
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
 // creation itself (cria_esquema); later versions add their function here.
 using Atualizacao = std::function<void(Banco&)>;
@@ -247,6 +264,8 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                      // A database made by a newer creation may have them already.
                      banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
          }},
+        // 7: the import of supplier invoices (see atualizacao_importacao_nfe).
+        {7, atualizacao_importacao_nfe},
     };
     return lista;
 }
