@@ -128,6 +128,8 @@ void confere_item(ItemRevisao& r)
         r.recusa = QStringLiteral("fator de unidade inválido");
     else if (!(r.custo_novo() >= 0) || r.custo_novo() >= maior_numero || r.quantidade() >= maior_numero)
         r.recusa = QStringLiteral("valores fora do limite");
+    if (r.recusa.isEmpty() && r.casamento == Casamento::Novo && r.dono_gtin > 0)
+        r.recusa = QStringLiteral("código de barras %1 já é do produto %2 (escolha-o com F3)").arg(r.gtin).arg(r.dono_gtin);
     if (r.casamento != Casamento::Novo && r.regra == RegraPreco::Margem && r.custo_atual <= 0)
         r.avisos << QStringLiteral("produto sem custo: o preço é mantido");
 }
@@ -433,17 +435,25 @@ void escolhe_produto_item(Banco& banco, ItemRevisao& item, qint64 produto)
         throw ErroCadastros(QStringLiteral("Produto %1 não encontrado !").arg(produto));
     item.casamento = Casamento::Escolhido;
     item.produto = produto;
+    item.dono_gtin = 0;
     poe_atual(item, a.value(produto));
     confere_item(item);
 }
 
 void novo_produto_item(Banco& banco, ItemRevisao& item)
 {
-    Q_UNUSED(banco);
     item.casamento = Casamento::Novo;
     item.produto = 0;
+    item.dono_gtin = 0;
     limpa_atual(item);
     confere_item(item);
+    // A product that already has this bar code: the new one could not be
+    // saved with it (the editor refuses a bar code twice).
+    if (!item.gtin.isEmpty())
+        if (const QList<qint64> donos = produtos_com_barra(banco, item.gtin); !donos.isEmpty()) {
+            item.dono_gtin = donos.first();
+            confere_item(item);
+        }
 }
 
 void define_fator_item(ItemRevisao& item, double fator)

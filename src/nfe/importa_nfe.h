@@ -65,6 +65,7 @@ struct ItemRevisao {
     bool fator_lembrado = false;  // from fornecedor_produto
     QString gtin;           // the valid GTIN of our unit ("" none)
     QString gtin_invalido;  // a GTIN given with a wrong check digit (shown, never written)
+    qint64 dono_gtin = 0;   // a new product whose GTIN is already another product's bar code
     QString ncm;            // 8 digits, or "" when the invoice's is not an NCM
     bool ncm_cadastrado = false;  // found in the NCM table
     QString cest;

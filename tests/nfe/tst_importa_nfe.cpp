@@ -8,6 +8,7 @@
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "data/banco.h"
+#include "data/auditoria.h"
 #include "data/ddl.h"
 #include "data/esquema.h"
 #include "banco_teste.h"
@@ -470,7 +471,18 @@ private Q_SLOTS:
         cria_banco(banco);
         banco.executa("drop table fornecedor_produto");
         banco.executa("drop table nfe_importada");
+        // confignf as version 6 had it, with its record of changes.
+        for (const QString& s : banco.motor() == Banco::Motor::SQLite
+                                    ? QStringList{"drop trigger aud_confignf_i", "drop trigger aud_confignf_u",
+                                                  "drop trigger aud_confignf_d"}
+                                    : QStringList{"drop trigger aud_confignf on confignf"})
+            banco.executa(s);
         banco.executa("alter table confignf drop column nfe_importacao_estoque");
+        DefTabela v6 = *def_tabela("confignf");
+        v6.campos.removeIf([](const DefCampo& c) { return c.nome == QLatin1String("NFe_Importacao_Estoque"); });
+        QCOMPARE(v6.campos.size(), def_tabela("confignf")->campos.size() - 1);
+        for (const QString& s : ddl_auditoria(banco.dialeto(), {v6}))
+            banco.executa(s);
         banco.executa("delete from esquema_versao");
         banco.executa("insert into esquema_versao (versao) values (?)", {versao_esquema() - 1});
         QVERIFY(!confere_esquema(banco, tabelas_dados()).vazio());
@@ -480,6 +492,10 @@ private Q_SLOTS:
         QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(), qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
         define_estoque_na_importacao_nfe(banco, true);
         QVERIFY(estoque_na_importacao_nfe(banco));
+        // The switch is in the record of changes, as on a new database.
+        const QString campos = banco.escalar("select campos from auditoria where tabela = 'confignf' order by momento desc")
+                                   .toString();
+        QVERIFY2(campos.contains(QStringLiteral("nfe_importacao_estoque")), qPrintable(campos));
     }
 
     // `cadastros-admin importa-nfe`: the same report and exit codes as the

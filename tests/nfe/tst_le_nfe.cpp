@@ -189,7 +189,7 @@ private Q_SLOTS:
             << troca("<chNFe>35261211222333000181550010000045211123456786</chNFe>",
                      "<chNFe>41261244555666000181550020000000771876543213</chNFe>")
             << QStringLiteral("protocolo de autorização é de outra nota");
-        QTest::newRow("leiaute 3.10") << troca("versao=\"4.00\"><ide>", "versao=\"3.10\"><ide>") << QStringLiteral("leiaute 3.10");
+        QTest::newRow("leiaute 3.10") << troca("versao=\"4.00\">\n<ide>", "versao=\"3.10\">\n<ide>") << QStringLiteral("leiaute 3.10");
         QTest::newRow("número que não é número") << troca("<qCom>10.0000</qCom>", "<qCom>dez</qCom>")
                                                  << QStringLiteral("Valor inválido em qCom do item 1");
     }

@@ -188,12 +188,14 @@ namespace
 void atualizacao_importacao_nfe(Banco& banco)
 {
     // What of these is missing is made (a database whose tables were made
-    // by a newer creation has them already); the record of changes of
-    // `confignf` is left as it is.
+    // by a newer creation has them already), then the record of changes of
+    // `confignf` follows its new column, as on a database created new.
     QList<DefTabela> tabelas;
     for (const char* nome : {"fornecedor_produto", "nfe_importada", "confignf"})
         tabelas << *def_tabela(QLatin1String(nome));
     completa_esquema(banco, tabelas);
+    for (const QString& s : ddl_auditoria(banco.dialeto(), {*def_tabela(QStringLiteral("confignf"))}))
+        banco.executa(s);
 }
 
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
