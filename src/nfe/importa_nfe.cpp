@@ -330,27 +330,23 @@ RevisaoNfe revisa_nfe(Banco& banco, const NotaNfe& nota, const OpcoesNfe& opcoes
         if (!resto.isEmpty()) {
             for (const QVariantMap& l : em_lotes(banco, QStringLiteral("select codigo, ref from produtos where ref in (%1) order by codigo desc"), resto))
                 por_ref.insert(l.value(QStringLiteral("ref")).toString(), l.value(QStringLiteral("codigo")).toLongLong());
-            // The complementary references have no index: one pass for all
-            // the GTINs still unmatched.
+            // The complementary references, one indexed column at a time.
             QVariantList sem_ref;
             for (const QVariant& g : std::as_const(resto))
                 if (!por_ref.contains(g.toString()))
                     sem_ref << g;
-            for (int i = 0; i < sem_ref.size(); i += 500) {
-                const QVariantList parte = sem_ref.mid(i, 500);
-                const QString marcas = QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','));
-                QVariantList args4;
-                for (int k = 0; k < 4; ++k)
-                    args4 << parte;
-                const QString sql = QStringLiteral("select codigo, ref1, ref2, ref3, ref4 from produtos where ref1 in (%1) "
-                                                   "or ref2 in (%1) or ref3 in (%1) or ref4 in (%1) order by codigo desc")
-                                        .arg(marcas);
-                for (const QVariantMap& l : banco.consulta(sql, args4))
-                    for (const char* c : {"ref1", "ref2", "ref3", "ref4"}) {
-                        const QString v = l.value(QLatin1String(c)).toString();
-                        if (procurar.contains(v))
-                            por_ref.insert(v, l.value(QStringLiteral("codigo")).toLongLong());
-                    }
+            for (const char* coluna : {"ref1", "ref2", "ref3", "ref4"}) {
+                if (sem_ref.isEmpty())
+                    break;
+                for (const QVariantMap& l : em_lotes(banco, QStringLiteral("select codigo, %1 as ref from produtos where %1 in (%2) order by codigo desc")
+                                                               .arg(QLatin1String(coluna), QStringLiteral("%1")),
+                                                     sem_ref))
+                    por_ref.insert(l.value(QStringLiteral("ref")).toString(), l.value(QStringLiteral("codigo")).toLongLong());
+                QVariantList resta;
+                for (const QVariant& g : std::as_const(sem_ref))
+                    if (!por_ref.contains(g.toString()))
+                        resta << g;
+                sem_ref = resta;
             }
         }
     }

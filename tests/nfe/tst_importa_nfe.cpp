@@ -469,6 +469,8 @@ private Q_SLOTS:
         PRONTO_OU_PULA(b);
         Banco& banco = b.banco();
         cria_banco(banco);
+        for (const char* r : {"ref1", "ref2", "ref3", "ref4"})
+            banco.executa(QStringLiteral("drop index produtos_%1").arg(QLatin1String(r)));
         banco.executa("drop table fornecedor_produto");
         banco.executa("drop table nfe_importada");
         // confignf as version 6 had it, with its record of changes.
