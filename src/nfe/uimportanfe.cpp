@@ -72,9 +72,11 @@ Tfrmimportanfe::Tfrmimportanfe(Banco& banco, QWidget* pai) : QDialog(pai), banco
     auto* forn = new QGroupBox(QStringLiteral("Fornecedor (emitente)"), this);
     auto* gf = new QGridLayout(forn);
     edtcnpj = caixa(forn, "edtcnpj");
+    edtcnpj->setMinimumWidth(150);
     edtfornecedor = caixa(forn, "edtfornecedor");
     edtie = caixa(forn, "edtie");
     edtcidade = caixa(forn, "edtcidade");
+    edtcidade->setMinimumWidth(150);
     lbfornecedor = new QLabel(forn);
     lbfornecedor->setObjectName(QStringLiteral("lbfornecedor"));
     btcnpj = botao_janela(forn, "btcnpj", QStringLiteral("F6 - Consultar CNPJ"));
@@ -127,7 +129,7 @@ Tfrmimportanfe::Tfrmimportanfe(Banco& banco, QWidget* pai) : QDialog(pai), banco
     dbgridnfe->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     dbgridnfe->verticalHeader()->hide();
     dbgridnfe->verticalHeader()->setDefaultSectionSize(20);
-    const QList<int> larguras = {40, 90, 95, 60, 260, 110, 130, 100, 60, 50, 70, 90, 90, 90, 90, 60, 400};
+    const QList<int> larguras = {40, 105, 100, 60, 260, 160, 150, 100, 60, 55, 70, 105, 105, 105, 105, 60, 420};
     for (int i = 0; i < larguras.size(); ++i)
         dbgridnfe->setColumnWidth(i, larguras[i]);
     raiz->addWidget(dbgridnfe, 1);
