@@ -613,12 +613,25 @@ ResultadoImportacao grava_nfe(Banco& banco, const RevisaoNfe& rv, const MomentoN
         banco.executa(QStringLiteral("update cliente set %1 where codigo = ?").arg(sets.join(QStringLiteral(", "))), valores);
     }
 
+    // Stock before this invoice, read under the lock (for the purchase
+    // lines); new products start from nothing.
+    QHash<qint64, Atual> antes;
+    if (rv.opcoes.estoque) {
+        QSet<qint64> existentes;
+        for (const ItemRevisao& r : rv.itens)
+            if (r.casamento != Casamento::Novo)
+                existentes.insert(r.produto);
+        antes = produtos_atuais(banco, existentes);
+    }
+
     // Products: new ones through the editor's save, existing ones get their
-    // cost and price.
+    // cost and price (and, with the purchase, their stock) in one statement.
     QList<qint64> codigos(rv.itens.size(), 0);
-    QHash<qint64, double> custo_final, venda_final;  // the last item of a product decides
     {
-        Comando atualiza(banco, QStringLiteral("update produtos set custo = ?, venda = ? where codigo = ?"));
+        Comando atualiza(banco, rv.opcoes.estoque
+                                    ? QStringLiteral("update produtos set custo = ?, venda = ?, qtde = coalesce(qtde, 0) + ?, "
+                                                     "data_ultima_compra = ? where codigo = ?")
+                                    : QStringLiteral("update produtos set custo = ?, venda = ? where codigo = ?"));
         for (int i = 0; i < rv.itens.size(); ++i) {
             const ItemRevisao& r = rv.itens[i];
             const double custo = r.custo_novo();
@@ -643,27 +656,44 @@ ResultadoImportacao grava_nfe(Banco& banco, const RevisaoNfe& rv, const MomentoN
                 codigos[i] = g.codigo;
             } else {
                 codigos[i] = r.produto;
-                atualiza.roda({valor_sql(custo).toDouble(), valor_sql(venda).toDouble(), r.produto});
+                if (rv.opcoes.estoque)
+                    atualiza.roda({valor_sql(custo).toDouble(), valor_sql(venda).toDouble(), r.quantidade(), hoje, r.produto});
+                else
+                    atualiza.roda({valor_sql(custo).toDouble(), valor_sql(venda).toDouble(), r.produto});
             }
-            custo_final[codigos[i]] = custo;
-            venda_final[codigos[i]] = venda;
         }
     }
     lote.termina();
 
-    // The supplier's codes, remembered with the factor.
+    // The supplier's codes, remembered with the factor: only what changed
+    // (a code matched as remembered, factor untouched, is already there).
     {
-        Comando apaga(banco, QStringLiteral("delete from fornecedor_produto where codigo_fornecedor = ? and codigo_no_fornecedor = ?"));
-        Comando insere(banco, QStringLiteral("insert into fornecedor_produto (codigo_fornecedor, codigo_no_fornecedor, "
-                                             "codigo, fator, data_alteracao) values (?, ?, ?, ?, ?)"));
+        QVariantList apagar, inserir;
         QSet<QString> feitos;
         for (int i = 0; i < rv.itens.size(); ++i) {
-            const QString cod = cabe(rv.itens[i].item.codigo.trimmed(), "fornecedor_produto", "codigo_no_fornecedor");
+            const ItemRevisao& r = rv.itens[i];
+            const QString cod = cabe(r.item.codigo.trimmed(), "fornecedor_produto", "codigo_no_fornecedor");
             if (cod.isEmpty() || feitos.contains(cod))
                 continue;
             feitos.insert(cod);
-            apaga.roda({fornecedor, cod});
-            insere.roda({fornecedor, cod, codigos[i], rv.itens[i].fator, hoje});
+            if (r.casamento == Casamento::Fornecedor && r.fator_lembrado)
+                continue;
+            apagar << cod;
+            inserir << fornecedor << cod << codigos[i] << r.fator << hoje;
+        }
+        for (int i = 0; i < apagar.size(); i += 500) {
+            const QVariantList parte = apagar.mid(i, 500);
+            banco.executa(QStringLiteral("delete from fornecedor_produto where codigo_fornecedor = ? and codigo_no_fornecedor in (%1)")
+                              .arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                          QVariantList{fornecedor} + parte);
+        }
+        constexpr int por_insert = 100;
+        for (int i = 0; i < inserir.size(); i += 5 * por_insert) {
+            const QVariantList parte = inserir.mid(i, 5 * por_insert);
+            banco.executa(QStringLiteral("insert into fornecedor_produto (codigo_fornecedor, codigo_no_fornecedor, codigo, fator, "
+                                         "data_alteracao) values %1")
+                              .arg(QStringList(parte.size() / 5, QStringLiteral("(?, ?, ?, ?, ?)")).join(QLatin1Char(','))),
+                          parte);
         }
     }
 
@@ -688,37 +718,54 @@ ResultadoImportacao grava_nfe(Banco& banco, const RevisaoNfe& rv, const MomentoN
                        frete, seguro, desconto, ipi, outros, n.valor_nota, hoje, false, false, n.valor_produtos,
                        cabe(QFileInfo(rv.arquivo).fileName(), "compra", "Arquivo_XML")});
         compra = banco.escalar(QStringLiteral("select numero from compra where chave = ? order by numero desc"), {n.chave});
-        Comando linha(banco, QStringLiteral(
-            "insert into compra1 (numero, codigo, qtde, custo, VL_Frete, VL_Seguro, VL_Desconto, IPI_valor, custoreal, "
-            "margem, venda, estoque, refnfe, descricaonfe, ncmnfe, unnfe, barranfe, atualizarpreco, atualizarcusto, "
-            "qtde_nfe, vl_custo_nfe, vl_frete_nfe, vl_seguro_nfe, vl_icms_st_nfe, aliquota_ipi_nfe, vl_ipi_nfe, "
-            "vl_desconto_nfe, vl_icms_st_total, data_entrada, hora_entrada, codigo_fornecedor, data_compra, baixado) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        Comando estoque(banco, QStringLiteral("update produtos set qtde = coalesce(qtde, 0) + ?, data_ultima_compra = ? "
-                                              "where codigo = ?"));
-        const QHash<qint64, Atual> antes = [&] {
-            QSet<qint64> s(codigos.cbegin(), codigos.cend());
-            return produtos_atuais(banco, s);
-        }();
+        // New products' stock (existing ones moved above).
+        {
+            Comando estoque(banco, QStringLiteral("update produtos set qtde = coalesce(qtde, 0) + ?, data_ultima_compra = ? "
+                                                  "where codigo = ?"));
+            for (int i = 0; i < rv.itens.size(); ++i)
+                if (rv.itens[i].casamento == Casamento::Novo)
+                    estoque.roda({rv.itens[i].quantidade(), hoje, codigos[i]});
+        }
+        // The purchase lines, a hundred per statement.
+        const QString colunas = QStringLiteral(
+            "numero, codigo, qtde, custo, VL_Frete, VL_Seguro, VL_Desconto, IPI_valor, custoreal, margem, venda, estoque, "
+            "refnfe, descricaonfe, ncmnfe, unnfe, barranfe, atualizarpreco, atualizarcusto, qtde_nfe, vl_custo_nfe, "
+            "vl_frete_nfe, vl_seguro_nfe, vl_icms_st_nfe, aliquota_ipi_nfe, vl_ipi_nfe, vl_desconto_nfe, vl_icms_st_total, "
+            "data_entrada, hora_entrada, codigo_fornecedor, data_compra, baixado");
+        constexpr int campos = 33, por_insert = 100;
+        const QString marcas = QLatin1Char('(') + QStringList(campos, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
         QHash<qint64, double> movido;
+        QVariantList valores;
+        int linhas = 0;
+        auto envia = [&] {
+            if (linhas == 0)
+                return;
+            banco.executa(QStringLiteral("insert into compra1 (%1) values %2")
+                              .arg(colunas, QStringList(linhas, marcas).join(QLatin1Char(','))),
+                          valores);
+            valores.clear();
+            linhas = 0;
+        };
         for (int i = 0; i < rv.itens.size(); ++i) {
             const ItemRevisao& r = rv.itens[i];
             const qint64 c = codigos[i];
             const double q = r.quantidade();
             const double venda = r.venda_nova(rv.opcoes.margem_novos);
-            linha.roda({compra, c, q, r.fator > 0 ? r.item.valor_unitario / r.fator : 0, r.item.frete, r.item.seguro,
-                        r.item.desconto, r.item.valor_ipi, valor_sql(r.custo_novo()).toDouble(),
-                        margem_de(r.custo_novo(), venda), valor_sql(venda).toDouble(),
-                        antes.value(c).qtde + movido.value(c), cabe(r.item.codigo, "compra1", "refnfe"),
-                        cabe(r.item.descricao, "compra1", "descricaonfe"), cabe(r.ncm, "compra1", "ncmnfe"),
-                        cabe(r.item.unidade, "compra1", "unnfe"), cabe(r.gtin, "compra1", "barranfe"),
-                        r.casamento == Casamento::Novo || r.regra == RegraPreco::Margem, true, r.item.quantidade,
-                        r.item.valor_unitario, r.item.frete, r.item.seguro, r.item.valor_icms_st, r.item.aliquota_ipi,
-                        r.item.valor_ipi, r.item.desconto, r.item.valor_icms_st, hoje, agora, fornecedor,
-                        n.emissao.date(), true});
-            estoque.roda({q, hoje, c});
+            valores << compra << c << q << (r.fator > 0 ? r.item.valor_unitario / r.fator : 0) << r.item.frete
+                    << r.item.seguro << r.item.desconto << r.item.valor_ipi << valor_sql(r.custo_novo()).toDouble()
+                    << margem_de(r.custo_novo(), venda) << valor_sql(venda).toDouble()
+                    << antes.value(c).qtde + movido.value(c) << cabe(r.item.codigo, "compra1", "refnfe")
+                    << cabe(r.item.descricao, "compra1", "descricaonfe") << cabe(r.ncm, "compra1", "ncmnfe")
+                    << cabe(r.item.unidade, "compra1", "unnfe") << cabe(r.gtin, "compra1", "barranfe")
+                    << (r.casamento == Casamento::Novo || r.regra == RegraPreco::Margem) << true << r.item.quantidade
+                    << r.item.valor_unitario << r.item.frete << r.item.seguro << r.item.valor_icms_st << r.item.aliquota_ipi
+                    << r.item.valor_ipi << r.item.desconto << r.item.valor_icms_st << hoje << agora << fornecedor
+                    << n.emissao.date() << true;
             movido[c] += q;
+            if (++linhas == por_insert)
+                envia();
         }
+        envia();
     }
 
     banco.executa(QStringLiteral("insert into nfe_importada (chave, data, hora, codigo_fornecedor, numero, serie, compra, "
