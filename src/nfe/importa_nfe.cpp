@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -202,28 +200,40 @@ QString mensagem_ja_importada(const RevisaoNfe& r)
         .arg(r.nota.chave, r.nota.numero, r.importada_em.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
 }
 
-// A prepared statement run many times.
-class Comando {
-public:
-    Comando(Banco& banco, const QString& sql) : sql_(sql), q_(banco.conexao())
-    {
-        q_.setForwardOnly(true);
-        if (!q_.prepare(sql))
-            throw ErroBanco(q_.lastError().text(), sql, q_.lastError().databaseText());
-    }
-    void roda(const QVariantList& valores)
-    {
-        for (int i = 0; i < valores.size(); ++i)
-            q_.bindValue(i, valores.at(i));
-        if (!q_.exec())
-            throw ErroBanco(q_.lastError().text(), sql_, q_.lastError().databaseText());
-        q_.finish();
-    }
-
-private:
-    QString sql_;
-    QSqlQuery q_;
+// Changes of many products in few statements (a round trip to the server
+// per product costs more than the change): each row of `linhas` is
+// codigo, custo, venda, quantidade; with `custo_venda` FALSE only the
+// quantity is added to the stock. One row per product (the caller sums).
+struct Mudanca {
+    qint64 codigo = 0;
+    double custo = 0, venda = 0, quantidade = 0;
 };
+void muda_produtos(Banco& banco, const QList<Mudanca>& linhas, bool custo_venda, bool estoque, const QDate& hoje)
+{
+    constexpr int por_comando = 100;
+    QStringList sets;
+    if (custo_venda)
+        sets << QStringLiteral("custo = v.custo") << QStringLiteral("venda = v.venda");
+    if (estoque)
+        sets << QStringLiteral("qtde = coalesce(qtde, 0) + v.q") << QStringLiteral("data_ultima_compra = ?");
+    if (sets.isEmpty())
+        return;
+    for (int i = 0; i < linhas.size(); i += por_comando) {
+        QStringList selects;
+        QVariantList valores;
+        if (estoque)
+            valores << hoje;
+        for (int j = i; j < std::min<int>(i + por_comando, int(linhas.size())); ++j) {
+            selects << QStringLiteral("select cast(? as integer) as codigo, cast(? as double precision) as custo, "
+                                      "cast(? as double precision) as venda, cast(? as double precision) as q");
+            const Mudanca& m = linhas[j];
+            valores << m.codigo << valor_sql(m.custo).toDouble() << valor_sql(m.venda).toDouble() << m.quantidade;
+        }
+        banco.executa(QStringLiteral("update produtos set %1 from (%2) as v where produtos.codigo = v.codigo")
+                          .arg(sets.join(QStringLiteral(", ")), selects.join(QStringLiteral(" union all "))),
+                      valores);
+    }
+}
 } // namespace
 
 double ItemRevisao::custo_total() const
@@ -625,44 +635,48 @@ ResultadoImportacao grava_nfe(Banco& banco, const RevisaoNfe& rv, const MomentoN
     }
 
     // Products: new ones through the editor's save, existing ones get their
-    // cost and price (and, with the purchase, their stock) in one statement.
+    // cost and price (and, with the purchase, their stock) in one change.
     QList<qint64> codigos(rv.itens.size(), 0);
-    {
-        Comando atualiza(banco, rv.opcoes.estoque
-                                    ? QStringLiteral("update produtos set custo = ?, venda = ?, qtde = coalesce(qtde, 0) + ?, "
-                                                     "data_ultima_compra = ? where codigo = ?")
-                                    : QStringLiteral("update produtos set custo = ?, venda = ? where codigo = ?"));
-        for (int i = 0; i < rv.itens.size(); ++i) {
-            const ItemRevisao& r = rv.itens[i];
-            const double custo = r.custo_novo();
-            const double venda = r.venda_nova(rv.opcoes.margem_novos);
-            if (r.casamento == Casamento::Novo) {
-                FichaProduto f = ficha_em_branco();
-                f.poe("edtdescricao", r.descricao);
-                f.poe("edtbarra", r.gtin);
-                f.poe("edtun", r.unidade);
-                f.poe("edtcusto", caixa_numero(custo));
-                f.poe("edtvenda", caixa_numero(venda));
-                f.poe("edtncm", r.ncm);
-                f.poe("edtcest", r.cest);
-                const int origem = r.item.origem.toInt();
-                f.origem = origem >= 0 && origem < origens_produto().size() ? origem : 0;
-                saida_comum(f);
-                const GravacaoProduto g = lote.grava(f, false, mp);
-                if (g.validacao != 0)
-                    throw ErroCadastros(QStringLiteral("Item %1: %2 Nada foi gravado !")
-                                            .arg(r.item.numero)
-                                            .arg(mensagem_validacao(g.validacao)));
-                codigos[i] = g.codigo;
-            } else {
-                codigos[i] = r.produto;
-                if (rv.opcoes.estoque)
-                    atualiza.roda({valor_sql(custo).toDouble(), valor_sql(venda).toDouble(), r.quantidade(), hoje, r.produto});
-                else
-                    atualiza.roda({valor_sql(custo).toDouble(), valor_sql(venda).toDouble(), r.produto});
+    QList<Mudanca> existentes;
+    QHash<qint64, int> posicao;  // product → its row in `existentes` (a product on two items: one row)
+    for (int i = 0; i < rv.itens.size(); ++i) {
+        const ItemRevisao& r = rv.itens[i];
+        const double custo = r.custo_novo();
+        const double venda = r.venda_nova(rv.opcoes.margem_novos);
+        if (r.casamento == Casamento::Novo) {
+            FichaProduto f = ficha_em_branco();
+            f.poe("edtdescricao", r.descricao);
+            f.poe("edtbarra", r.gtin);
+            f.poe("edtun", r.unidade);
+            f.poe("edtcusto", caixa_numero(custo));
+            f.poe("edtvenda", caixa_numero(venda));
+            f.poe("edtncm", r.ncm);
+            f.poe("edtcest", r.cest);
+            const int origem = r.item.origem.toInt();
+            f.origem = origem >= 0 && origem < origens_produto().size() ? origem : 0;
+            saida_comum(f);
+            const GravacaoProduto g = lote.grava(f, false, mp);
+            if (g.validacao != 0)
+                throw ErroCadastros(QStringLiteral("Item %1: %2 Nada foi gravado !")
+                                        .arg(r.item.numero)
+                                        .arg(mensagem_validacao(g.validacao)));
+            codigos[i] = g.codigo;
+        } else {
+            codigos[i] = r.produto;
+            // The last item of a product gives its cost and price; the
+            // quantities add up.
+            auto p = posicao.constFind(r.produto);
+            if (p == posicao.cend()) {
+                p = posicao.insert(r.produto, int(existentes.size()));
+                existentes << Mudanca{r.produto, 0, 0, 0};
             }
+            Mudanca& m = existentes[p.value()];
+            m.custo = custo;
+            m.venda = venda;
+            m.quantidade += r.quantidade();
         }
     }
+    muda_produtos(banco, existentes, true, rv.opcoes.estoque, hoje);
     lote.termina();
 
     // The supplier's codes, remembered with the factor: only what changed
@@ -720,11 +734,18 @@ ResultadoImportacao grava_nfe(Banco& banco, const RevisaoNfe& rv, const MomentoN
         compra = banco.escalar(QStringLiteral("select numero from compra where chave = ? order by numero desc"), {n.chave});
         // New products' stock (existing ones moved above).
         {
-            Comando estoque(banco, QStringLiteral("update produtos set qtde = coalesce(qtde, 0) + ?, data_ultima_compra = ? "
-                                                  "where codigo = ?"));
+            QList<Mudanca> novos;
+            QHash<qint64, int> pos;
             for (int i = 0; i < rv.itens.size(); ++i)
-                if (rv.itens[i].casamento == Casamento::Novo)
-                    estoque.roda({rv.itens[i].quantidade(), hoje, codigos[i]});
+                if (rv.itens[i].casamento == Casamento::Novo) {
+                    auto p = pos.constFind(codigos[i]);
+                    if (p == pos.cend()) {
+                        p = pos.insert(codigos[i], int(novos.size()));
+                        novos << Mudanca{codigos[i], 0, 0, 0};
+                    }
+                    novos[p.value()].quantidade += rv.itens[i].quantidade();
+                }
+            muda_produtos(banco, novos, false, true, hoje);
         }
         // The purchase lines, a hundred per statement.
         const QString colunas = QStringLiteral(
