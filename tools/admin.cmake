@@ -35,3 +35,8 @@ if(TARGET cad_etiquetas)
   target_link_libraries(cadastros-admin PRIVATE cad_etiquetas)
   target_compile_definitions(cadastros-admin PRIVATE CAD_ADMIN_ETIQUETAS)
 endif()
+# The import of supplier invoices ("importa-nfe"), when built.
+if(TARGET cad_nfe)
+  target_link_libraries(cadastros-admin PRIVATE cad_nfe)
+  target_compile_definitions(cadastros-admin PRIVATE CAD_TEM_NFE)
+endif()

@@ -183,7 +183,10 @@ void tabelas_config(QList<DefTabela>& dados, QList<DefTabela>& locais)
                                  T("NFe_NCM_produtos", 10),
                                  T("NFe_CSOSN_produtos", 5),
                                  L("NFE_Aproveitamento_credito"),
-                                 R("NFE_Aliquota_Aproveitamento_credito")});
+                                 R("NFE_Aliquota_Aproveitamento_credito"),
+                                 // the import of supplier invoices also writes
+                                 // the purchase and moves the stock
+                                 L("NFe_Importacao_Estoque")});
 
     // Label layouts of the label printers (registry) and the sheet-label page
     // layouts of this computer (local) share one layout.

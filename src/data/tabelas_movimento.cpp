@@ -303,6 +303,19 @@ void estoque(QList<DefTabela>& dados)
                     {Lk("documento", tT, 20, "compra", "numero", "numero", "documento"),
                      prod("ref", tT, 20, "ref"), prod("descricao", tT, 60, "descricao")});
 
+    // Supplier invoices imported from their XML: the supplier's own code of
+    // each product it sells us, with how many of our units its purchase unit
+    // holds (so the next invoice of that supplier matches at once), and the
+    // key of every invoice imported (the same invoice is never entered twice).
+    dados << tabela("fornecedor_produto",
+                    {I("codigo_fornecedor"), T("codigo_no_fornecedor", 60), I("codigo"), R("fator"),
+                     D("data_alteracao")},
+                    {"codigo_fornecedor", "codigo_no_fornecedor"}, {X("codigo")});
+    dados << tabela("nfe_importada",
+                    {T("chave", 44), D("data"), H("hora"), I("codigo_fornecedor"), T("numero", 9), T("serie", 3),
+                     I("compra"), T("arquivo", 100)},
+                    {"chave"});
+
     dados << tabela("devolve",
                     {A("numero"),
                      D("data"),

@@ -79,7 +79,10 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
          T("cBenef", 10), I("codigo_balanca"), M("aplicacao"),
          // named by the product filter
          L("composto"), L("cadastro_ativo")},
-        {"codigo"}, {X("ref"), X("descricao"), X("barra"), X("marca"), X("similar")},
+        // ref1 to ref4: the references a bar code is looked for in (the
+        // import of supplier invoices, the editor's locate of a reference)
+        {"codigo"}, {X("ref"), X("descricao"), X("barra"), X("marca"), X("similar"), X("ref1"), X("ref2"), X("ref3"),
+                     X("ref4")},
         {Calc("tcusto", tR), Calc("tvenda", tR), Calc("falta", tR),
          Lk("descricao_grupo", tT, 40, "grupos", "codigo_grupo", "codigo", "descricao"),
          Lk("nome_computador", tT, 30, "prod8", "codigo", "codigo", "nome_terminal"),

@@ -37,6 +37,9 @@ struct GanchosProdutos {
     // The utilities' "Importar planilha (Excel / CSV)" (null: the button is
     // hidden, as when the spreadsheet part is not built).
     std::function<void(QWidget* pai)> importa_planilha;
+    // The utilities' "Importar NF-e (XML)": the supplier's invoice (null:
+    // the button is hidden).
+    std::function<void(QWidget* pai)> importa_nfe;
     // "CTRL+E - Etiquetas": the label window for `tblprod`'s current product.
     std::function<void(QWidget* pai)> abre_etiquetas;
     // "Salvar p/balança": the scale export.

@@ -49,12 +49,14 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     btcartazmeia = botao(this, "btcartazmeia", QStringLiteral("Cartaz 1/2 A4"));
     btfiltro = botao(this, "btfiltro", QStringLiteral("F10 - Filtragem"));
     btimporta = botao(this, "btimporta", QStringLiteral("Importar planilha (Excel / CSV)"));
+    btimportanfe = botao(this, "btimportanfe", QStringLiteral("Importar NF-e (XML)"));
     btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
     atalho_alt(btcartaz, u'C');
+    atalho_alt(btimportanfe, u'N');
     atalho_alt(btcartazmeia, u'2');
     atalho_alt(btimporta, u'X');
     for (QPushButton* b :
-         {btprecos, btestoque, btcustos, btinventario, btcartaz, btcartazmeia, btfiltro, btimporta, btvolta}) {
+         {btprecos, btestoque, btcustos, btinventario, btcartaz, btcartazmeia, btfiltro, btimporta, btimportanfe, btvolta}) {
         b->setMinimumHeight(30);
         raiz->addWidget(b);
     }
@@ -62,6 +64,12 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     connect(btimporta, &QPushButton::clicked, this, [this] {
         if (ganchos_produtos().importa_planilha)
             ganchos_produtos().importa_planilha(this);
+    });
+    // The supplier's invoice, when its part is built.
+    btimportanfe->setVisible(bool(ganchos_produtos().importa_nfe));
+    connect(btimportanfe, &QPushButton::clicked, this, [this] {
+        if (ganchos_produtos().importa_nfe)
+            ganchos_produtos().importa_nfe(this);
     });
     connect(btprecos, &QPushButton::clicked, this, &Tfrmlista::lista_precos);
     connect(btestoque, &QPushButton::clicked, this, &Tfrmlista::lista_estoque);
@@ -72,7 +80,7 @@ Tfrmlista::Tfrmlista(QWidget* pai) : QDialog(pai)
     connect(btfiltro, &QPushButton::clicked, this, &Tfrmlista::filtragem);
     connect(btvolta, &QPushButton::clicked, this, &Tfrmlista::reject);
     aplica_convencoes(this);
-    resize(360, btimporta->isVisibleTo(this) ? 370 : 330);
+    resize(360, 330 + (btimporta->isVisibleTo(this) ? 40 : 0) + (btimportanfe->isVisibleTo(this) ? 40 : 0));
 }
 
 void Tfrmlista::keyPressEvent(QKeyEvent* evento)

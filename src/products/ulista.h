@@ -11,7 +11,7 @@ class Tfrmlista : public QDialog {
 public:
     explicit Tfrmlista(QWidget* pai = nullptr);
 
-    QPushButton *btprecos, *btestoque, *btcustos, *btinventario, *btcartaz, *btcartazmeia, *btfiltro, *btimporta,
+    QPushButton *btprecos, *btestoque, *btcustos, *btinventario, *btcartaz, *btcartazmeia, *btfiltro, *btimporta, *btimportanfe,
         *btvolta;
 
     void lista_precos();      // P

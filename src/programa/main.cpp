@@ -59,6 +59,9 @@
 #include "planilhas/planilhas_menu.h"
 #include "products/ganchos_produtos.h"
 #endif
+#ifdef CAD_TEM_NFE
+#include "nfe/nfe_menu.h"
+#endif
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_CLIENTES)
 #include "clients/ubuscacidades.h"
 #include "clients/ubuscacli.h"
@@ -84,6 +87,10 @@ void registra_subsistemas()
 #endif
 #ifdef CAD_TEM_FISCAL
     registra_fiscal();
+#endif
+#ifdef CAD_TEM_NFE
+    // The supplier's invoice: product utilities and main menu.
+    registra_nfe();
 #endif
 #if defined(CAD_TEM_FISCAL) && defined(CAD_TEM_PRODUTOS)
     // The product editor's NCM, CEST and ANP pickers are the fiscal windows.

@@ -503,7 +503,8 @@ private Q_SLOTS:
             "cupom9",   "cupom10",  "cupom11",   "cupom12",  "cupom13",  "cupom14",  "cupom15",  "cupom16",
             "compra",   "compra1",  "devolve",   "perdas",   "estoque",  "pdv",      "pdv1",     "despesas",
             "integrae", "formas",   "desdobra",  "contas",   "cc",       "cf",       "cfop",     "cest",
-            "anp",      "confignf", "etiquetas", "etiq1",    "etiq2",    "os"};
+            "anp",      "confignf", "etiquetas", "etiq1",    "etiq2",    "os",
+            "fornecedor_produto", "nfe_importada"};
         const QStringList locais = {"path", "configs", "etiquetas", "histprod", "iescpos"};
         QStringList d, l;
         for (const DefTabela& t : tabelas_dados()) {
@@ -632,7 +633,7 @@ private Q_SLOTS:
             for (const QString& b : t->busca_palavras)
                 QVERIFY2(t->campo(b), qPrintable(n + " busca " + b));
         }
-        QCOMPARE(versao_esquema(), 7);
+        QCOMPARE(versao_esquema(), 8);
     }
 
     // The NCM table carries four groups of 27 per-state rates, in order.

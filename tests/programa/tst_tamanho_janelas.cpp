@@ -83,6 +83,9 @@
 #include "planilhas/uauditoria.h"
 #include "planilhas/uimportaplanilha.h"
 #endif
+#ifdef CAD_TEM_NFE
+#include "nfe/uimportanfe.h"
+#endif
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -221,6 +224,9 @@ QList<Janela> janelas()
 #ifdef CAD_TEM_PLANILHAS
     r << Janela{QStringLiteral("importacao"), Fabrica([] { return std::make_unique<Tfrmimportaplanilha>(dm().dbdados()); })};
     r << Janela{QStringLiteral("auditoria"), Fabrica([] { return std::make_unique<Tfrmauditoria>(dm().dbdados()); })};
+#endif
+#ifdef CAD_TEM_NFE
+    r << Janela{QStringLiteral("importanfe"), Fabrica([] { return std::make_unique<Tfrmimportanfe>(dm().dbdados()); })};
 #endif
     return r;
 }

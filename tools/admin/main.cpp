@@ -21,11 +21,15 @@
 #endif
 #include "data/udm.h"
 #include "services/cache_consultas.h"
+#ifdef CAD_TEM_NFE
+#include "nfe/importa_nfe.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFileInfo>
 #include <cstdio>
 #include <iostream>
@@ -61,6 +65,7 @@ const char* const AJUDA_GERAL =
     "  auditoria lista as alterações registradas (--desde DATA)\n"
     "  esquema   escreve a referência das tabelas para outros programas (docs/esquema.md)\n"
     "  importa-planilha  importa clientes ou produtos de uma planilha .xlsx ou .csv (--simula para conferir antes)\n"
+    "  importa-nfe       cadastra e atualiza produtos pelo XML da NF-e do fornecedor (--simula para conferir antes)\n"
     "  etiqueta  grava a etiqueta de um produto (arquivo, saída padrão ou impressora)\n"
     "  balanca   exporta os produtos marcados para a balança\n"
     "\n"
@@ -408,6 +413,66 @@ int cmd_importa_planilha(QCommandLineParser& p)
 }
 #endif
 
+#ifdef CAD_TEM_NFE
+// Exit codes as importa-planilha's: 0 written (or a clean dry run), 3 an
+// invoice refused (imported before, refused items: nothing of it written),
+// 1 an error; with a folder, the worst of its files.
+int cmd_importa_nfe(QCommandLineParser& p)
+{
+    if (p.isSet("arquivo") == p.isSet("pasta"))
+        throw ErroCadastros("Informe a nota com --arquivo NOTA.xml ou uma pasta de notas com --pasta PASTA.");
+    OpcoesNfe op;
+    if (p.isSet("preco")) {
+        const QString preco = p.value("preco");
+        if (preco != "mantem" && preco != "margem")
+            throw ErroCadastros("--preco aceita mantem ou margem.");
+        op.regra = preco == "mantem" ? RegraPreco::Mantem : RegraPreco::Margem;
+    }
+    QStringList arquivos;
+    if (p.isSet("arquivo")) {
+        arquivos << p.value("arquivo");
+    } else {
+        const QDir pasta(p.value("pasta"));
+        if (!pasta.exists())
+            throw ErroCadastros(QString("A pasta não existe: %1").arg(p.value("pasta")));
+        for (const QString& nome : pasta.entryList({"*.xml", "*.XML"}, QDir::Files, QDir::Name))
+            arquivos << pasta.filePath(nome);
+        if (arquivos.isEmpty())
+            throw ErroCadastros(QString("Nenhum arquivo .xml na pasta %1.").arg(p.value("pasta")));
+    }
+    const Destino d = destino_de(p);
+    auto banco = abre_destino(d, false);
+    op.estoque = p.isSet("estoque") || estoque_na_importacao_nfe(*banco);
+    const bool simula = p.isSet("simula");
+    int codigo = 0;
+    for (const QString& arquivo : std::as_const(arquivos)) {
+        if (arquivos.size() > 1)
+            escreve(QString("Arquivo %1").arg(QFileInfo(arquivo).fileName()));
+        try {
+            const ResultadoImportacao r = importa_nfe(*banco, arquivo, op, simula);
+            for (const QString& l : r.relatorio())
+                escreve(l);
+            if (simula) {
+                escreve("Simulação: nada foi gravado.");
+                if (r.recusados > 0 || r.ignorados > 0)
+                    codigo = std::max(codigo, 3);
+            } else if (!r.gravou) {
+                escreve("Nada desta nota foi gravado.");
+                codigo = std::max(codigo, 3);
+            } else {
+                escreve("Nota gravada.");
+            }
+        } catch (const ErroCadastros& e) {
+            if (arquivos.size() == 1)
+                throw;
+            erro(QString("%1: %2").arg(QFileInfo(arquivo).fileName(), e.mensagem()));
+            codigo = 1;
+        }
+    }
+    return codigo;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -576,6 +641,22 @@ int main(int argc, char** argv)
                      "TITULO=CAMPO"});
         p.addOption({"simula", "Só confere e relata; nada é gravado."});
         executa = cmd_importa_planilha;
+#endif
+#ifdef CAD_TEM_NFE
+    } else if (comando == "importa-nfe") {
+        p.setApplicationDescription(
+            "Cadastra e atualiza produtos pelo XML da NF-e do fornecedor (leiaute 4.00). Cada item é ligado a um "
+            "produto pelo código do fornecedor já conhecido, pelo GTIN (código de barras e referências) ou vira "
+            "produto novo; o fornecedor é cadastrado pelo CNPJ do emitente. Com --simula mostra item a item o que "
+            "seria feito, sem gravar. A gravação é uma só transação por nota; uma nota já importada é recusada.");
+        opcoes_banco(p);
+        p.addOption({"arquivo", "Arquivo XML da NF-e.", "NOTA.xml"});
+        p.addOption({"pasta", "Importa todos os arquivos .xml da pasta, um a um.", "PASTA"});
+        p.addOption({"preco", "Preço de venda dos produtos já cadastrados: margem (segue o novo custo pela margem "
+                     "atual, o padrão) ou mantem.", "REGRA"});
+        p.addOption({"estoque", "Lança a compra e move o estoque (sem esta opção vale a configuração da loja)."});
+        p.addOption({"simula", "Só confere e relata; nada é gravado."});
+        executa = cmd_importa_nfe;
 #endif
 #ifdef CAD_ADMIN_ETIQUETAS
     } else if (comando_etiquetas(comando, p, executa)) {

@@ -180,6 +180,27 @@ std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
 namespace
 {
 
+// Upgrade 8: the import of supplier invoices. Two new tables,
+// `fornecedor_produto` (the supplier's code of each product, with the
+// purchase-unit factor) and `nfe_importada` (the keys of the invoices
+// imported, with the date), the switch `NFe_Importacao_Estoque` in the
+// electronic-invoice settings row (`confignf`): the import then also writes
+// the purchase and moves the stock; and the indexes of the complementary
+// references ref1 to ref4 of `produtos`, where the invoice's GTINs are
+// looked for (without them, one pass over the whole catalogue).
+void atualizacao_importacao_nfe(Banco& banco)
+{
+    // What of these is missing is made (a database whose tables were made
+    // by a newer creation has them already), then the record of changes of
+    // `confignf` follows its new column, as on a database created new.
+    QList<DefTabela> tabelas;
+    for (const char* nome : {"fornecedor_produto", "nfe_importada", "confignf", "produtos"})
+        tabelas << *def_tabela(QLatin1String(nome));
+    completa_esquema(banco, tabelas);
+    for (const QString& s : ddl_auditoria(banco.dialeto(), {*def_tabela(QStringLiteral("confignf"))}))
+        banco.executa(s);
+}
+
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
 // creation itself (cria_esquema); later versions add their function here.
 using Atualizacao = std::function<void(Banco&)>;
@@ -287,6 +308,8 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
          }},
         // 7: the record of changes without any function of this program.
         {7, atualiza_registro_sem_funcoes_do_programa},
+        // 8: the import of supplier invoices (see atualizacao_importacao_nfe).
+        {8, atualizacao_importacao_nfe},
     };
     return lista;
 }
