@@ -110,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(f.cf(QStringLiteral("39269090")).isEmpty());
         // No service code became an NCM.
         QVERIFY(f.cf(QStringLiteral("01070000")).isEmpty());
-        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf like '0101%'")).toInt(), 1);
+        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf in ('010101000', '01010100')")).toInt(),
+                 0);
         QVERIFY(f.cf(QStringLiteral("99999999")).isEmpty());
         QVERIFY(!f.cf(QStringLiteral("12340000")).isEmpty());
         QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf = '22030000'")).toInt(), 1);

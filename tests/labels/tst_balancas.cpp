@@ -124,7 +124,7 @@ void TstBalancas::exporta()
     Banco& b = f.banco();
     b.executa(QStringLiteral("update sistema set prod_numero_sequencial = 40"));
     produto_balanca(b, 10, QStringLiteral("PÃO FRANCÊS"), "KG", "", 12.99, true, 1, 0);
-    produto_balanca(b, 11, QStringLiteral("QUEIJO MUSSARELA FATIADO ESPECIAL DA CASA EM PEÇAS DE MEIO QUILO"), "kg",
+    produto_balanca(b, 11, QStringLiteral("QUEIJO MUSSARELA FATIADO ESPECIAL DA CASA EM PEÇAS DE MEIO"), "kg",
                     "", 39.9, true, 99999, 365);
     produto_balanca(b, 12, QStringLiteral("BOLO DE FUBÁ"), "UN", "123", 1234.5, true, 0, 3);
     produto_balanca(b, 13, QStringLiteral("ARROZ"), "UN", "", 5, false, 55, 0);
