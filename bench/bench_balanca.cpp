@@ -8,6 +8,7 @@
 // Progress reports (the window repaints at each) are counted: one per block.
 //   bench_balanca [--motor sqlite|postgres] [--produtos N] [--pasta DIR]
 #include "banco_bench.h"
+#include "comum/erros.h"
 #include "data/cursor.h"
 #include "labels/balancas.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
                 b.executa(QStringLiteral("insert into produtos (codigo, descricao, un, barra, venda, balanca, "
                                          "codigo_balanca, validade) values (?,?,?,?,?,?,?,?)"),
                           {i, QStringLiteral("PRODUTO DE BALANCA %1").arg(i), i % 2 ? "KG" : "UN",
-                           QString::number(100000 + i), 10.0 + i % 100, true, i % 2 ? i : 0, 3});
+                           QString::number(10000 + i), 10.0 + i % 100, true, i % 2 ? i : 0, 3});
             t.confirma();
         });
     QTemporaryDir destino;
@@ -43,12 +44,13 @@ int main(int argc, char** argv)
     const QStringList modelos = modelos_balanca();
     for (int modelo = 0; modelo < modelos.size(); ++modelo) {
         // Every model starts from the same state: half the products with a
-        // scale code, half with a short numeric bar code and none.
+        // scale code, half with a short numeric bar code (up to five digits,
+        // which every model's code field holds) and none.
         const int marcados = (modelo == 0 || modelo == 7) ? qMin(o.linhas, 9999) : o.linhas;
         {
             Transacao t(*banco);
             banco->executa(QStringLiteral("update produtos set balanca = ?, codigo_balanca = case when codigo % 2 = 1 "
-                                          "then codigo else 0 end, barra = cast(100000 + codigo as varchar(20))"),
+                                          "then codigo else 0 end, barra = cast(10000 + codigo as varchar(20))"),
                            {true});
             banco->executa(QStringLiteral("update produtos set balanca = ? where codigo > ?"), {false, marcados});
             banco->executa(QStringLiteral("update sistema set prod_numero_sequencial = ?"), {o.linhas});
@@ -57,8 +59,14 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         int passos = 0;
-        const ResultadoBalanca r =
-            exporta_balanca(produtos, *banco, modelo, destino.path(), [&](int, int) { ++passos; });
+        ResultadoBalanca r;
+        try {
+            r = exporta_balanca(produtos, *banco, modelo, destino.path(), [&](int, int) { ++passos; });
+        } catch (const ErroCadastros& e) {
+            std::printf("%s %s: %s\n", qPrintable(o.motor), qPrintable(modelos[modelo]),
+                        qPrintable(e.mensagem().section(QLatin1Char('\n'), 0, 1)));
+            return 1;
+        }
         std::printf("%s %-16s %6d marcados, %6d exportados, %3d passos de andamento, %5lld ms  (%s)\n",
                     qPrintable(o.motor), qPrintable(modelos[modelo]), r.marcados, r.exportados, passos, t.elapsed(),
                     qPrintable(r.arquivos.join(QStringLiteral(", "))));
