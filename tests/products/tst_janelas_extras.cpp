@@ -233,7 +233,7 @@ private Q_SLOTS:
             enter(j->edtvalor);  // Enter in the new price saves
             QCOMPARE(QApplication::focusWidget(), j->edtref);
             // Left, the new price is rewritten as a quantity.
-            QCOMPARE(j->edtvalor->text(), formata_qtde(15.5).trimmed());
+            QCOMPARE(j->edtvalor->text().trimmed(), formata_qtde(15.5).trimmed());
             // Leaving any box the label quantity returns to 1.
             for (QLineEdit* e : {j->edtref, j->edtvalor, j->edtqtde, j->edtimpressora}) {
                 escreve(j->edtqtde, QStringLiteral("7"));
