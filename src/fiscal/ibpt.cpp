@@ -200,6 +200,12 @@ ResultadoCarga aplica_ibpt(Banco& banco, const TabelaIbpt& tabela, const QString
     const int total = int(tabela.itens.size());
     for (int i = 0; i < total; ++i) {
         const ItemIbpt& it = tabela.itens[i];
+        if (it.tipo != QLatin1String("0") || !it.ex.isEmpty()) {
+            ++(it.tipo != QLatin1String("0") ? r.servicos : r.excecoes);
+            if (progresso)
+                progresso(i + 1, total);
+            continue;
+        }
         QString codigo = it.codigo;
         if (codigo.size() < 8)
             codigo = codigo.leftJustified(8, QLatin1Char('0'));
@@ -259,6 +265,10 @@ QString resumo(const QString& tabela, const ResultadoCarga& r)
     QString s = QStringLiteral("%1: %2 registro(s) gravado(s)").arg(tabela).arg(r.gravadas);
     if (r.invalidas > 0)
         s += QStringLiteral(", %1 linha(s) inválida(s) ignorada(s)").arg(r.invalidas);
+    if (r.servicos > 0)
+        s += QStringLiteral(", %1 código(s) de serviço deixado(s) de fora").arg(r.servicos);
+    if (r.excecoes > 0)
+        s += QStringLiteral(", %1 exceção(ões) de NCM deixada(s) de fora (vale a linha geral da NCM)").arg(r.excecoes);
     return s + QLatin1Char('.');
 }
 } // namespace

@@ -36,7 +36,13 @@ struct TabelaIbpt {
 // line was cut short is not the table (erro says why, itens stays empty).
 TabelaIbpt le_tabela_ibpt(const QByteArray& bytes);
 
-// Applies the items to `cf` in one transaction: a code shorter than 8
+// Applies the items to `cf` in one transaction. Only NCM lines (tipo 0)
+// without an exception number reach `cf`: the service codes of the table
+// (NBS, tipo 1; service list, tipo 2, whose four digits would otherwise
+// become a false NCM) and the exception lines of an NCM (`ex` "01", "02" ...,
+// rates of a few products of that NCM only) are left out and counted, so
+// an NCM keeps its general rates; an NCM the table lists only with
+// exceptions is left as it is (or not created). A code shorter than 8
 // characters gets "0"s on the right; the row with that NCM is updated or a
 // new one appended; federal, state, municipal rates and their total, the
 // description upper-cased; for a company in "RS" also `IRS` and `IVRS` = the

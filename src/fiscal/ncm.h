@@ -54,6 +54,8 @@ struct ResultadoCarga {
     int gravadas = 0;         // rows written
     int ignoradas = 0;        // lines skipped: malformed, or (ICMS) NCM not in `cf` / unknown state
     int invalidas = 0;        // of those, the malformed lines
+    int servicos = 0;         // (IBPT) service lines left out: NBS (tipo 1) and service list (tipo 2)
+    int excecoes = 0;         // (IBPT) exception lines of an NCM (`ex` filled) left out
     QString erro;             // why nothing was changed (file missing, not the table, database error)
 };
 

@@ -70,7 +70,7 @@ Tfrmbuscacf::Tfrmbuscacf(QWidget* pai) : QDialog(pai), tblcf(dm().tabela(QString
     connect(edtbusca, &QLineEdit::textChanged, this, [this](const QString& t) { procura_ncm(tblcf, t); });
     aplica_convencoes(this);
     marca_lista(dbgridcf);
-    busca_pela_grade(dbgridcf, edtbusca);
+    busca_pela_grade(dbgridcf, edtbusca, {}, Qt::Key_F11);
     dbgridcf->installEventFilter(this);
 }
 

@@ -215,6 +215,13 @@ bool Tfrmconfigbloqueto::eventFilter(QObject* objeto, QEvent* evento)
             alvo->toggle();
             return true;
         }
+        // Enter on these three check boxes goes on to the next control (the
+        // dialog would otherwise press its default button and save).
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) &&
+            (objeto == cbcomprovante || objeto == cbmensagem || objeto == cbaceite)) {
+            focusNextChild();
+            return true;
+        }
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -202,7 +202,7 @@ Tfrmcadpgto::Tfrmcadpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStri
 
     auto* b = new QHBoxLayout;
     btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
-    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("ESC - Cancelar"));
+    btcancelar = botao_janela(this, "btcancelar", QStringLiteral("Cancelar"));
     b->addStretch();
     b->addWidget(btsalvar);
     b->addWidget(btcancelar);

@@ -15,8 +15,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <cmath>
+#include <cstdio>
 
 QString arquivo_config_balanca()
 {
@@ -67,6 +68,7 @@ QStringList modelos_balanca()
 ItemBalanca item_balanca(const LeitorRegistro& produto)
 {
     ItemBalanca item;
+    item.produto = produto.valor(QStringLiteral("codigo")).toLongLong();
     item.por_peso = produto.texto(QStringLiteral("un")) == QLatin1String("KG");
     item.codigo = produto.valor(QStringLiteral("codigo_balanca")).toLongLong();
     item.descricao = produto.texto(QStringLiteral("descricao"));
@@ -164,76 +166,50 @@ qint64 garante_codigo_balanca(Banco& banco, qint64 codigo_produto, qint64 empres
 
 // --- load files ----------------------------------------------------------
 
-namespace {
-
-// Toledo MGV item file "ITENSMGV.TXT", from the maker's published layout of
-// the item file (version 4): department (2), sale type (1: 0 by weight, 1 by
-// unit), item code (6), price per kg or unit in cents (6), validity in days
-// (3), description in two lines of 25, then the association codes the layout
-// defines with zeros meaning "no association" (extra information 6, nutrition
-// 4, ... supplier EAN 12, glazing 6). The optional groups after them
-// (associated departments and the longer descriptions) are not written.
-QByteArray itens_toledo(const QList<ItemBalanca>& itens)
-{
-    QByteArray s;
-    for (const ItemBalanca& i : itens) {
-        if (i.codigo > 999999)
-            throw ErroCadastros(QStringLiteral("Código de balança %1 maior que 6 dígitos (produto \"%2\").")
-                                    .arg(i.codigo)
-                                    .arg(i.descricao));
-        const qint64 centavos = std::llround(i.valor * 100.0);
-        if (centavos > 999999 || centavos < 0)
-            throw ErroCadastros(QStringLiteral("Preço fora do que a balança aceita (produto \"%1\").").arg(i.descricao));
-        const QString d = remove_acentos(i.descricao).toUpper();
-        QString linha = zeros_esquerda(i.setor, 2) + (i.por_peso ? QStringLiteral("0") : QStringLiteral("1")) +
-                        zeros_esquerda(i.codigo, 6) + zeros_esquerda(centavos, 6) +
-                        zeros_esquerda(qBound(0, i.validade, 999), 3) + alinha_esquerda(d, 25) +
-                        alinha_esquerda(d.mid(25), 25);
-        linha += QStringLiteral("000000") + QStringLiteral("0000") + QStringLiteral("000000") + QStringLiteral("0") +
-                 QStringLiteral("0") + QStringLiteral("0000") + QString(12, QLatin1Char('0')) +
-                 QString(11, QLatin1Char('0')) + QStringLiteral("0") + QStringLiteral("0000") +
-                 QStringLiteral("0000") + QStringLiteral("0000") + QStringLiteral("0000") + QStringLiteral("0000") +
-                 QStringLiteral("0000") + QString(12, QLatin1Char('0')) + QStringLiteral("000000");
-        s += para_1252(linha);
-        s += "\r\n";
-    }
-    return s;
-}
-
-enum { filizola, toledo, urano, urano_s, toledo_mgv5, toledo_mgv6, urano_urf32, ramuza, toledo_mgv5_ver1 };
-
-} // namespace
-
-bool modelo_balanca_suportado(int modelo)
-{
-    return modelo == toledo_mgv6;
-}
-
-QList<ArquivoCarga> arquivos_carga(int modelo, const QList<ItemBalanca>& itens)
-{
-    if (modelo == toledo_mgv6)
-        return {{QStringLiteral("ITENSMGV.TXT"), itens_toledo(itens)}};
-    const QString nome = modelos_balanca().value(modelo, QString::number(modelo));
-    throw ErroCadastros(QStringLiteral("O arquivo de carga da balança %1 não é gerado por esta versão do programa.")
-                            .arg(nome));
-}
-
 void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arquivos)
 {
+    // Every file is written whole under a temporary name first; only then
+    // are they renamed, so a failure on the second file leaves the folder
+    // with the scale's previous files, not with a new product file beside an
+    // old department file.
+    const QDir dir(pasta);
+    QList<QString> temporarios;
+    auto descarta = [&] {
+        for (const QString& t : temporarios)
+            QFile::remove(t);
+    };
     for (const ArquivoCarga& a : arquivos) {
-        QSaveFile f(QDir(pasta).filePath(a.nome));
-        if (!f.open(QIODevice::WriteOnly) || f.write(a.conteudo) != a.conteudo.size() || !f.commit())
+        QTemporaryFile f(dir.filePath(QStringLiteral(".%1.XXXXXX").arg(a.nome)));
+        f.setAutoRemove(false);
+        const bool aberto = f.open();
+        if (aberto)
+            temporarios << f.fileName();
+        if (!aberto || f.write(a.conteudo) != a.conteudo.size() || !f.flush()) {
+            f.close();
+            descarta();
             throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(a.nome, pasta));
+        }
+        f.close();
+    }
+    for (int i = 0; i < arquivos.size(); ++i) {
+        const QString destino = dir.filePath(arquivos[i].nome);
+        // rename(2) puts the new file in place of the old one in one step.
+        if (std::rename(QFile::encodeName(temporarios[i]).constData(), QFile::encodeName(destino).constData()) != 0) {
+            descarta();
+            throw ErroArquivo(
+                QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(arquivos[i].nome, pasta));
+        }
+        temporarios[i].clear();
     }
 }
 
 // --- the export ----------------------------------------------------------
 
-int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
-                    const std::function<void(int, int)>& progresso, int por_lote)
+ResultadoBalanca exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
+                                 const std::function<void(int, int)>& progresso, int por_lote)
 {
     if (!modelo_balanca_suportado(modelo))
-        arquivos_carga(modelo, {}); // throws the model's message before anything changes
+        throw ErroCadastros(QStringLiteral("Selecione o modelo da balança !"));
     const QList<QVariantMap> sistema = banco.consulta(QStringLiteral("select codigo from sistema"));
     const qint64 empresa = sistema.isEmpty() ? 0 : sistema.first().value(QStringLiteral("codigo")).toLongLong();
     // The flagged products in the list's order, read in one statement; the
@@ -244,11 +220,15 @@ int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& p
                        "where balanca = ? order by codigo"),
         {true});
     const DefTabela* tabela = def_tabela(QStringLiteral("produtos"));
-    const int total = int(linhas.size());
+    ResultadoBalanca r;
+    r.marcados = int(linhas.size());
+    const int total = r.marcados;
     por_lote = qMax(1, por_lote);
     QList<ItemBalanca> itens;
     itens.reserve(total);
     try {
+        if (progresso)
+            progresso(0, total);
         for (int inicio = 0; inicio < total; inicio += por_lote) {
             const int fim = qMin(total, inicio + por_lote);
             // The products of this block without a scale code get theirs in
@@ -277,11 +257,16 @@ int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& p
                 ItemBalanca item = item_balanca(produto);
                 if (item.codigo > 0)
                     itens << item;
-                if (progresso)
-                    progresso(i + 1, total);
             }
+            if (progresso)
+                progresso(fim, total);
         }
-        grava_arquivos_carga(pasta, arquivos_carga(modelo, itens));
+        if (!itens.isEmpty()) {
+            const QList<ArquivoCarga> arquivos = arquivos_carga(modelo, itens);
+            grava_arquivos_carga(pasta, arquivos);
+            for (const ArquivoCarga& a : arquivos)
+                r.arquivos << a.nome;
+        }
     } catch (...) {
         if (produtos.aberto())
             produtos.atualiza();
@@ -289,5 +274,24 @@ int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& p
     }
     if (produtos.aberto())
         produtos.atualiza();
-    return itens.size();
+    r.exportados = int(itens.size());
+    return r;
+}
+
+QString mensagem_exportacao_balanca(const ResultadoBalanca& r, int modelo, const QString& pasta)
+{
+    const QString nome = modelos_balanca().value(modelo);
+    if (r.marcados == 0)
+        return QStringLiteral("Nenhum produto está marcado para a balança; nenhum arquivo foi gravado !");
+    if (r.exportados == 0)
+        return QStringLiteral("Nenhum dos %1 produto(s) marcado(s) para a balança tem código de balança; nenhum "
+                              "arquivo foi gravado !")
+            .arg(r.marcados);
+    QString m = QStringLiteral("%1 produto(s) exportado(s) para a balança %2: %3 gravado(s) em %4")
+                    .arg(r.exportados)
+                    .arg(nome, r.arquivos.join(QStringLiteral(", ")), QDir::toNativeSeparators(pasta));
+    if (r.marcados > r.exportados)
+        m += QStringLiteral("; %1 produto(s) marcado(s) sem código de balança ficaram de fora").arg(r.marcados -
+                                                                                                    r.exportados);
+    return m + QStringLiteral(" !");
 }

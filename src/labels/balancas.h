@@ -37,6 +37,7 @@ QStringList modelos_balanca();
 // --- items ---------------------------------------------------------------
 
 struct ItemBalanca {
+    qint64 produto = 0;      // the product's code (named in messages)
     bool por_peso = false;   // unit exactly "KG"
     qint64 codigo = 0;       // the product's scale code
     QString descricao;
@@ -72,10 +73,18 @@ struct ArquivoCarga {
     QByteArray conteudo;
 };
 
-// Whether the program writes the model's load files.
+// Whether the model index is one of the list's nine.
 bool modelo_balanca_suportado(int modelo);
-// The load files of the model for the items. Throws ErroCadastros for a
-// model whose format this program does not write.
+// One message per product whose scale code, price or validity the model's
+// fields cannot hold (and one when the list is longer than a model's
+// sequence field counts); empty when every item fits. Nothing is ever
+// written cut.
+QStringList itens_fora_da_balanca(int modelo, const QList<ItemBalanca>& itens);
+// The load files of the model for the items (cargas_balanca.cpp): the
+// product file and the extra files the model takes (sector or department
+// file, nutrition file), in Windows-1252 with CR LF line ends. Throws
+// ErroCadastros, one line per product out of the fields, when any item
+// does not fit.
 QList<ArquivoCarga> arquivos_carga(int modelo, const QList<ItemBalanca>& itens);
 // Each file written under a temporary name in the folder and renamed when
 // whole. Throws ErroArquivo.
@@ -83,14 +92,25 @@ void grava_arquivos_carga(const QString& pasta, const QList<ArquivoCarga>& arqui
 
 // --- the export ----------------------------------------------------------
 
+struct ResultadoBalanca {
+    int marcados = 0;     // flagged products
+    int exportados = 0;   // items written
+    QStringList arquivos; // files written, in order
+};
+
 // Walks the flagged products (`balanca` true, in code order), gives scale
 // codes, builds the items and writes the model's load files into the folder;
 // the product list's cursor keeps its filter and row and is read again.
 // Scale codes are given `por_lote` products at a time, each block in one
 // transaction: a failure leaves the failed block untouched (earlier blocks
 // keep their codes), writes no load file and is thrown with a message that
-// says so. `progresso` is called with (done, total) after each product.
-// Returns the number of items exported. Throws ErroCadastros (database or
-// format errors).
-int exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
-                    const std::function<void(int, int)>& progresso = {}, int por_lote = 500);
+// says so. `progresso` is called with (done, total) after each block, so a
+// window repaints a few dozen times, not once per product. When no flagged
+// product has a scale code nothing is written (`exportados` 0). Throws
+// ErroCadastros (database errors, items out of the model's fields: one line
+// per product).
+ResultadoBalanca exporta_balanca(Cursor& produtos, Banco& banco, int modelo, const QString& pasta,
+                                 const std::function<void(int, int)>& progresso = {}, int por_lote = 500);
+// The closing message of an export: how many products went to which files
+// in which folder, or why nothing was written.
+QString mensagem_exportacao_balanca(const ResultadoBalanca& r, int modelo, const QString& pasta);

@@ -12,6 +12,7 @@ if(TARGET cad_produtos AND TARGET cad_dados AND TARGET cad_servicos)
     impressao_raw.cpp
     etiquetas.cpp
     balancas.cpp
+    cargas_balanca.cpp
     etiquetas_graficas.cpp
     previa_etiqueta.cpp
   )

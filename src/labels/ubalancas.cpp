@@ -89,6 +89,8 @@ Tfrmbalancas::Tfrmbalancas(QWidget* pai) : QDialog(pai)
     aplica_convencoes(this);
     enter_clica(cbmodelo, btexporta);
     enter_clica(btpasta, btexporta);
+    enter_clica(btexporta, btexporta);
+    enter_clica(btvolta, btexporta);
 }
 
 void Tfrmbalancas::showEvent(QShowEvent* evento)
@@ -125,16 +127,23 @@ void Tfrmbalancas::exporta()
         return;
     }
     Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    const int modelo = cbmodelo->currentIndex();
+    const QString pasta = edtpasta->text();
     try {
         if (!prod.aberto())
             prod.abre();
-        exporta_balanca(prod, dm().dbdados(), cbmodelo->currentIndex(), edtpasta->text(), [this](int feitos, int total) {
-            termometro->setRange(0, qMax(1, total));
-            termometro->setValue(feitos);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        // The export reports once per block of products: the bar moves and
+        // the window repaints without a pass through the event loop for
+        // every product.
+        const ResultadoBalanca r =
+            exporta_balanca(prod, dm().dbdados(), modelo, pasta, [this](int feitos, int total) {
+                termometro->setRange(0, qMax(1, total));
+                termometro->setValue(feitos);
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        alerta(mensagem_exportacao_balanca(r, modelo, pasta));
     } catch (const ErroCadastros& e) {
-        const QStringList lista{e.mensagem()};
+        const QStringList lista = e.mensagem().split(QLatin1Char('\n'));
         alerta_lista(QStringLiteral("Erro na exportação dos dados para a balança."), QStringLiteral("* * *"), &lista, 0);
     }
     ConfigBalanca c;

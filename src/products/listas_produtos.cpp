@@ -10,6 +10,8 @@
 #include "data/udm.h"
 #include "reports/registro.h"
 
+#include <limits>
+
 
 namespace {
 Fonte fonte(double pontos, bool negrito = false)
@@ -112,20 +114,53 @@ QList<LinhaListaProduto> linhas_lista_produtos(Cursor& tblprod)
     return r;
 }
 
-TotaisEstoque totais_estoque(Cursor& tblprod)
+TotaisEstoque totais_estoque(Cursor& tblprod, const std::function<void(int, int)>& progresso, int por_bloco)
 {
     const Condicao selecao = condicao_da_selecao(tblprod);
-    QString sql = QStringLiteral("select coalesce(sum(qtde), 0) as itens, coalesce(sum(qtde * coalesce(custo, 0)), 0) "
-                                 "as custo, coalesce(sum(qtde * coalesce(venda, 0)), 0) as venda from produtos where ");
-    if (!selecao.vazia())
-        sql += u'(' + selecao.sql + QStringLiteral(") and ");
-    sql += QStringLiteral("qtde > 0");
-    const QList<QVariantMap> r = tblprod.banco().consulta(sql, selecao.valores);
+    const QString onde = selecao.vazia() ? QString() : u'(' + selecao.sql + QStringLiteral(") and ");
     TotaisEstoque t;
-    if (!r.isEmpty()) {
-        t.itens = r.first().value(QStringLiteral("itens")).toDouble();
-        t.custo = r.first().value(QStringLiteral("custo")).toDouble();
-        t.venda = r.first().value(QStringLiteral("venda")).toDouble();
+    if (!progresso) {
+        const QList<QVariantMap> r = tblprod.banco().consulta(
+            QStringLiteral("select coalesce(sum(qtde), 0) as itens, coalesce(sum(qtde * coalesce(custo, 0)), 0) as "
+                           "custo, coalesce(sum(qtde * coalesce(venda, 0)), 0) as venda from produtos where ") +
+                onde + QStringLiteral("qtde > 0"),
+            selecao.valores);
+        if (!r.isEmpty()) {
+            t.itens = r.first().value(QStringLiteral("itens")).toDouble();
+            t.custo = r.first().value(QStringLiteral("custo")).toDouble();
+            t.venda = r.first().value(QStringLiteral("venda")).toDouble();
+        }
+        return t;
+    }
+    // Block by block in code order: each statement sums the next products
+    // of the selection and says up to which code it went.
+    const int total = tblprod.banco()
+                          .escalar(QStringLiteral("select count(*) from produtos") +
+                                       (selecao.vazia() ? QString() : QStringLiteral(" where ") + selecao.sql),
+                                   selecao.valores)
+                          .toInt();
+    progresso(0, total);
+    const QString sql =
+        QStringLiteral("select count(*) as n, max(codigo) as ate, coalesce(sum(case when qtde > 0 then qtde else 0 "
+                       "end), 0) as itens, coalesce(sum(case when qtde > 0 then qtde * coalesce(custo, 0) else 0 "
+                       "end), 0) as custo, coalesce(sum(case when qtde > 0 then qtde * coalesce(venda, 0) else 0 "
+                       "end), 0) as venda from (select codigo, qtde, custo, venda from produtos where ") +
+        onde + QStringLiteral("codigo > ? order by codigo limit %1) as bloco").arg(qMax(1, por_bloco));
+    qint64 depois_de = std::numeric_limits<int>::min();
+    int feitos = 0;
+    for (;;) {
+        QVariantList v = selecao.valores;
+        v << depois_de;
+        const QList<QVariantMap> r = tblprod.banco().consulta(sql, v);
+        const int n = r.isEmpty() ? 0 : r.first().value(QStringLiteral("n")).toInt();
+        if (n == 0)
+            break;
+        t.itens += r.first().value(QStringLiteral("itens")).toDouble();
+        t.custo += r.first().value(QStringLiteral("custo")).toDouble();
+        t.venda += r.first().value(QStringLiteral("venda")).toDouble();
+        depois_de = r.first().value(QStringLiteral("ate")).toLongLong();
+        feitos += n;
+        progresso(feitos, qMax(total, feitos));
     }
     return t;
 }

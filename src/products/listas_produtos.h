@@ -4,14 +4,17 @@
 // product list's current selection, with their totals.
 //
 // The totals are sums over the selection in one statement each (products
-// with positive stock only), never a walk of the rows: the same figures the
-// row-by-row walk over the displayed stock, cost and price gives.
+// with positive stock only), or a few statements of a block of products each
+// when a notice shows the progress; never a walk of the rows: the same
+// figures the row-by-row walk over the displayed stock, cost and price gives.
 #include "reports/cabecalho.h"
 #include "reports/paginador.h"
 
 #include <QDate>
 #include <QList>
 #include <QTime>
+
+#include <functional>
 
 class Banco;
 class Cursor;
@@ -29,7 +32,12 @@ struct TotaisEstoque {
     double custo = 0;  // sum of stock × cost over them
     double venda = 0;  // sum of stock × sale price over them
 };
-TotaisEstoque totais_estoque(Cursor& tblprod);
+// The totals over the cursor's selection in one statement; with
+// `progresso`, block by block (`por_bloco` products in code order each),
+// calling progresso(done, count) after each block so a notice can say how
+// far the count has gone.
+TotaisEstoque totais_estoque(Cursor& tblprod, const std::function<void(int, int)>& progresso = {},
+                             int por_bloco = 2000);
 // The stock value of every branch stock row (`prod2`) of every product,
 // whatever the selection: sum of positive branch stock × cost; 0 when none.
 double total_inventario(Banco& dados);

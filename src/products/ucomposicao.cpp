@@ -75,6 +75,9 @@ Tfrmcomposicao::Tfrmcomposicao(QWidget* pai)
     aplica_convencoes(this);
     marca_qtde(edtqtde);
     enter_clica(edtqtde, btsalva);
+    // "&Salvar" takes the focus once a component is found; Enter on it saves.
+    btsalva->setFocusPolicy(Qt::StrongFocus);
+    enter_clica(btsalva, btsalva);
     // Installed after the conventions, so the reference box sees its keys first.
     edtref->installEventFilter(this);
 }
@@ -153,8 +156,7 @@ void Tfrmcomposicao::produto_escolhido()
         return;
     }
     mostra_componente(codigo);
-    edtqtde->setFocus();
-    edtqtde->selectAll();
+    btsalva->setFocus();
 }
 
 void Tfrmcomposicao::procura()

@@ -112,7 +112,11 @@ void Tfrmlista::lista_estoque()
     try {
         const DadosEmpresa e = empresa();
         interacao().aviso(QStringLiteral("Aguarde..."), QStringLiteral("Calculando valor do estoque..."));
-        const TotaisEstoque t = totais_estoque(tblprod());
+        const TotaisEstoque t = totais_estoque(tblprod(), [](int feitos, int total) {
+            interacao().aviso(QStringLiteral("Aguarde..."), QStringLiteral("Calculando estoque... Processando %1 de %2")
+                                                                .arg(feitos)
+                                                                .arg(total));
+        });
         interacao().fecha_aviso();
         mostra_relatorio(lista_produtos_sob_demanda(ListaProdutos::estoque, e, tblprod(), t, 0));
     } catch (const ErroCadastros& e) {

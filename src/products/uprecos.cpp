@@ -104,10 +104,13 @@ Tfrmprecos::Tfrmprecos(QWidget* pai) : QDialog(pai)
         edtqtde->selectAll();
     });
     aplica_convencoes(this);
-    marca_valor(edtvalor);
+    // The new price is rewritten as a quantity (reformata_qtde) when it
+    // loses the focus.
+    marca_qtde(edtvalor);
     enter_clica(edtvalor, btsalva);
     enter_clica(edtqtde, btimprime);
-    edtref->installEventFilter(this);
+    for (QLineEdit* e : {edtref, edtvalor, edtqtde, edtimpressora})
+        e->installEventFilter(this);
 }
 
 void Tfrmprecos::showEvent(QShowEvent* evento)
@@ -143,9 +146,8 @@ bool Tfrmprecos::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     }
-    // The new price is rewritten by the money box's convention; leaving the
-    // reference the label quantity starts again at one label.
-    if (evento->type() == QEvent::FocusOut && objeto == edtref)
+    // Leaving any box the label quantity starts again at one label.
+    if (evento->type() == QEvent::FocusOut)
         edtqtde->setText(QStringLiteral("1"));
     return QDialog::eventFilter(objeto, evento);
 }

@@ -19,14 +19,21 @@
 namespace {
 QList<ColunaGrade> colunas_similar()
 {
+    // "ICMS ECF" shows the product's ICMS tax situation code, "Familia" its
+    // product group and "Classificação Fiscal" its NCM code (what the NCM
+    // table calls the fiscal classifications): the fields the product row
+    // has for them.
     const QList<QPair<const char*, const char*>> lista = {
         {"codigo", "Código"},          {"ref", "Referência"},         {"descricao", "Descrição"},
         {"un", "UN"},                  {"custo", "Custo"},            {"venda", "Venda"},
+        {"CST_CSOSN_ICMS", "ICMS ECF"},
         {"qtde", "Estoque"},           {"prateleira", "Prateleira"},  {"box", "Box"},
         {"ncm", "NCM / SH"},           {"ref1", "Referência"},        {"ref2", "Referência"},
         {"ref3", "Referência"},        {"ref4", "Referência"},        {"marca", "Marca / Fábrica"},
-        {"linha", "Linha / Grupo"},    {"barra", "Cód.Barras"},       {"similar", "Cod.Similar"},
+        {"linha", "Linha / Grupo"},    {"descricao_grupo", "Familia"},
+        {"barra", "Cód.Barras"},       {"similar", "Cod.Similar"},
         {"data_ultima_compra", "Ult.Compra"}, {"data_ultima_venda", "Ult.Venda"},
+        {"ncm", "Classificação Fiscal"},
     };
     QList<ColunaGrade> r;
     for (const auto& [campo, titulo] : lista) {

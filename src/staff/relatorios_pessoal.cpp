@@ -241,7 +241,7 @@ Documento documento_recibo(const DadosRecibo& d)
         q.texto({18, 46, w - 18, 5}, d.funcionario, fonte(10));
         q.texto({0, 52, 18, 5}, QStringLiteral("Para :"), fonte(10, true));
         q.texto({18, 52, w - 18, 5}, d.razao, fonte(10));
-        q.texto({0, 62, 22, 5}, QStringLiteral("Recibi de "), fonte(10));
+        q.texto({0, 62, 22, 5}, QStringLiteral("Recebi de "), fonte(10));
         q.texto({22, 62, w - 80, 5}, d.razao, fonte(10, true));
         q.texto({w - 58, 62, 22, 5}, QStringLiteral("valor de R$"), fonte(10));
         q.texto({w - 36, 62, 36, 5}, d.valor.trimmed(), fonte(10, true), Alinhamento::Direita, true);

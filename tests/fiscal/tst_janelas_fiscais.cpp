@@ -217,6 +217,11 @@ private Q_SLOTS:
 
         seam.ao_abrir([](QDialog* d) {
             auto* b = qobject_cast<Tfrmbuscacf*>(d);
+            // F11 empties the search box, as in the list.
+            QTest::keyClicks(b->dbgridcf, QStringLiteral("cerv"));
+            QCOMPARE(b->edtbusca->text(), QStringLiteral("CERV"));
+            QTest::keyClick(b->dbgridcf, Qt::Key_F11);
+            QCOMPARE(b->edtbusca->text(), QString());
             QTest::keyClicks(b->dbgridcf, QStringLiteral("cava"));
             QTest::keyClick(b->dbgridcf, Qt::Key_Return);
         });
@@ -338,6 +343,17 @@ private Q_SLOTS:
             QTest::keyClick(b->edtconta, Qt::Key_F8);
             QVERIFY(b->cbativar->isChecked());
             captura(*b, QStringLiteral("fiscal-bloqueto.png"));
+            // Enter on the first three check boxes walks on to the next
+            // control; nothing is saved and no box changes.
+            const QList<QWidget*> ordem{b->cbcomprovante, b->cbmensagem, b->cbaceite, b->cbativar};
+            for (int i = 0; i < 3; ++i) {
+                ordem[i]->setFocus();
+                const bool marcada = qobject_cast<QCheckBox*>(ordem[i])->isChecked();
+                QTest::keyClick(ordem[i], Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), ordem[i + 1]);
+                QCOMPARE(qobject_cast<QCheckBox*>(ordem[i])->isChecked(), marcada);
+                QVERIFY(b->isVisible());
+            }
             b->cbativar->setFocus();
             QTest::keyClick(b->cbativar, Qt::Key_Return);
             QVERIFY(seam.recusou(QStringLiteral("Falta dados para ativar a conta !")));
@@ -478,6 +494,21 @@ private Q_SLOTS:
         QCOMPARE(f.conta(QStringLiteral("desdobra")), 1);
         seam.responde(true);
         QTest::keyClick(j.dbgridpgto, Qt::Key_Delete);
+        QCOMPARE(f.conta(QStringLiteral("desdobra")), 0);
+
+        // The editor's button is "Cancelar"; ESC in a box still closes it
+        // without saving.
+        bool fechou = false;
+        seam.ao_abrir([&](QDialog* d) {
+            auto* e = qobject_cast<Tfrmcadpgto*>(d);
+            QCOMPARE(e->btcancelar->text(), QStringLiteral("Cancelar"));
+            e->edtdescricao->setText(QStringLiteral("NAO GRAVA"));
+            e->edtqtde->setFocus();
+            QTest::keyClick(e->edtqtde, Qt::Key_Escape);
+            fechou = !e->isVisible() && e->result() == QDialog::Rejected;
+        });
+        QTest::keyClick(j.dbgridpgto, Qt::Key_Insert);
+        QVERIFY(fechou);
         QCOMPARE(f.conta(QStringLiteral("desdobra")), 0);
     }
 

@@ -15,6 +15,25 @@
 #include <QFile>
 #include <QTest>
 
+namespace {
+
+// An exception line of an NCM (`ex` filled), as the published table has them.
+QByteArray excecao(const QByteArray& codigo, const QByteArray& ex, const QByteArray& descricao,
+                   const QByteArray& federal)
+{
+    return codigo + ";" + ex + ";0;" + descricao + ";" + federal +
+           ";6.00;18.00;0.00;01/01/2026;30/06/2026;A1B2C3;26.1.A;IBPT/empresometro.com.br\r\n";
+}
+
+// A service line: NBS (tipo 1, nine digits) or service list (tipo 2, four).
+QByteArray servico(const QByteArray& tipo, const QByteArray& codigo, const QByteArray& descricao)
+{
+    return codigo + ";;" + tipo + ";" + descricao +
+           ";13.45;15.45;0.00;2.00;01/01/2026;30/06/2026;A1B2C3;26.1.A;IBPT/empresometro.com.br\r\n";
+}
+
+} // namespace
+
 class TstTabelasFiscais : public QObject {
     Q_OBJECT
 
@@ -22,7 +41,10 @@ private Q_SLOTS:
     // Codes padded, rows updated and added, descriptions upper-cased, the
     // total the sum of the three rates; a bad line skipped and counted; a
     // quoted description with a semicolon; RS writes IRS and IVRS, other
-    // states leave them alone.
+    // states leave them alone. Lines shaped like the published table's: an
+    // NCM's exception lines never overwrite its general line, an NCM listed
+    // only with an exception is not created, NBS (tipo 1) and service-list
+    // (tipo 2) codes never reach `cf`.
     void ibpt_aplica_data()
     {
         QTest::addColumn<QString>("motor");
@@ -45,21 +67,28 @@ private Q_SLOTS:
                                    linha_ibpt("84713019", "\"Máquinas; portáteis \"\"leves\"\"\"", "15.00", "12.00") +
                                    linha_ibpt("84713012", "Maquinas", "15.00", "12.00") +
                                    linha_ibpt("99999999", "Linha ruim", "x.5", "1.00") + linha_ibpt("1234", "", "1", "2") +
-                                   QByteArray(linha_ibpt("84713012", "Maquinas ex 01", "16.00", "12.00")).replace(";;0;", ";01;0;");
+                                   excecao("84713012", "01", "\"Maquinas ex 01; com tela, teclado\"", "16.00") +
+                                   excecao("22030000", "01", "Cervejas ex 01", "30.00") +
+                                   excecao("39269090", "02", "Outras obras ex 02", "9.00") +
+                                   servico("1", "010101000", "\"Serviços de construção; edifícios, residenciais\"") +
+                                   servico("2", "0107", "\"Suporte técnico em informática, inclusive instalação\"");
         const TabelaIbpt t = le_tabela_ibpt(para_1252(QString::fromUtf8(arquivo)));
         QVERIFY2(t.valida(), qPrintable(t.erro));
         QCOMPARE(t.invalidas, 1);
-        QCOMPARE(t.itens.size(), 6);
+        QCOMPARE(t.itens.size(), 10);
+        QCOMPARE(t.itens[5].descricao, QStringLiteral("Maquinas ex 01; com tela, teclado"));
         int chamadas = 0;
         const ResultadoCarga r = aplica_ibpt(f.banco(), t, uf, [&](int i, int total) {
             ++chamadas;
-            QCOMPARE(total, 6);
+            QCOMPARE(total, 10);
             QVERIFY(i >= 1 && i <= total);
         });
         QVERIFY(r.feito);
-        QCOMPARE(r.gravadas, 6);
+        QCOMPARE(r.gravadas, 5);
         QCOMPARE(r.invalidas, 1);
-        QCOMPARE(chamadas, 6);
+        QCOMPARE(r.excecoes, 3);
+        QCOMPARE(r.servicos, 2);
+        QCOMPARE(chamadas, 10);
 
         const QVariantMap cavalo = f.cf(QStringLiteral("01010000"));
         QVERIFY2(!cavalo.isEmpty(), "a 4-digit code is stored with four zeros");
@@ -73,10 +102,16 @@ private Q_SLOTS:
         QCOMPARE(cerveja.value("ibpt_trib_total").toDouble(), 39.95);
         QCOMPARE(f.cf(QStringLiteral("84713019")).value("descricao").toString(),
                  QStringLiteral("MÁQUINAS; PORTÁTEIS \"LEVES\""));
-        // A code met twice (an exception of the table): one row, the last item's data.
-        QCOMPARE(f.cf(QStringLiteral("84713012")).value("descricao").toString(), QStringLiteral("MAQUINAS EX 01"));
-        QCOMPARE(f.cf(QStringLiteral("84713012")).value("ibpt_trib_fed").toDouble(), 16.0);
+        // The exceptions leave the general lines as they are.
+        QCOMPARE(f.cf(QStringLiteral("84713012")).value("descricao").toString(), QStringLiteral("MAQUINAS"));
+        QCOMPARE(f.cf(QStringLiteral("84713012")).value("ibpt_trib_fed").toDouble(), 15.0);
         QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf = '84713012'")).toInt(), 1);
+        QCOMPARE(cerveja.value("ibpt_trib_fed").toDouble(), 13.45);
+        QVERIFY(f.cf(QStringLiteral("39269090")).isEmpty());
+        // No service code became an NCM.
+        QVERIFY(f.cf(QStringLiteral("01070000")).isEmpty());
+        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf in ('010101000', '01010100')")).toInt(),
+                 0);
         QVERIFY(f.cf(QStringLiteral("99999999")).isEmpty());
         QVERIFY(!f.cf(QStringLiteral("12340000")).isEmpty());
         QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from cf where cf = '22030000'")).toInt(), 1);

@@ -181,10 +181,11 @@ void TstJanelasEtiquetas::etiquetas_graficas()
     QVERIFY(doc.textos().contains(QStringLiteral("PRODUTO 19")));
 }
 
-// Without "confbal.xml": working folder, "Filizola", "1", "GERAL". A model
-// whose format is not written shows the error alert with its list and the
-// settings are saved all the same; Toledo MGV6 writes its file and the
-// product list keeps its filter and row.
+// Without "confbal.xml": working folder, "Filizola", "1", "GERAL"; the
+// export writes Filizola's files there and ends with a message saying how
+// many products went to which files; the settings are saved. Enter on the
+// model list and on "ESC - Voltar" presses "&Exportar"; Toledo MGV6 writes
+// its files and the product list keeps its filter and row.
 void TstJanelasEtiquetas::balancas()
 {
     QFETCH(QString, motor);
@@ -200,14 +201,17 @@ void TstJanelasEtiquetas::balancas()
     mostra(janela);
     QCOMPARE(janela.edtpasta->text(), QDir::currentPath());
     QCOMPARE(janela.cbmodelo->currentText(), QStringLiteral("Filizola"));
+    QCOMPARE(janela.cbmodelo->count(), 9);
     QCOMPARE(janela.edtcodigo_setor->text(), QStringLiteral("1"));
     QCOMPARE(janela.edtdescricao_setor->text(), QStringLiteral("GERAL"));
-    captura(janela, QStringLiteral("balancas.png"));
     QTest::mouseClick(janela.btexporta, Qt::LeftButton);
     QCOMPARE(seam.mensagens.size(), 1);
-    QCOMPARE(seam.mensagens[0].texto, QStringLiteral("Erro na exportação dos dados para a balança."));
-    QCOMPARE(seam.mensagens[0].linha2, QStringLiteral("* * *"));
-    QVERIFY(seam.mensagens[0].lista.value(0).contains(QStringLiteral("Filizola")));
+    QCOMPARE(seam.mensagens[0].texto,
+             QStringLiteral("1 produto(s) exportado(s) para a balança Filizola: CADTXT.TXT, SETORTXT.TXT gravado(s) em "
+                            "%1 !")
+                 .arg(QDir::toNativeSeparators(QDir::currentPath())));
+    QVERIFY(QFile::exists(QDir::current().filePath("CADTXT.TXT")));
+    QVERIFY(QFile::exists(QDir::current().filePath("SETORTXT.TXT")));
     QVERIFY(QFile::exists(arquivo_config_balanca()));
 
     QDir(f.pasta.pasta()).mkdir("balanca");
@@ -217,14 +221,32 @@ void TstJanelasEtiquetas::balancas()
     segunda.cbmodelo->setCurrentIndex(5);
     seam.limpa();
     QTest::keyClick(segunda.cbmodelo, Qt::Key_Return);
-    QVERIFY(seam.mensagens.isEmpty());
+    QCOMPARE(seam.mensagens.size(), 1);
+    QVERIFY(seam.mensagens[0].texto.startsWith(QStringLiteral("1 produto(s) exportado(s) para a balança Toledo MGV6: "
+                                                              "ITENSMGV.TXT, DEPTO.TXT")));
     QVERIFY(QFile::exists(QDir(f.pasta.pasta()).filePath("balanca/ITENSMGV.TXT")));
+    QVERIFY(QFile::exists(QDir(f.pasta.pasta()).filePath("balanca/DEPTO.TXT")));
     QCOMPARE(segunda.termometro->value(), 1);
+    captura(segunda, QStringLiteral("balancas.png"));
     QCOMPARE(prod.valor("codigo").toInt(), 2);
     QVERIFY(!prod.filtrado());
     ConfigBalanca c;
     QVERIFY(le_config_balanca(c, QString()));
     QCOMPARE(c.modelo, 5);
+
+    // The last model of the list, from "ESC - Voltar" with Enter.
+    Tfrmbalancas terceira;
+    mostra(terceira);
+    QCOMPARE(terceira.cbmodelo->currentIndex(), 5);
+    terceira.cbmodelo->setCurrentIndex(8);
+    QCOMPARE(terceira.cbmodelo->currentText(), QStringLiteral("ToledoMGV5 Ver1"));
+    seam.limpa();
+    terceira.btvolta->setFocus();
+    QTest::keyClick(terceira.btvolta, Qt::Key_Return);
+    QCOMPARE(seam.mensagens.size(), 1);
+    QVERIFY(seam.mensagens[0].texto.contains(QStringLiteral("ToledoMGV5 Ver1")));
+    QVERIFY(le_config_balanca(c, QString()));
+    QCOMPARE(c.modelo, 8);
 }
 
 // The product windows reach the label window, the scale window and the

@@ -127,7 +127,7 @@ private Q_SLOTS:
             enter(j->edtref);
             QCOMPARE(j->edtcodigo->text(), QStringLiteral("3"));
             QCOMPARE(j->edtdescricao->text(), QStringLiteral("ARRUELA LISA"));
-            QCOMPARE(QApplication::focusWidget(), j->edtqtde);
+            QCOMPARE(QApplication::focusWidget(), j->btsalva);
             escreve(j->edtqtde, QStringLiteral("0"));
             captura(j, QStringLiteral("produtos-composicao.png"));
             enter(j->edtqtde);  // Enter in the quantity saves
@@ -152,7 +152,8 @@ private Q_SLOTS:
             QCOMPARE(j->edtdescricao->text(), QStringLiteral("PORCA SEXTAVADA"));
             QCOMPARE(valor_do_texto(j->edtqtde->text()), 4.0);
             escreve(j->edtqtde, QStringLiteral("6,5"));
-            j->btsalva->click();
+            j->btsalva->setFocus();
+            enter(j->btsalva);  // Enter on "&Salvar" saves
         });
         ganchos_produtos().abre_composicao(nullptr, false);
         QCOMPARE(fx.banco().escalar(QStringLiteral("select qtde from prod1 where produto = 1")).toDouble(), 6.5);
@@ -231,6 +232,15 @@ private Q_SLOTS:
             captura(j, QStringLiteral("produtos-precos.png"));
             enter(j->edtvalor);  // Enter in the new price saves
             QCOMPARE(QApplication::focusWidget(), j->edtref);
+            // Left, the new price is rewritten as a quantity.
+            QCOMPARE(j->edtvalor->text().trimmed(), formata_qtde(15.5).trimmed());
+            // Leaving any box the label quantity returns to 1.
+            for (QLineEdit* e : {j->edtref, j->edtvalor, j->edtqtde, j->edtimpressora}) {
+                escreve(j->edtqtde, QStringLiteral("7"));
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_Tab);
+                QCOMPARE(j->edtqtde->text(), QStringLiteral("1"));
+            }
             escreve(j->edtqtde, QStringLiteral("3"));
             j->cbmodelo->setCurrentIndex(0);
             j->btimprime->click();

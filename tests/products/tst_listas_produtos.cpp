@@ -149,6 +149,21 @@ private Q_SLOTS:
             tblprod().setBuscaPalavras({QStringLiteral("produto")}, QStringLiteral("SEXTAVAD"));
         const TotaisEstoque t = totais_estoque(tblprod());
         const TotaisEstoque w = caminhada();
+        // Block by block (two products each), as the stock list's notice
+        // counts them: the same totals, the count advancing to the end.
+        QList<int> feitos;
+        int contagem = -1;
+        const TotaisEstoque b = totais_estoque(tblprod(), [&](int n, int m) {
+            feitos << n;
+            contagem = m;
+        }, 2);
+        QCOMPARE(b.itens, t.itens);
+        QCOMPARE(b.custo, t.custo);
+        QCOMPARE(b.venda, t.venda);
+        QCOMPARE(feitos.value(0), 0);
+        QCOMPARE(feitos.last(), contagem);
+        QCOMPARE(contagem, tblprod().quantidade());
+        QCOMPARE(feitos.size(), 1 + (contagem + 1) / 2);
         QCOMPARE(t.itens, itens);
         QCOMPARE(t.custo, custo);
         QCOMPARE(t.venda, venda);

@@ -128,11 +128,24 @@ private Q_SLOTS:
         QFETCH(bool, escolhe);
         FixtureEditor fx(motor);
         FIXTURE_OU_PULA(fx);
+        fx.grupo(77, QStringLiteral("FRIOS"));
+        fx.banco().executa(QStringLiteral("update produtos set CST_CSOSN_ICMS = ?, ncm = ?, codigo_grupo = ? where "
+                                          "\"similar\" = ?"),
+                           {QStringLiteral("102"), QStringLiteral("22030000"), 77, QStringLiteral("000045")});
         InteracaoTeste seam;
         int linhas = -1;
+        QStringList colunas;
         seam.ao_abrir([&](QDialog* d) {
             auto* grade = d->findChild<QTableView*>(QStringLiteral("dbgridsimilar"));
             linhas = grade->model()->rowCount();
+            // "ICMS ECF", "Familia" and "Classificação Fiscal" from the
+            // product's ICMS situation, group and NCM.
+            for (int c = 0; c < grade->model()->columnCount(); ++c) {
+                const QString t = grade->model()->headerData(c, Qt::Horizontal).toString();
+                if (t == QLatin1String("ICMS ECF") || t == QLatin1String("Familia") ||
+                    t == QStringLiteral("Classificação Fiscal"))
+                    colunas << t + QLatin1Char('=') + grade->model()->index(0, c).data().toString().trimmed();
+            }
             if (!escolhe) {
                 QTest::keyClick(grade, Qt::Key_Escape);
                 return;
@@ -143,6 +156,8 @@ private Q_SLOTS:
         QCOMPARE(localiza_produto(QStringLiteral(".45"), true, false), escolhe);
         QCOMPARE(seam.modais, QStringList{QStringLiteral("frmsimilar")});
         QCOMPARE(linhas, 2);
+        QCOMPARE(colunas, (QStringList{QStringLiteral("ICMS ECF=102"), QStringLiteral("Familia=FRIOS"),
+                                       QStringLiteral("Classificação Fiscal=22030000")}));
         Cursor& similar = tabela("tblsimilar");
         if (escolhe) {
             QCOMPARE(tabela("tblprod").valor(QStringLiteral("similar")).toString(), QStringLiteral("000045"));

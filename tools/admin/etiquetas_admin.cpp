@@ -90,13 +90,8 @@ int cmd_balanca(QCommandLineParser& p)
     auto modulo = abre_pasta(p);
     Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
     prod.abre();
-    const int n = exporta_balanca(prod, dm().dbdados(), modelo, destino);
-    std::fprintf(stdout, "%s\n",
-                 QStringLiteral("%1 produto(s) exportado(s) para a balança %2 em %3.")
-                     .arg(n)
-                     .arg(modelos_balanca().at(modelo), destino)
-                     .toUtf8()
-                     .constData());
+    const ResultadoBalanca r = exporta_balanca(prod, dm().dbdados(), modelo, destino);
+    std::fprintf(stdout, "%s\n", mensagem_exportacao_balanca(r, modelo, destino).toUtf8().constData());
     return 0;
 }
 
