@@ -1,5 +1,6 @@
 // Connections, transactions and the shared statement runner.
 #include "data/banco.h"
+#include "data/texto_nulo.h"
 #include "data/dialeto.h"
 
 #include <QDir>
@@ -202,6 +203,8 @@ const QString texto_nulo = QStringLiteral("O texto informado contém um caracter
                                                "ser gravado nem pesquisado. Apague-o e tente de novo.");
 
 } // namespace
+
+QString mensagem_texto_nulo() { return texto_nulo; }
 
 void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
