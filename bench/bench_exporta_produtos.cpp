@@ -34,7 +34,11 @@ QList<ColunaGrade> colunas_lista()
     QList<ColunaGrade> r;
     for (const char* c : {"codigo", "ref", "descricao", "un", "qtde", "venda", "custo", "marca", "barra", "similar",
                           "prateleira", "box", "minimo"})
-        r << ColunaGrade{QLatin1String(c)};
+    {
+        ColunaGrade g;
+        g.campo = QLatin1String(c);
+        r << g;
+    }
     return r;
 }
 } // namespace
@@ -65,7 +69,7 @@ int main(int argc, char** argv)
                 b->escalar(QStringLiteral("select count(*) from produtos")).toInt());
 
     bool ok = true;
-    for (const QString tipo : {QStringLiteral("csv"), QStringLiteral("xlsx")}) {
+    for (const QString& tipo : {QStringLiteral("csv"), QStringLiteral("xlsx")}) {
         // The list as the window opens it, read from its first row.
         Cursor c(*b, QStringLiteral("produtos"));
         c.setIndice(QStringLiteral("descricao"));

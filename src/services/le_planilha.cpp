@@ -588,9 +588,9 @@ public:
                 bom_ = 3;
             }
             primeiro = false;
-            (void)utf8.decode(b);
+            const QString decodificado = utf8.decode(b);  // the decoder converts only when its result is taken
+            Q_UNUSED(decodificado);
         }
-        (void)utf8.decode(QByteArray());
         utf8_ = !utf8.hasError();
         f_.seek(bom_);
         decodificador_ = QStringDecoder(QStringDecoder::Utf8);

@@ -328,7 +328,7 @@ private Q_SLOTS:
     }
 
     // Texts that a spreadsheet program would take for formulas are stored
-    // as typed (the editor's upper case); the apostrophe the program's own
+    // as the editor stores them; the apostrophe the program's own
     // CSV export puts before them is taken off, so an exported file comes
     // back unchanged.
     void textos_como_formulas_data() { BancoTeste::motores(); }
@@ -353,9 +353,12 @@ private Q_SLOTS:
         QStringList descricoes;
         for (const QVariantMap& l : b.banco().consulta(QStringLiteral("select descricao from produtos order by ref")))
             descricoes << l.value(QStringLiteral("descricao")).toString();
-        QCOMPARE(descricoes, (QStringList{QStringLiteral("=1+1"), QStringLiteral("+55 CAFE"),
-                                          QStringLiteral("-DESCONTO"), QStringLiteral("@LOJA"),
-                                          QStringLiteral("=A1*2"), QStringLiteral("'SEM FORMULA")}));
+        // As the editor stores them (upper case, its letters and signs).
+        QStringList esperadas;
+        for (const char* t : {"=1+1", "+55 café", "-desconto", "@loja", "=a1*2", "'sem fórmula"})
+            esperadas << remove_acentos(QString::fromUtf8(t).toUpper());
+        QCOMPARE(descricoes, esperadas);
+        QVERIFY(esperadas[0].startsWith(u'=') && esperadas[4] == QLatin1String("=A1*2"));
     }
 
     void nao_planilha()

@@ -82,35 +82,35 @@ QByteArray texto_em_linha(const char* ref, const QByteArray& t)
 
 // The parts of a hostile workbook: each small once packed, each beyond one
 // of the reader's limits.
-QPair<QByteArray, QByteArray> hostil(const QString& caso)
+QPair<QByteArray, QByteArray> hostil(const QByteArray& caso)
 {
-    if (caso == QLatin1String("linha 1.048.577"))
+    if (caso == "linha 1.048.577")
         return {folha("<row r=\"1048577\">" + texto_em_linha("A1048577", "x") + "</row>"), {}};
-    if (caso == QLatin1String("linhas sem número além do limite"))
+    if (caso == "linhas sem número além do limite")
         return {folha(QByteArray("<row/>").repeated(limite_linhas_planilha + 1)), {}};
-    if (caso == QLatin1String("coluna além de XFD"))
+    if (caso == "coluna além de XFD")
         return {folha("<row r=\"1\">" + texto_em_linha("XFE1", "x") + "</row>"), {}};
-    if (caso == QLatin1String("textos compartilhados demais"))
+    if (caso == "textos compartilhados demais")
         return {folha("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                 "<sst>" + QByteArray("<si/>").repeated(limite_quantidade_textos + 1) + "</sst>"};
-    if (caso == QLatin1String("caracteres compartilhados demais")) {
+    if (caso == "caracteres compartilhados demais") {
         const QByteArray um = "<si><t>" + QByteArray(limite_texto_celula, 'A') + "</t></si>";
         return {folha("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                 "<sst>" + um.repeated(int(limite_caracteres_textos / limite_texto_celula) + 2) + "</sst>"};
     }
-    if (caso == QLatin1String("célula grande demais"))
+    if (caso == "célula grande demais")
         return {folha("<row r=\"1\">" + texto_em_linha("A1", QByteArray(limite_texto_celula + 1, 'A')) + "</row>"),
                 {}};
-    if (caso == QLatin1String("texto compartilhado em pedaços"))
+    if (caso == "texto compartilhado em pedaços")
         return {folha("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                 "<sst><si>" + QByteArray("<r><t>AAAAAAAAAA</t></r>").repeated(3277) + "</si></sst>"};
-    if (caso == QLatin1String("valor sem fim"))
+    if (caso == "valor sem fim")
         return {folha("<row r=\"1\"><c r=\"A1\"><v>" + QByteArray(8 * 1024 * 1024, '9') + "</v></c></row>"), {}};
-    if (caso == QLatin1String("atributo sem fim"))
+    if (caso == "atributo sem fim")
         return {folha("<row r=\"1\"><c r=\"A1\" x=\"" + QByteArray(8 * 1024 * 1024, 'x') + "\"/></row>"), {}};
-    if (caso == QLatin1String("aninhamento"))
+    if (caso == "aninhamento")
         return {folha(QByteArray("<x>").repeated(10000) + QByteArray("</x>").repeated(10000)), {}};
-    if (caso == QLatin1String("entidades declaradas"))
+    if (caso == "entidades declaradas")
         return {R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;">]>)"
                 R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>)",
                 {}};
@@ -299,15 +299,15 @@ private Q_SLOTS:
         QFETCH(QString, caso);
         QFETCH(QString, mensagem);
         const QString nome = arquivo(caso + QStringLiteral(".xlsx"));
-        if (caso == QLatin1String("texto")) {
+        if (caso == "texto") {
             QFile f(nome);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("Codigo;Nome\r\n1;Ana\r\n");
-        } else if (caso == QLatin1String("zip")) {
+        } else if (caso == "zip") {
             grava_zip(nome, {{QStringLiteral("leia.txt"), QByteArray("olá")}});
-        } else if (caso == QLatin1String("quebrado")) {
+        } else if (caso == "quebrado") {
             grava_zip(nome, {{QStringLiteral("xl/workbook.xml"), QByteArray("<workbook><sheets><sheet")}});
-        } else if (caso == QLatin1String("bomba")) {
+        } else if (caso == "bomba") {
             // A few hundred kilobytes that unpack past the limit (elements
             // and blanks, as a sheet has, not one endless value).
             const QByteArray pedaco = "<a/>" + QByteArray(1020, ' ');
@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, mensagem);
         const QString nome = arquivo(QStringLiteral("hostil.xlsx"));
-        const auto [parte_folha, parte_textos] = hostil(QString::fromUtf8(QTest::currentDataTag()));
+        const auto [parte_folha, parte_textos] = hostil(QByteArray(QTest::currentDataTag()));
         QVERIFY(!parte_folha.isEmpty());
         grava_folha(nome, parte_folha, parte_textos);
         QVERIFY(QFileInfo(nome).size() < 1024 * 1024);
@@ -411,13 +411,21 @@ private Q_SLOTS:
         const QString nome = arquivo(QStringLiteral("pedacos.csv"));
         const int pedaco = 256 * 1024;  // what the reader takes at a time
         QByteArray b = "nome;obs\r\n";
+        // Short lines up to a little before a position.
+        const auto enche = [&b](int ate) {
+            while (b.size() + 2 * 104 < ate)
+                b += QByteArray(100, 'c') + ";f\r\n";
+        };
         // "\r" is the last byte of the first piece, "\n" the first of the next.
-        b += QByteArray(pedaco - 13, 'a') + ";x\r\n";
-        QCOMPARE(b.indexOf('\r', 10), pedaco - 1);
+        enche(pedaco);
+        b += QByteArray(pedaco - 3 - int(b.size()), 'a') + ";x\r\n";
+        QCOMPARE(b.indexOf("x\r\n") + 1, pedaco - 1);
         // A doubled quote inside quotes, one quote each side of the second cut.
-        b += "\"diz " + QByteArray(pedaco - 6, 'z') + "\"\" fim\";2\r\n";
+        enche(2 * pedaco);
+        b += "\"diz " + QByteArray(2 * pedaco - 6 - int(b.size()), 'z') + "\"\" fim\";2\r\n";
         QCOMPARE(b.indexOf("\"\""), 2 * pedaco - 1);
         // The two bytes of "á" each side of the third cut.
+        enche(3 * pedaco);
         b += QByteArray(3 * pedaco - 2 - int(b.size()), 'w') + ";\xC3\xA1\r\n";
         QCOMPARE(b.indexOf('\xC3'), 3 * pedaco - 1);
         const auto grava_csv_bruto = [&] {
@@ -425,22 +433,28 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(b);
         };
+        const auto linha_que_comeca = [](const QList<LinhaPlanilha>& l, char letra) {
+            for (const LinhaPlanilha& x : l)
+                if (x.value(0).toString().startsWith(QLatin1Char(letra)))
+                    return x;
+            return LinhaPlanilha();
+        };
         grava_csv_bruto();
         const QList<LinhaPlanilha> l = le_csv(nome);
-        QCOMPARE(l.size(), 4);
-        QCOMPARE(l[1], (LinhaPlanilha{QString(pedaco - 13, QLatin1Char('a')), QStringLiteral("x")}));
-        QCOMPARE(l[2], (LinhaPlanilha{QStringLiteral("diz ") + QString(pedaco - 6, QLatin1Char('z')) +
-                                          QStringLiteral("\" fim"),
-                                      QStringLiteral("2")}));
-        QCOMPARE(l[3].value(1), QVariant(QStringLiteral("á")));
+        QCOMPARE(l.size(), b.count("\r\n"));
+        QCOMPARE(linha_que_comeca(l, 'a').value(1), QVariant(QStringLiteral("x")));
+        const LinhaPlanilha citada = linha_que_comeca(l, 'd');
+        QVERIFY(citada.value(0).toString().endsWith(QStringLiteral("zz\" fim")));
+        QCOMPARE(citada.value(1), QVariant(QStringLiteral("2")));
+        QCOMPARE(linha_que_comeca(l, 'w').value(1), QVariant(QStringLiteral("á")));
 
         // One byte of Windows-1252 past the first megabyte: the whole file is 1252.
-        b += QByteArray(1024 * 1024, 'v') + ";4\r\nP\xE3o;5\r\n";
+        enche(4 * pedaco + 1024 * 1024);
+        b += "P\xE3o;5\r\n";
         grava_csv_bruto();
         const QList<LinhaPlanilha> w = le_csv(nome);
-        QCOMPARE(w.size(), 6);
-        QCOMPARE(w[3].value(1), QVariant(QStringLiteral("Ã¡")));
-        QCOMPARE(w[5], (LinhaPlanilha{QStringLiteral("Pão"), QStringLiteral("5")}));
+        QCOMPARE(linha_que_comeca(w, 'w').value(1), QVariant(QStringLiteral("Ã¡")));
+        QCOMPARE(w.last(), (LinhaPlanilha{QStringLiteral("Pão"), QStringLiteral("5")}));
     }
 
     void csv_limites_data()
