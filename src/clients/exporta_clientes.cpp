@@ -1,13 +1,11 @@
 // CSV export of the client grid (see exporta_clientes.h).
 #include "clients/exporta_clientes.h"
 
+#include "services/exporta_csv.h"
 #include "services/exporta_csv_grade.h"
-#include "services/texto_1252.h"
 #include "comum/erros.h"
 #include "comum/interacao.h"
 
-#include <QFile>
-#include <QHeaderView>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -15,51 +13,21 @@ void exporta_grade_clientes(QTableView* grade)
 {
     const QString nome = interacao().escolhe_caminho(
         Interacao::Escolha::SalvarArquivo, QStringLiteral("Exportar CSV"),
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Arquivos CSV (*.CSV);;Planilha do Excel (*.xlsx)"));
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filtro_exporta_grade());
     if (nome.isEmpty())
         return;
-    if (nome_pede_xlsx(nome)) {
-        try {
-            grava_xlsx_grade(*grade, nome);
-        } catch (const ErroArquivo&) {
-            recusa(QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(" !"));
-            return;
-        }
-        alerta(QStringLiteral("Os dados foram exportados para ") + nome, 0);
-        return;
-    }
-    const QString arquivo = nome + QStringLiteral(".csv");
-    QAbstractItemModel* modelo = grade->model();
-    const QHeaderView* cab = grade->horizontalHeader();
-    // The columns as the grid shows them: visual order, hidden ones left out.
-    QList<int> colunas;
-    for (int v = 0; v < cab->count(); ++v) {
-        const int c = cab->logicalIndex(v);
-        if (!cab->isSectionHidden(c))
-            colunas << c;
-    }
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The grid as it shows: visual order, hidden columns left out, every
+    // row of the filter fetched, the same values as every grid export.
+    const QString arquivo = nome_pede_xlsx(nome) ? nome : nome + QStringLiteral(".csv");
+    try {
+        AvisoExportacao aviso;
+        if (nome_pede_xlsx(nome))
+            grava_xlsx_grade(*grade, arquivo, aviso.funcao());
+        else
+            grava_csv_grade(*grade, arquivo, aviso.funcao());
+    } catch (const ErroArquivo&) {
         recusa(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(" !"));
         return;
     }
-    QString linha;
-    for (int c : colunas)
-        linha += modelo->headerData(c, Qt::Horizontal).toString() + QLatin1Char(';');
-    f.write(para_1252(linha) + "\r\n");
-    const int linhas = modelo->rowCount();
-    for (int r = 0; r < linhas; ++r) {
-        linha.clear();
-        for (int c : colunas)
-            linha += modelo->index(r, c).data().toString() + QLatin1Char(';');
-        f.write(para_1252(linha) + "\r\n");
-    }
-    if (!f.flush() || f.error() != QFileDevice::NoError) {
-        f.close();
-        QFile::remove(arquivo);
-        recusa(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(" !"));
-        return;
-    }
-    f.close();
     alerta(QStringLiteral("Os dados foram exportados para ") + arquivo, 0);
 }

@@ -1,6 +1,7 @@
 // Connections, transactions and the shared statement runner.
 #include "data/banco.h"
 #include "data/auditoria.h"
+#include "data/texto_nulo.h"
 #include "data/dialeto.h"
 
 #include <QDir>
@@ -203,6 +204,8 @@ const QString texto_nulo = QStringLiteral("O texto informado contém um caracter
                                                "ser gravado nem pesquisado. Apague-o e tente de novo.");
 
 } // namespace
+
+QString mensagem_texto_nulo() { return texto_nulo; }
 
 void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {

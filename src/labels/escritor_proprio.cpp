@@ -6,6 +6,8 @@
 #include "comum/funcoes.h"
 #include "services/texto_1252.h"
 
+#include <QLocale>
+
 namespace {
 
 QString pad3(int n) { return zeros_esquerda(n, 3); }
@@ -23,9 +25,18 @@ QString letra_barras(int tipo)
 
 } // namespace
 
+void confere_copias(int copias, int maximo)
+{
+    if (copias > maximo)
+        throw ErroCadastros(QStringLiteral("A impressora de etiquetas recebe no máximo %1 cópias por vez; "
+                                           "informe uma quantidade menor. Nada foi impresso.")
+                                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(maximo)));
+}
+
 QByteArray escreve_etiqueta_propria(const LayoutEtiqueta& layout, const QList<ElementoEtiqueta>& elementos,
                                     const FonteValores& fonte, int copias)
 {
+    confere_copias(copias, 9999);
     QByteArray saida;
     saida.reserve(256 + elementos.size() * 64);
     auto linha = [&saida](const QByteArray& b) {

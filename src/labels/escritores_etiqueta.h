@@ -12,6 +12,12 @@
 
 enum class LinguagemEtiqueta { nenhuma = 0, ppla = 1, pplb = 2, zpl = 3, epl2 = 4 };
 
+// The number of copies a stream can carry: the own dialect and PPLA write
+// four digits ("Q0001" to "Q9999"), EPL2/PPLB's "P" takes up to 65,535,
+// ZPL II's "^PQ" up to 99,999,999. A larger count is refused (ErroCadastros)
+// rather than cut to its last digits.
+void confere_copias(int copias, int maximo);
+
 // The program's own dialect: every line followed by CR LF.
 QByteArray escreve_etiqueta_propria(const LayoutEtiqueta& layout, const QList<ElementoEtiqueta>& elementos,
                                     const FonteValores& fonte, int copias);

@@ -118,6 +118,7 @@ int medida_ppla_pontos(const LayoutEtiqueta& l, int pontos)
 QByteArray ppla(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f,
                 int copias)
 {
+    confere_copias(copias, 9999);
     QByteArray s;
     // Text in the layout's code page; the printer's symbol set is chosen on
     // the printer (this language's manual gives no code-page command).
@@ -254,6 +255,7 @@ QString pagina_codigo_epl(int codigo)
 QByteArray epl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias,
                bool epl2)
 {
+    confere_copias(copias, 65535);
     QByteArray s;
     // Text in the layout's code page, which the "I" command selects.
     const int pagina = pagina_de_codigo(l.numero(QStringLiteral("ETQ_PaginaDeCodigo"), 0));
@@ -413,6 +415,7 @@ QString dados_zpl(const QString& valor)
 
 QByteArray zpl(const LayoutEtiqueta& l, const QList<ElementoEtiqueta>& elementos, const FonteValores& f, int copias)
 {
+    confere_copias(copias, 99999999);
     QByteArray s;
     // ZPL II has single-byte sets for 850 (^CI13; ^CI0, its U.S.A. form,
     // for 437, whose letters sit at the same bytes) and 1252 (^CI27). For

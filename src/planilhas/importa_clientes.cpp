@@ -76,7 +76,7 @@ QString texto_celula(const QVariant& v, const QString& campo)
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     }
-    return v.toString().trimmed();
+    return sem_protecao_formula(v.toString().trimmed());
 }
 
 // The ficha of a registered client, as the editor would show it.
@@ -126,16 +126,16 @@ QString motivo_linha(const FichaCliente& f)
     if (f.nome.trimmed().isEmpty())
         return QStringLiteral("nome em branco");
     if (!f.cnpj.trimmed().isEmpty() && !valida_documento(f.cnpj))
-        return QStringLiteral("CPF/CNPJ inválido (%1)").arg(f.cnpj);
+        return QStringLiteral("CPF/CNPJ inválido (%1)").arg(trecho(f.cnpj));
     if (!f.ie.trimmed().isEmpty() && !valida_ie(f.ie, f.uf))
-        return QStringLiteral("inscrição estadual inválida (%1)").arg(f.ie);
+        return QStringLiteral("inscrição estadual inválida (%1)").arg(trecho(f.ie));
     if (!f.cep.trimmed().isEmpty() && !valida_cep(f.cep))
-        return QStringLiteral("CEP inválido (%1)").arg(f.cep);
+        return QStringLiteral("CEP inválido (%1)").arg(trecho(f.cep));
     static const QRegularExpression numero(QStringLiteral(R"(^(R\$)?\s*-?\d[\d.]*(,\d+)?$)"));
     if (!f.limite.trimmed().isEmpty() && !numero.match(f.limite.trimmed()).hasMatch())
-        return QStringLiteral("número não reconhecido em limite (%1)").arg(f.limite);
+        return QStringLiteral("número não reconhecido em limite (%1)").arg(trecho(f.limite));
     if (!f.dtnascim.trimmed().isEmpty() && !QDate::fromString(f.dtnascim, QStringLiteral("dd/MM/yyyy")).isValid())
-        return QStringLiteral("data não reconhecida em nascimento (%1)").arg(f.dtnascim);
+        return QStringLiteral("data não reconhecida em nascimento (%1)").arg(trecho(f.dtnascim));
     return confere_ficha(f);
 }
 } // namespace
@@ -173,58 +173,97 @@ QString campo_do_titulo_cliente(const QString& titulo)
     return {};
 }
 
+namespace
+{
+// One line of the file: the ficha of its tied columns and which fields it fills.
+struct LinhaCliente {
+    FichaCliente ficha;
+    QSet<QString> preenchidos;
+};
+
+LinhaCliente le_cliente(const LinhaPlanilha& celulas, const QStringList& campos)
+{
+    LinhaCliente r;
+    for (int c = 0; c < campos.size() && c < celulas.size(); ++c) {
+        if (campos[c].isEmpty())
+            continue;
+        r.ficha.*membro(campos[c]) = texto_celula(celulas[c], campos[c]);
+        r.preenchidos.insert(campos[c]);
+    }
+    return r;
+}
+
+// What a line held when it was checked (the writing reads the file again).
+size_t assinatura(int numero, const LinhaPlanilha& celulas, const QStringList& campos)
+{
+    size_t h = qHash(numero);
+    for (int c = 0; c < campos.size() && c < celulas.size(); ++c)
+        if (!campos[c].isEmpty())
+            h = qHashMulti(h, c, texto_celula(celulas[c], campos[c]));
+    return h;
+}
+
+// The registered client a line stands for (0 for none).
+int cliente_existente(Banco& banco, const OpcoesImportacao& op, const FichaCliente& lida, const QString& chave)
+{
+    if (chave.isEmpty())
+        return 0;
+    if (op.por == IdentificaCliente::Codigo) {
+        bool ok = false;
+        const int codigo = chave.toInt(&ok);
+        if (ok && codigo > 0)
+            return banco.escalar(QStringLiteral("select codigo from cliente where codigo = ?"), {codigo}).toInt();
+        return 0;
+    }
+    return banco.escalar(QStringLiteral("select min(codigo) from cliente where cnpj = ?"), {lida.cnpj.trimmed()}).toInt();
+}
+
+// The ficha to save: a registered client with the line's fields over it.
+FichaCliente sobre_gravado(Banco& banco, int existente, const LinhaCliente& l)
+{
+    FichaCliente f = ficha_gravada(banco, existente);
+    for (const QString& campo : l.preenchidos)
+        if (campo != QLatin1String("codigo"))
+            f.*membro(campo) = l.ficha.*membro(campo);
+    return f;
+}
+} // namespace
+
 ResultadoImportacao importa_clientes(Banco& banco, const OpcoesImportacao& op, bool simulacao,
                                      const std::function<void(int, int)>& progresso)
 {
     ResultadoImportacao res;
-    const QList<LinhaPlanilha> linhas = le_planilha(op.arquivo, op.folha);
-    if (linhas.isEmpty())
-        throw ErroArquivo(QStringLiteral("O arquivo %1 está vazio !").arg(op.arquivo));
-    for (const QVariant& v : linhas.first())
-        res.titulos << v.toString().trimmed();
+    // The file is read as it is checked and read again as it is written:
+    // only the report is held, whatever its size.
+    LinhasImportacao arquivo(op);
+    res.titulos = arquivo.titulos();
     res.campos = liga_colunas(res.titulos, op.mapa, campo_do_titulo_cliente, campos_importacao_clientes());
     if (!res.campos.contains(QStringLiteral("nome")))
         throw ErroArquivo(QStringLiteral("Nenhuma coluna da planilha corresponde ao nome do cliente !"));
+    arquivo.limita(res.campos);
 
     struct Pendente {
-        FichaCliente ficha;
-        bool novo;
+        int ordem;          // among the filled lines of the file
+        int existente;      // 0: a new client
+        size_t assinatura;  // of the line as checked
     };
     QList<Pendente> gravar;
     QHash<QString, int> vistos;  // identifying value → line
-    const int total = int(linhas.size()) - 1;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const LinhaPlanilha& celulas = linhas[i];
+    LinhaPlanilha celulas;
+    int numero = 0, ordem = 0;
+    while (arquivo.proxima(celulas, numero)) {
+        ++ordem;
         LinhaImportacao li;
-        li.linha = i + 1;
-        if (linha_vazia(celulas))
-            continue;
-        FichaCliente lida;
-        QSet<QString> preenchidos;
-        for (int c = 0; c < res.campos.size() && c < celulas.size(); ++c) {
-            if (res.campos[c].isEmpty())
-                continue;
-            lida.*membro(res.campos[c]) = texto_celula(celulas[c], res.campos[c]);
-            preenchidos.insert(res.campos[c]);
-        }
+        li.linha = numero;
+        LinhaCliente lida = le_cliente(celulas, res.campos);
         // Which client it is.
-        const QString chave = op.por == IdentificaCliente::Codigo ? lida.codigo.trimmed() : documento_limpo(lida.cnpj);
-        int existente = 0;
-        if (!chave.isEmpty()) {
-            if (op.por == IdentificaCliente::Codigo) {
-                bool ok = false;
-                const int codigo = chave.toInt(&ok);
-                if (ok && codigo > 0)
-                    existente = banco.escalar(QStringLiteral("select codigo from cliente where codigo = ?"), {codigo}).toInt();
-            } else {
-                existente = banco.escalar(QStringLiteral("select min(codigo) from cliente where cnpj = ?"),
-                                          {lida.cnpj.trimmed()}).toInt();
-            }
-        }
-        QString motivo = motivo_linha(lida);
+        const QString chave =
+            op.por == IdentificaCliente::Codigo ? lida.ficha.codigo.trimmed() : documento_limpo(lida.ficha.cnpj);
+        const int existente = cliente_existente(banco, op, lida.ficha, chave);
+        QString motivo = motivo_linha(lida.ficha);
         if (motivo.isEmpty() && !chave.isEmpty() && vistos.contains(chave))
             motivo = QStringLiteral("repetida no arquivo (linha %1)").arg(vistos.value(chave));
-        if (!chave.isEmpty() && !vistos.contains(chave))
+        if (!chave.isEmpty() && chave.size() <= 64 && !vistos.contains(chave))
             vistos.insert(chave, li.linha);
         if (!motivo.isEmpty()) {
             li.acao = LinhaImportacao::Acao::Recusa;
@@ -235,12 +274,7 @@ ResultadoImportacao importa_clientes(Banco& banco, const OpcoesImportacao& op, b
             li.motivo = QStringLiteral("já cadastrado (cliente %1)").arg(existente);
             ++res.ignorados;
         } else if (existente > 0) {
-            // The registered client with the sheet's columns over it.
-            FichaCliente f = ficha_gravada(banco, existente);
-            for (const QString& campo : preenchidos)
-                if (campo != QLatin1String("codigo"))
-                    f.*membro(campo) = lida.*membro(campo);
-            const QString problema = motivo_linha(f);
+            const QString problema = motivo_linha(sobre_gravado(banco, existente, lida));
             if (!problema.isEmpty()) {
                 li.acao = LinhaImportacao::Acao::Recusa;
                 li.motivo = problema;
@@ -249,27 +283,52 @@ ResultadoImportacao importa_clientes(Banco& banco, const OpcoesImportacao& op, b
                 li.acao = LinhaImportacao::Acao::Atualiza;
                 li.motivo = QString::number(existente);
                 ++res.atualizados;
-                gravar << Pendente{f, false};
+                gravar << Pendente{ordem, existente, assinatura(numero, celulas, res.campos)};
             }
         } else {
-            lida.codigo.clear();  // a new client takes the counter's next code
             li.acao = LinhaImportacao::Acao::Inclui;
             ++res.incluidos;
-            gravar << Pendente{lida, true};
+            gravar << Pendente{ordem, 0, assinatura(numero, celulas, res.campos)};
         }
         res.linhas << li;
-        if (progresso && (i % 100 == 0 || i == total))
-            progresso(i, total);
+        // Checking goes by the share of the file read, in thousandths.
+        if (progresso && ordem % 100 == 0)
+            progresso(arquivo.milesimos(), 1000);
     }
+    if (progresso)
+        progresso(1000, 1000);
     if (simulacao || (res.recusados > 0 && !op.ignora_recusadas))
         return res;
 
+    const auto mudou = [&] {
+        return ErroArquivo(
+            QStringLiteral("O arquivo %1 foi alterado durante a importação; nada foi gravado !").arg(op.arquivo));
+    };
     Transacao tr(banco);
-    int feitas = 0;
-    for (Pendente& p : gravar) {
-        salvacli(banco, p.ficha, p.novo);
-        if (progresso && (++feitas % 100 == 0))
-            progresso(feitas, int(gravar.size()));
+    if (!gravar.isEmpty()) {
+        LinhasImportacao de_novo(op);
+        if (de_novo.titulos() != res.titulos)
+            throw mudou();
+        de_novo.limita(res.campos);
+        qsizetype proximo = 0;
+        ordem = 0;
+        while (proximo < gravar.size() && de_novo.proxima(celulas, numero)) {
+            const Pendente& p = gravar[proximo];
+            if (++ordem != p.ordem)
+                continue;
+            ++proximo;
+            if (assinatura(numero, celulas, res.campos) != p.assinatura)
+                throw mudou();
+            LinhaCliente lida = le_cliente(celulas, res.campos);
+            FichaCliente f = p.existente > 0 ? sobre_gravado(banco, p.existente, lida) : lida.ficha;
+            if (p.existente <= 0)
+                f.codigo.clear();  // a new client takes the counter's next code
+            salvacli(banco, f, p.existente <= 0);
+            if (progresso && (proximo % 100 == 0 || proximo == gravar.size()))
+                progresso(int(proximo), int(gravar.size()));
+        }
+        if (proximo < gravar.size())
+            throw mudou();
     }
     tr.confirma();
     res.gravou = true;

@@ -1,5 +1,7 @@
 #include "planilhas/importacao_comum.h"
 
+#include "comum/erros.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -42,6 +44,49 @@ QStringList liga_colunas(const QStringList& titulos, const QHash<QString, QStrin
         campos << campo;
     }
     return campos;
+}
+
+LinhasImportacao::LinhasImportacao(const OpcoesImportacao& op) : leitor_(op.arquivo, op.folha)
+{
+    LinhaPlanilha primeira;
+    int numero = 0;
+    if (!leitor_.proxima(primeira, numero))
+        throw ErroArquivo(QStringLiteral("O arquivo %1 está vazio !").arg(op.arquivo));
+    for (const QVariant& v : std::as_const(primeira))
+        titulos_ << v.toString().trimmed();
+}
+
+void LinhasImportacao::limita(const QStringList& campos)
+{
+    int ultima = -1;
+    for (int i = 0; i < campos.size(); ++i)
+        if (!campos[i].isEmpty())
+            ultima = i;
+    leitor_.limita_colunas(ultima + 1);
+}
+
+bool LinhasImportacao::proxima(LinhaPlanilha& celulas, int& numero)
+{
+    // A line filled only beyond the last tied column is still a line (one
+    // with nothing for the fields), as when every column was read.
+    while (leitor_.proxima(celulas, numero))
+        if (!linha_vazia(celulas) || leitor_.linha_com_colunas_deixadas())
+            return true;
+    return false;
+}
+
+QString trecho(const QString& texto)
+{
+    constexpr int maximo = 40;
+    return texto.size() <= maximo ? texto : texto.left(maximo) + QStringLiteral("…");
+}
+
+QString sem_protecao_formula(const QString& texto)
+{
+    if (texto.size() >= 2 && texto[0] == QLatin1Char('\'') &&
+        QStringView(u"=+-@").contains(texto[1]))
+        return texto.mid(1);
+    return texto;
 }
 
 bool linha_vazia(const LinhaPlanilha& celulas)
@@ -136,5 +181,5 @@ QString texto_da_celula(const QVariant& celula)
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     }
-    return celula.toString().trimmed();
+    return sem_protecao_formula(celula.toString().trimmed());
 }

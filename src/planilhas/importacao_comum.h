@@ -61,6 +61,31 @@ struct ResultadoImportacao {
 QStringList liga_colunas(const QStringList& titulos, const QHash<QString, QString>& mapa,
                          const std::function<QString(const QString&)>& automatico, const QStringList& validos);
 
+// The file of an import read line by line: its titles (the first row the
+// file has), then its lines with something filled. Only the columns up to
+// the last one tied to a field are read, so a row that reaches far to the
+// right costs nothing. Throws ErroArquivo as LeitorPlanilha does, and for
+// an empty file.
+class LinhasImportacao
+{
+public:
+    explicit LinhasImportacao(const OpcoesImportacao& op);
+    const QStringList& titulos() const { return titulos_; }
+    // Reads only up to the last column with a field in `campos` (one per title).
+    void limita(const QStringList& campos);
+    // The next line with a filled cell and its line number in the file.
+    bool proxima(LinhaPlanilha& celulas, int& numero);
+    // How far the reading went, in thousandths of the file.
+    int milesimos() const { return leitor_.milesimos(); }
+
+private:
+    LeitorPlanilha leitor_;
+    QStringList titulos_;
+};
+
+// A cell's text as a message quotes it: at most 40 characters.
+QString trecho(const QString& texto);
+
 // TRUE when no cell of the row holds anything but blanks.
 bool linha_vazia(const LinhaPlanilha& celulas);
 
@@ -77,4 +102,11 @@ std::optional<QString> inteiro_da_celula(const QVariant& celula);
 
 // The text of a cell for a text field: a number cell that holds a whole
 // number without its ".0" (bar codes typed as numbers), a date as dd/mm/yyyy.
+// A text the program's CSV export protected from being run as a formula
+// ("'=...", "'+...", "'-...", "'@...") comes back without the apostrophe;
+// any other text is taken as typed.
 QString texto_da_celula(const QVariant& celula);
+
+// The apostrophe the CSV export puts before a text that a spreadsheet
+// program would otherwise run as a formula, taken off again.
+QString sem_protecao_formula(const QString& texto);

@@ -44,6 +44,7 @@ struct EstadoLoteProdutos {
     };
     QList<Espera> esperas;  // in the order they first came: products before their stock rows
     QHash<QString, qint64> barras_esperando;  // bar code of a waiting new product → its code
+    QString barra_recusada;  // the waiting bar code found taken (see LoteProdutos::barra_recusada)
     static constexpr int linhas_por_insert = 100;
 
     void espera(const QString& cabeca, const QString& marcas, const QVariantList& valores)
@@ -78,10 +79,12 @@ struct EstadoLoteProdutos {
             if (!q.exec())
                 throw ErroBanco(q.lastError().text(), sql, q.lastError().databaseText());
             while (q.next())
-                if (q.value(0).toLongLong() != barras_esperando.value(q.value(1).toString()))
+                if (q.value(0).toLongLong() != barras_esperando.value(q.value(1).toString())) {
+                    barra_recusada = q.value(1).toString();
                     throw ErroCadastros(QStringLiteral("O código de barras %1 já é do produto %2; nada foi gravado !")
                                             .arg(q.value(1).toString())
                                             .arg(q.value(0).toLongLong()));
+                }
         }
         barras_esperando.clear();
         for (Espera& e : esperas) {
@@ -500,6 +503,8 @@ GravacaoProduto LoteProdutos::grava(FichaProduto& f, bool alterar_qtde, const Mo
 {
     return ::grava(e_->banco, f, alterar_qtde, momento, e_.get());
 }
+
+QString LoteProdutos::barra_recusada() const { return e_->barra_recusada; }
 
 void LoteProdutos::termina()
 {

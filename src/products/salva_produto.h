@@ -78,6 +78,9 @@ public:
 
     GravacaoProduto grava(FichaProduto& f, bool alterar_qtde, const MomentoProduto& momento = {});
     void termina();
+    // After a throw because a waiting new product's bar code was saved
+    // meanwhile by another product: that bar code ("" otherwise).
+    QString barra_recusada() const;
 
 private:
     std::unique_ptr<EstadoLoteProdutos> e_;

@@ -31,13 +31,18 @@ QString filtro_exporta_grade()
 
 bool nome_pede_xlsx(const QString& nome) { return nome.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
 
-void grava_xlsx_grade(const QTableView& grade, const QString& arquivo)
+void grava_xlsx_grade(const QTableView& grade, const QString& arquivo, const std::function<void(int, int)>& progresso)
 {
     const QList<int> colunas = colunas_visiveis(grade);
     QList<int> larguras;
     for (int c : colunas)
         larguras << grade.columnWidth(c);
-    grava_xlsx(*grade.model(), colunas, larguras, arquivo);
+    grava_xlsx(*grade.model(), colunas, larguras, arquivo, progresso);
+}
+
+void grava_csv_grade(const QTableView& grade, const QString& arquivo, const std::function<void(int, int)>& progresso)
+{
+    grava_csv(*grade.model(), colunas_visiveis(grade), arquivo, progresso);
 }
 
 void exporta_csv(const QTableView& grade)
@@ -53,11 +58,13 @@ void exporta_csv(const QTableView& grade)
     }
     if (nome.isEmpty())
         return;
-    if (nome_pede_xlsx(nome)) {
-        grava_xlsx_grade(grade, nome);
-        alerta(QStringLiteral("Os dados foram exportados para ") + nome);
-        return;
+    const QString arquivo = nome_pede_xlsx(nome) ? nome : nome + QStringLiteral(".csv");
+    {
+        AvisoExportacao aviso;
+        if (nome_pede_xlsx(nome))
+            grava_xlsx_grade(grade, arquivo, aviso.funcao());
+        else
+            grava_csv_grade(grade, arquivo, aviso.funcao());
     }
-    grava_csv(*grade.model(), colunas_visiveis(grade), nome + QStringLiteral(".csv"));
-    alerta(QStringLiteral("Os dados foram exportados para ") + nome + QStringLiteral(".csv"));
+    alerta(QStringLiteral("Os dados foram exportados para ") + arquivo);
 }

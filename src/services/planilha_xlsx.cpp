@@ -46,7 +46,9 @@ bool le_numero(const QString& texto, double* valor, int* decimais, bool* milhar,
 
 QString formato_numero(int decimais, bool milhar)
 {
-    QString f = milhar ? QStringLiteral("#,##0") : QStringLiteral("0");
+    // Amounts and quantities show their thousands whether or not this one
+    // reaches a thousand, so a column has one format.
+    QString f = milhar || decimais > 0 ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (decimais > 0)
         f += QLatin1Char('.') + QString(decimais, QLatin1Char('0'));
     return f;
@@ -155,6 +157,53 @@ CelulaPlanilha celula_de_texto(const QString& bruto, ConteudoColuna conteudo)
     return c;
 }
 
+bool coluna_texto_fixo(const QAbstractItemModel& modelo, int coluna)
+{
+    const auto* grade = qobject_cast<const ModeloGrade*>(&modelo);
+    if (!grade || !grade->cursor() || coluna < 0 || coluna >= grade->colunas().size())
+        return false;
+    const QString& campo = grade->colunas().at(coluna).campo;
+    const DefTabela& t = grade->cursor()->definicao();
+    if (const DefCampo* f = t.campo(campo))
+        return f->tipo == TipoCampo::TextoFixo;
+    if (const DefDerivado* dv = t.derivado(campo))
+        return dv->tipo_valor == TipoCampo::TextoFixo;
+    return false;
+}
+
+QString texto_para_arquivo(const QString& exibido, bool fixo)
+{
+    if (fixo) {
+        qsizetype fim = exibido.size();
+        while (fim > 0 && exibido[fim - 1] == QLatin1Char(' '))
+            --fim;
+        return exibido.left(fim);
+    }
+    // Numbers are right-aligned in their columns with leading blanks.
+    if (!exibido.startsWith(QLatin1Char(' ')) && !exibido.endsWith(QLatin1Char(' ')))
+        return exibido;
+    const QString limpo = exibido.trimmed();
+    double v = 0;
+    int decimais = 0;
+    bool milhar = false, zero = false;
+    return le_numero(limpo, &v, &decimais, &milhar, &zero) ? limpo : exibido;
+}
+
+QString protege_formula(const QString& texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == QLatin1Char(' '))
+        ++i;
+    if (i == texto.size() || !QStringView(u"=+-@").contains(texto[i]))
+        return texto;
+    double v = 0;
+    int decimais = 0;
+    bool milhar = false, zero = false;
+    if (le_numero(texto.trimmed(), &v, &decimais, &milhar, &zero))
+        return texto;  // a negative number, not a formula
+    return QLatin1Char('\'') + texto;
+}
+
 ConteudoColuna conteudo_coluna(const QAbstractItemModel& modelo, int coluna)
 {
     // A model may state a column's content itself in its header's UserRole.
@@ -190,7 +239,7 @@ ConteudoColuna conteudo_coluna(const QAbstractItemModel& modelo, int coluna)
 }
 
 void grava_xlsx(QAbstractItemModel& modelo, const QList<int>& colunas_dadas, const QList<int>& larguras,
-                const QString& arquivo)
+                const QString& arquivo, const std::function<void(int, int)>& progresso)
 {
     QList<int> colunas = colunas_dadas;
     if (colunas.isEmpty())
@@ -214,8 +263,10 @@ void grava_xlsx(QAbstractItemModel& modelo, const QList<int>& colunas_dadas, con
     format_set_bold(negrito);
 
     QList<ConteudoColuna> conteudos;
+    QList<bool> fixos;
     for (int i = 0; i < colunas.size(); ++i) {
         conteudos << conteudo_coluna(modelo, colunas[i]);
+        fixos << coluna_texto_fixo(modelo, colunas[i]);
         const QString titulo = modelo.headerData(colunas[i], Qt::Horizontal, Qt::DisplayRole).toString();
         const int px = i < larguras.size() ? larguras[i] : 0;
         const double largura = px > 0 ? std::max(2.0, (px - 5) / 7.0) : std::max<qsizetype>(8, titulo.size() + 2);
@@ -248,8 +299,11 @@ void grava_xlsx(QAbstractItemModel& modelo, const QList<int>& colunas_dadas, con
             throw ErroArquivo(QStringLiteral("A planilha do Excel comporta no máximo %1 linhas; exporte em CSV !")
                                   .arg(LXW_ROW_MAX - 1));
         }
+        if (progresso && r % 5000 == 0)
+            progresso(r, modelo.rowCount());
         for (int i = 0; i < colunas.size() && erro == LXW_NO_ERROR; ++i) {
-            const QString t = modelo.data(modelo.index(r, colunas[i]), Qt::DisplayRole).toString();
+            const QString t =
+                texto_para_arquivo(modelo.data(modelo.index(r, colunas[i]), Qt::DisplayRole).toString(), fixos[i]);
             if (t.isEmpty())
                 continue;
             const CelulaPlanilha c = celula_de_texto(t, conteudos[i]);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAbstractItemModel;
 
 // How one cell of a column is written.
@@ -36,11 +38,29 @@ CelulaPlanilha celula_de_texto(const QString& texto, ConteudoColuna conteudo);
 // Desconhecido.
 ConteudoColuna conteudo_coluna(const QAbstractItemModel& modelo, int coluna);
 
+// A field of fixed width (its display text is padded with blanks to the
+// width): the files written leave the padding out.
+bool coluna_texto_fixo(const QAbstractItemModel& modelo, int coluna);
+
+// The text a file gets for a grid cell: the display text without the blanks
+// that pad a fixed-width field or align a number on screen (an empty field
+// is then empty, not a row of blanks).
+QString texto_para_arquivo(const QString& exibido, bool fixo);
+
+// The CSV form of a text that a spreadsheet program would run as a formula
+// (one that starts, after any blanks, with "=", "+", "-" or "@" and is not
+// a number such as "-12,50"): an apostrophe before it, so the program shows
+// it as text. The workbook needs no such mark: its cells are written as
+// text cells, which are never computed.
+QString protege_formula(const QString& texto);
+
 // Writes the workbook: one sheet, the column titles in bold on the first row
 // (kept visible when scrolling), then every row of the model (fetching all of
 // them, as grids fetch by window). Columns in the order given (empty = all);
 // larguras in pixels, one per column (empty or 0 = a width from the title).
 // The file is replaced only when the whole workbook was written. Throws
 // ErroArquivo when it cannot be written.
+// progresso(feitas, total) every few thousand rows (total is the model's
+// row count as known, which grows as rows are fetched).
 void grava_xlsx(QAbstractItemModel& modelo, const QList<int>& colunas, const QList<int>& larguras,
-                const QString& arquivo);
+                const QString& arquivo, const std::function<void(int, int)>& progresso = {});

@@ -11,12 +11,15 @@
 #include "clients/ufiltrocli.h"
 #include "data/cursor.h"
 #include "data/udm.h"
+#include "services/le_planilha.h"
 #include "shell/acesso.h"
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -291,6 +294,65 @@ private Q_SLOTS:
         seam.caminho(QString());
         janela.btexportarcsv->click();
         QVERIFY(seam.mensagens.isEmpty());
+    }
+
+    // What the list's export writes for its values: a fixed-width field
+    // without the blanks that pad it (an empty one empty), the credit limit
+    // as one number format whatever its size, in the CSV and in a workbook;
+    // a progress notice while it writes.
+    void exporta_valores_data() { BancoTeste::motores(); }
+    void exporta_valores()
+    {
+        QFETCH(QString, motor);
+        FixtureClientes f(motor);
+        FIXTURE_OU_PULA(f);
+        f.banco().executa(QStringLiteral("update cliente set limite = 500, email_financeiro = null where codigo = 3"));
+        f.banco().executa(QStringLiteral("update cliente set limite = 1234.5, email_financeiro = 'fin@joaquim.com.br' "
+                                         "where codigo = 4"));
+        InteracaoTeste seam;
+        QTemporaryDir dir;
+        Tfrmcli janela;
+        janela.show();
+        QTest::keyClick(janela.dbgridcli, Qt::Key_F6);  // suppliers: 3 and 4
+        const QString nome = dir.filePath(QStringLiteral("fornecedores"));
+        seam.caminho(nome);
+        janela.btexportarcsv->click();
+        QVERIFY(!seam.avisos.isEmpty());
+        QCOMPARE(seam.avisos.first().value(0), QStringLiteral("Exportando os dados..."));
+        QVERIFY(!seam.aviso_aberto);
+        QFile arq(nome + QStringLiteral(".csv"));
+        QVERIFY(arq.open(QIODevice::ReadOnly));
+        const QList<QByteArray> linhas = arq.readAll().split('\n');
+        QCOMPARE(linhas.size(), 4);
+        const QList<QByteArray> titulos = linhas[0].trimmed().split(';');
+        const int limite = int(titulos.indexOf("Limite de Cr\xE9" "dito"));
+        const int financeiro = int(titulos.indexOf("Email para envio de assuntos financeiros "));
+        QVERIFY(limite >= 0 && financeiro >= 0);
+        QMap<QByteArray, QByteArray> emails;
+        QSet<QByteArray> limites;
+        for (int i : {1, 2}) {
+            const QList<QByteArray> v = linhas[i].trimmed().split(';');
+            emails.insert(v.value(1), v.value(financeiro));
+            limites.insert(v.value(limite));
+        }
+        QCOMPARE(emails.value("MARIA SOUZA"), QByteArray());
+        QCOMPARE(emails.value("DISTRIBUIDORA JOAQUIM"), QByteArray("fin@joaquim.com.br"));
+        QCOMPARE(limites, (QSet<QByteArray>{"500,00", "1.234,50"}));
+
+        seam.caminho(nome + QStringLiteral(".xlsx"));
+        janela.btexportarcsv->click();
+        QVERIFY(seam.mostrou(QStringLiteral("Os dados foram exportados para ") + nome + QStringLiteral(".xlsx")));
+        const QList<LinhaPlanilha> planilha = le_xlsx(nome + QStringLiteral(".xlsx"));
+        QCOMPARE(planilha.size(), 3);
+        const int col_limite = int(planilha[0].indexOf(QStringLiteral("Limite de Crédito")));
+        const int col_financeiro = int(planilha[0].indexOf(QStringLiteral("Email para envio de assuntos financeiros ")));
+        QSet<double> valores;
+        for (int i : {1, 2}) {
+            valores.insert(planilha[i].value(col_limite).toDouble());
+            const QString email = planilha[i].value(col_financeiro).toString();
+            QVERIFY2(email.isEmpty() || email == QLatin1String("fin@joaquim.com.br"), qPrintable(email));
+        }
+        QCOMPARE(valores, (QSet<double>{500.0, 1234.5}));
     }
 
     // The web page opens in the desktop's browser, never through a command line.

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -23,6 +24,15 @@
 
 namespace
 {
+// No one but the file's owner may read or write it.
+bool so_do_dono(const QString& arquivo)
+{
+    const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo fi(arquivo);
+    return fi.exists() && (fi.permissions() & outros) == 0;
+}
+
 
 struct Saida {
     int codigo = -1;
@@ -389,6 +399,7 @@ private Q_SLOTS:
         s = admin({"cria", "--sqlite", arquivo});
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.texto.contains("Banco criado"));
+        QVERIFY(so_do_dono(arquivo));
         s = admin({"cria", "--sqlite", arquivo});
         QCOMPARE(s.codigo, 1);
         QVERIFY(s.erro.contains("já existe"));
@@ -613,6 +624,9 @@ private Q_SLOTS:
             {"coluna repetida em outra caixa", "cidades", "id;cidade;CIDADE\n1;A;B\n", "Linha 1, coluna 3"},
             {"aspas sem fechamento", "cidades", "id;uf;cidade\n1;SP;\"Santos;\n2;SP;Bauru\n", "Linha 2"},
             {"aspas sem fechamento no cabecalho", "cidades", "id;\"uf;cidade\n1;SP;X\n", "Linha 1"},
+            // SQLite stored it, PostgreSQL failed with its own error: refused alike, as the windows do.
+            {"caractere nulo", "cidades", QByteArray("id;uf;cidade\n1;SP;San") + '\0' + "tos\n",
+             "Linha 2, coluna cidade: O texto informado contém um caractere nulo"},
         };
         for (const char* motor : {"sqlite", "postgres"})
             for (const auto& [nome, tabela, conteudo, trecho] : casos)
@@ -714,6 +728,8 @@ private Q_SLOTS:
         QVERIFY2(s.codigo == 0, qPrintable(s.erro));
         for (const char* sub : {"documentos", "compras", "os", "imagens"})
             QVERIFY(QDir(pasta + "/dados/" + sub).exists());
+        // The database holds password hashes and secrets: its owner's only.
+        QVERIFY(so_do_dono(pasta + "/dados/" + Tdm::arquivo_dados()));
 
         Diretorio aqui(pasta);
         Tdm modulo;

@@ -18,6 +18,8 @@ private slots:
     void completo_polegadas();
     void vazios_e_padroes();
     void escolhe_escritor();
+    void copias_alem_do_fluxo_data();
+    void copias_alem_do_fluxo();
 };
 
 void TstEscritorProprio::valores_data()
@@ -97,8 +99,8 @@ void TstEscritorProprio::mascaras_numero()
 }
 
 // Unit 2 (the inch line), vertical offset 100, every element kind, bar code
-// letters F, E, A and the empty letter, a kind that writes nothing, 12345
-// copies.
+// letters F, E, A and the empty letter, a kind that writes nothing, 9999
+// copies (the most its four digits hold).
 void TstEscritorProprio::completo_polegadas()
 {
     LayoutEtiqueta layout(QVariantMap{{"codigo", 1}, {"ETQ_Unidade", 2}, {"ETQ_Temperatura", 12}, {"ETQ_PY", 100},
@@ -124,7 +126,7 @@ void TstEscritorProprio::completo_polegadas()
     };
     const FonteValores valores = produto({{"ref", "XY"}, {"descricao", QString::fromUtf8("PÃO FRANCÊS")},
                                           {"balanca", true}, {"venda", 1234.5}, {"barra", "7891234567895"}});
-    const QByteArray fluxo = escreve_etiqueta(layout, elementos, valores, 12345);
+    const QByteArray fluxo = escreve_etiqueta(layout, elementos, valores, 9999);
 
     QVERIFY(fluxo.startsWith("\x02L\r\r\n\x02n\r\r\nH12\r\nD11\r\n"));
     QVERIFY(fluxo.contains("\r\n111000" "0112" "0025" "CDEFG\r\r\n"));          // 100 + 12, cut 3..8
@@ -139,7 +141,7 @@ void TstEscritorProprio::completo_polegadas()
     QVERIFY(fluxo.contains("1X11000" "0101" "0007B" "0300" "0150" "004" "005\r\r\n"));
     QVERIFY(fluxo.contains("1X11000" "0110" "0007L" "2345" "003\r\r\n"));
     QVERIFY(!fluxo.contains("nada"));
-    QVERIFY(fluxo.endsWith("Q2345\r\r\nE\r\r\n\x02Q\r\r\n"));
+    QVERIFY(fluxo.endsWith("Q9999\r\r\nE\r\r\n\x02Q\r\r\n"));
     confere_referencia(fluxo, QStringLiteral("proprio_polegadas.txt"));
 }
 
@@ -180,6 +182,41 @@ void TstEscritorProprio::escolhe_escritor()
     QVERIFY_THROWS_EXCEPTION(ErroCadastros, escreve_etiqueta(nenhum, elementos, {}, 1));
     LayoutEtiqueta proprio(QVariantMap{{"ETQ_Impressao_por_Script", 1}, {"ETQ_Modelo", 3}});
     QVERIFY(escreve_etiqueta(proprio, elementos, {}, 1).startsWith("\x02L\r"));
+}
+
+// A copy count the stream cannot carry is refused, not cut to its last
+// digits (2,147,483,647 once printed "Q3647"); the largest one it holds is
+// written whole.
+void TstEscritorProprio::copias_alem_do_fluxo_data()
+{
+    QTest::addColumn<QVariant>("proprio");
+    QTest::addColumn<int>("modelo");
+    QTest::addColumn<int>("maximo");
+    QTest::addColumn<QByteArray>("comando");
+    QTest::newRow("próprio") << QVariant(true) << 0 << 9999 << QByteArray("Q9999\r");
+    QTest::newRow("PPLA") << QVariant(false) << 1 << 9999 << QByteArray("Q9999\r\n");
+    QTest::newRow("PPLB") << QVariant(false) << 2 << 65535 << QByteArray("P65535\r\n");
+    QTest::newRow("ZPL II") << QVariant(false) << 3 << 99999999 << QByteArray("^PQ99999999\r\n");
+    QTest::newRow("EPL2") << QVariant(false) << 4 << 65535 << QByteArray("P65535\r\n");
+}
+
+void TstEscritorProprio::copias_alem_do_fluxo()
+{
+    QFETCH(QVariant, proprio);
+    QFETCH(int, modelo);
+    QFETCH(int, maximo);
+    QFETCH(QByteArray, comando);
+    const LayoutEtiqueta layout(QVariantMap{{"ETQ_Impressao_por_Script", proprio}, {"ETQ_Modelo", modelo}});
+    const QList<ElementoEtiqueta> elementos{texto(1, 1, "A")};
+    QVERIFY(escreve_etiqueta(layout, elementos, {}, maximo).contains(comando));
+    for (const int copias : {maximo + 1, 2147483647}) {
+        try {
+            escreve_etiqueta(layout, elementos, {}, copias);
+            QFAIL(qPrintable(QStringLiteral("%1 cópias aceitas").arg(copias)));
+        } catch (const ErroCadastros& e) {
+            QVERIFY2(e.mensagem().contains(QStringLiteral("no máximo")), qPrintable(e.mensagem()));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstEscritorProprio)

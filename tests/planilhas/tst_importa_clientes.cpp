@@ -182,6 +182,36 @@ private Q_SLOTS:
         QCOMPARE(clientes(b.banco()), 1);
     }
 
+    // The real run reads the file again to write it: a file changed after
+    // its lines were checked is refused and nothing is written.
+    void arquivo_alterado_data() { BancoTeste::motores(); }
+    void arquivo_alterado()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        empresa(b.banco());
+        const QString arquivo = dir_.filePath(motor + QStringLiteral("_alterado.csv"));
+        const QString texto = QStringLiteral("Nome;Cidade\r\nAna;Santos\r\nBia;Bauru\r\nCris;Campinas\r\n");
+        grava(arquivo, texto);
+        OpcoesImportacao op;
+        op.arquivo = arquivo;
+        bool alterou = false;
+        try {
+            importa_clientes(b.banco(), op, false, [&](int feitas, int total) {
+                if (!alterou && feitas == total && total == 1000) {  // checked, not yet written
+                    alterou = true;
+                    grava(arquivo, QString(texto).replace(QStringLiteral("Bauru"), QStringLiteral("Botucatu")));
+                }
+            });
+            QFAIL("gravou um arquivo alterado");
+        } catch (const ErroArquivo& e) {
+            QVERIFY2(e.mensagem().contains(QStringLiteral("alterado durante a importação")), qPrintable(e.mensagem()));
+        }
+        QVERIFY(alterou);
+        QCOMPARE(clientes(b.banco()), 0);
+    }
+
     void nao_planilha()
     {
         BancoTeste b(QStringLiteral("sqlite"));

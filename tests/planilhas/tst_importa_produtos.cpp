@@ -19,6 +19,8 @@
 #include "demo.h"
 
 #include <QDir>
+#include <functional>
+#include <memory>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -276,6 +278,87 @@ private Q_SLOTS:
         QCOMPARE(b.banco().escalar(QStringLiteral("select count(*) from produtos where codigo = 900")).toInt(), 0);
         QCOMPARE(b.banco().escalar(QStringLiteral("select venda from produtos where descricao = 'MILHAR'")).toDouble(),
                  1234.56);
+    }
+
+    // Other workstations keep working while a sheet is imported: a bar code
+    // another computer saved after the line was checked fails the run
+    // naming the line that holds it (rows go a hundred at a time, and the
+    // refusal once named the hundred-and-first). Nothing is written.
+    void escrita_depois_da_conferencia_data() { BancoTeste::motores(); }
+    void escrita_depois_da_conferencia()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        empresa(b.banco());
+        const QString arquivo = dir_.filePath(motor + QStringLiteral("_concorrente.csv"));
+        QString texto = QStringLiteral("Descrição;Cód.Barras\r\n");
+        for (int i = 1; i <= 150; ++i)
+            texto += QStringLiteral("Produto %1;%2\r\n").arg(i).arg(gtin(QStringLiteral("7893%1").arg(i, 8, 10, QLatin1Char('0'))));
+        grava(arquivo, texto);
+        const QString da_linha_2 = gtin(QStringLiteral("789300000001"));
+        OpcoesImportacao op;
+        op.arquivo = arquivo;
+        std::unique_ptr<Banco> outra = b.outra_conexao();
+        bool feito = false;
+        const auto entre_conferencia_e_escrita = [&](const std::function<void()>& acao) {
+            return [&, acao](int feitas, int total) {
+                if (!feito && feitas == total && total == 1000) {  // the lines are checked, not yet written
+                    feito = true;
+                    acao();
+                }
+            };
+        };
+        try {
+            importa_produtos(b.banco(), op, false, entre_conferencia_e_escrita([&] {
+                                 outra->executa(QStringLiteral("insert into produtos (codigo, descricao, barra) "
+                                                               "values (9000, 'DE OUTRO COMPUTADOR', ?)"),
+                                                {da_linha_2});
+                             }));
+            QFAIL("gravou com o código de barras tomado");
+        } catch (const ErroBanco& e) {
+            QFAIL(qPrintable(e.mensagem()));
+        } catch (const ErroCadastros& e) {
+            QVERIFY2(e.mensagem().startsWith(QStringLiteral("Linha 2: ")), qPrintable(e.mensagem()));
+            QVERIFY2(e.mensagem().contains(da_linha_2) && e.mensagem().contains(QStringLiteral("nada foi gravado")),
+                     qPrintable(e.mensagem()));
+        }
+        QCOMPARE(conta(b.banco(), "produtos"), 1);
+        QCOMPARE(conta(b.banco(), "estoque"), 0);
+    }
+
+    // Texts that a spreadsheet program would take for formulas are stored
+    // as the editor stores them; the apostrophe the program's own
+    // CSV export puts before them is taken off, so an exported file comes
+    // back unchanged.
+    void textos_como_formulas_data() { BancoTeste::motores(); }
+    void textos_como_formulas()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor);
+        PRONTO_OU_PULA(b);
+        empresa(b.banco());
+        const QString arquivo = dir_.filePath(motor + QStringLiteral("_formulas.csv"));
+        grava(arquivo, QStringLiteral("Descrição;Referência\r\n"
+                                      "=1+1;R1\r\n"
+                                      "+55 café;R2\r\n"
+                                      "-desconto;R3\r\n"
+                                      "@loja;R4\r\n"
+                                      "'=a1*2;R5\r\n"
+                                      "'sem fórmula;R6\r\n"));
+        OpcoesImportacao op;
+        op.arquivo = arquivo;
+        const ResultadoImportacao r = importa_produtos(b.banco(), op, false);
+        QVERIFY2(r.gravou, qPrintable(r.relatorio().join(u'\n')));
+        QStringList descricoes;
+        for (const QVariantMap& l : b.banco().consulta(QStringLiteral("select descricao from produtos order by ref")))
+            descricoes << l.value(QStringLiteral("descricao")).toString();
+        // As the editor stores them (upper case, its letters and signs).
+        QStringList esperadas;
+        for (const char* t : {"=1+1", "+55 café", "-desconto", "@loja", "=a1*2", "'sem fórmula"})
+            esperadas << remove_acentos(QString::fromUtf8(t).toUpper());
+        QCOMPARE(descricoes, esperadas);
+        QVERIFY(esperadas[0].startsWith(u'=') && esperadas[4] == QLatin1String("=A1*2"));
     }
 
     void nao_planilha()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +141,36 @@ private Q_SLOTS:
         QCOMPARE(le(dir_.path() + QStringLiteral("/produtos.csv")), esperado);
         QCOMPARE(seam.mensagens, QStringList{QStringLiteral("Os dados foram exportados para ") + dir_.path() +
                                              QStringLiteral("/produtos.csv")});
+    }
+
+    // What a cell becomes in the file: a text a spreadsheet program would run
+    // as a formula gets an apostrophe before it (numbers, negative ones too,
+    // stay numbers); the blanks that align a number on screen go.
+    void valores_no_arquivo_data()
+    {
+        QTest::addColumn<QString>("exibido");
+        QTest::addColumn<QByteArray>("gravado");
+        QTest::newRow("fórmula") << "=1+1" << QByteArray("'=1+1");
+        QTest::newRow("fórmula com blancos antes") << "  =HYPERLINK(\"x\")" << QByteArray("'  =HYPERLINK(\"x\")");
+        QTest::newRow("mais") << "+55 11 99999" << QByteArray("'+55 11 99999");
+        QTest::newRow("menos") << "-DESCONTO" << QByteArray("'-DESCONTO");
+        QTest::newRow("arroba") << "@SOMA(A1)" << QByteArray("'@SOMA(A1)");
+        QTest::newRow("número negativo") << "-12,50" << QByteArray("-12,50");
+        QTest::newRow("número alinhado") << "     -1.234,50" << QByteArray("-1.234,50");
+        QTest::newRow("igual no meio") << "A=B" << QByteArray("A=B");
+        QTest::newRow("só o sinal") << "-" << QByteArray("'-");
+        QTest::newRow("texto com blancos") << "  ARROZ  " << QByteArray("  ARROZ  ");
+    }
+    void valores_no_arquivo()
+    {
+        QFETCH(QString, exibido);
+        QFETCH(QByteArray, gravado);
+        QStandardItemModel m(0, 2);
+        m.setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("B")});
+        m.appendRow({new QStandardItem(exibido), new QStandardItem(QStringLiteral("x"))});
+        const QString arquivo = dir_.filePath(QStringLiteral("valores.csv"));
+        grava_csv(m, {}, arquivo);
+        QCOMPARE(le(arquivo), QByteArray("A;B;\r\n") + gravado + ";x;\r\n");
     }
 
     void colunas_escolhidas_e_nome_com_csv()

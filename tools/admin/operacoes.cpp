@@ -5,6 +5,7 @@
 #include "data/texto_busca.h"
 
 #include "data/ddl.h"
+#include "data/texto_nulo.h"
 #include "data/dialeto.h"
 #include "data/sementes.h"
 #include "data/udm.h"
@@ -142,6 +143,14 @@ bool nome_simples(const QString& nome)
 std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
 {
     if (!destino.postgres()) {
+        // A new database file is the owner's only (operators' password
+        // hashes and the shop's secrets live in it), as the settings file is;
+        // SQLite gives its journal files the same permissions.
+        if (cria && !QFileInfo::exists(destino.sqlite) && QFileInfo(destino.sqlite).dir().exists()) {
+            QFile novo(destino.sqlite);
+            if (novo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                novo.close();
+        }
         auto b = std::make_unique<Banco>(QString(), Banco::Motor::SQLite);
         b->abre_sqlite(destino.sqlite, cria);
         return b;
@@ -580,8 +589,13 @@ void Insersor::insere(const QVariantList& valores)
 {
     if (valores.size() != campos_.size())
         throw ErroCadastros(QString("Número de valores errado para %1").arg(tabela_));
-    for (int i = 0; i < valores.size(); ++i)
-        pendentes_ << para_coluna(valores[i], *campos_[i], banco_.motor());
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant v = para_coluna(valores[i], *campos_[i], banco_.motor());
+        // The statements go past Banco::executa: its refusal of U+0000 is repeated here.
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw ErroBanco(mensagem_texto_nulo(), QString("insert into %1").arg(tabela_), QString());
+        pendentes_ << v;
+    }
     if (pendentes_.size() >= lote_ * campos_.size())
         envia(lote_);
 }
@@ -697,6 +711,10 @@ QVariant valor_csv(const QString& texto, const DefCampo& c, int linha)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return QVariant();
+    // Refused here with the line and column, as the program's own writes
+    // refuse it on both engines (SQLite would store it, PostgreSQL fail).
+    if (t.contains(QChar(0)))
+        throw ErroCadastros(QString("Linha %1, coluna %2: %3").arg(linha).arg(c.nome, mensagem_texto_nulo()));
     auto erro = [&](const QString& o_que) {
         return ErroCadastros(
             QString("Linha %1, coluna %2: %3 (\"%4\").").arg(linha).arg(c.nome, o_que, t.left(40)));
