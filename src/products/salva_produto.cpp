@@ -161,6 +161,67 @@ struct Coluna {
     QVariant valor;
 };
 
+// A column of a row read with consulta, whatever case the engine gave it.
+QVariant valor_da_linha(const QVariantMap& linha, const QString& coluna)
+{
+    const auto it = linha.constFind(coluna);
+    if (it != linha.cend())
+        return it.value();
+    for (auto i = linha.cbegin(); i != linha.cend(); ++i)
+        if (i.key().compare(coluna, Qt::CaseInsensitive) == 0)
+            return i.value();
+    return {};
+}
+
+// Whether writing `novo` over the stored `antes` leaves the field as it
+// was: a null and an empty text (or a 0, or false) mean the same in the
+// editor's boxes; numbers are equal to the statement's five places.
+bool mesmo_valor(const QVariant& antes, const QVariant& novo)
+{
+    const auto vazio = [](const QVariant& v) {
+        if (v.isNull())
+            return true;
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            return v.toString().trimmed().isEmpty();
+        case QMetaType::Bool:
+            return !v.toBool();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return v.toDouble() == 0;
+        default:
+            return false;
+        }
+    };
+    if (antes.isNull() || novo.isNull())
+        return vazio(antes) && vazio(novo);
+    const auto numero = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Bool ||
+               t == QMetaType::UInt || t == QMetaType::ULongLong;
+    };
+    if (numero(novo)) {
+        bool ok = false;
+        const double a = antes.typeId() == QMetaType::Bool ? double(antes.toBool()) : antes.toDouble(&ok);
+        if (antes.typeId() != QMetaType::Bool && !ok) {
+            // SQLite may hand a boolean back as text ("true").
+            const QString t = antes.toString().trimmed().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("false"))
+                return (t == QLatin1String("true")) == novo.toBool();
+            return false;
+        }
+        return std::fabs(a - novo.toDouble()) < 0.000005;
+    }
+    // Fixed-size text columns come back padded with blanks.
+    const auto sem_brancos_finais = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    return sem_brancos_finais(antes.toString()) == sem_brancos_finais(novo.toString());
+}
+
 } // namespace
 
 int valida_produto(const FichaProduto& f)
@@ -352,11 +413,12 @@ GravacaoProduto grava(Banco& banco, FichaProduto& f, bool alterar_qtde, const Mo
         g.poe("edtun", QStringLiteral("UN"));
     if (g["edtref"].isEmpty())
         g.poe("edtref", referencia_nova(codigo));
+    // An empty similar code becomes the product's own code, and a similar
+    // code of digits has six of them, for a new product and a change alike
+    // (the code the box shows after leaving it).
     if (g["edtsimilar"].isEmpty())
-        g.poe("edtsimilar", zeros_esquerda(codigo, 9));
-    // A new product's similar code of digits is written with six of them.
-    if (novo)
-        g.poe("edtsimilar", similar_seis_digitos(g["edtsimilar"]));
+        g.poe("edtsimilar", QString::number(codigo));
+    g.poe("edtsimilar", similar_seis_digitos(g["edtsimilar"]));
 
     auto T = [&](const char* caixa) { return QVariant(remove_acentos(g[caixa])); };
     auto R = [&](const char* caixa) { return QVariant(g[caixa]); };
@@ -439,15 +501,30 @@ GravacaoProduto grava(Banco& banco, FichaProduto& f, bool alterar_qtde, const Mo
     } else {
         if (lote)
             lote->descarrega();  // the waiting rows go first, in the order of the saves
-        QStringList atribuicoes;
-        for (const QString& n : nomes)
-            atribuicoes << n + QStringLiteral("=?");
-        valores << codigo;
-        const int linhas = executa(
-            QStringLiteral("update produtos set %1 where codigo=?").arg(atribuicoes.join(QLatin1Char(','))), valores);
-        if (linhas == 0)
+        // Only the columns whose value changes are written: a field nobody
+        // touched keeps what it holds (a null stays null, a number keeps
+        // the decimals the box does not show), and the record of changes
+        // names only what changed.
+        const QList<QVariantMap> guardado =
+            banco.consulta(QStringLiteral("select %1 from produtos where codigo=?").arg(nomes.join(QLatin1Char(','))),
+                           {codigo});
+        if (guardado.isEmpty())
             throw ErroCadastros(
                 QStringLiteral("O produto %1 não foi encontrado; nada foi gravado !").arg(codigo));
+        QStringList atribuicoes;
+        QVariantList mudados;
+        for (int i = 0; i < nomes.size(); ++i) {
+            const QVariant antes = valor_da_linha(guardado.first(), nomes[i]);
+            if (mesmo_valor(antes, valores[i]))
+                continue;
+            atribuicoes << nomes[i] + QStringLiteral("=?");
+            mudados << valores[i];
+        }
+        if (!atribuicoes.isEmpty()) {
+            mudados << codigo;
+            executa(QStringLiteral("update produtos set %1 where codigo=?").arg(atribuicoes.join(QLatin1Char(','))),
+                    mudados);
+        }
     }
 
     // The stock change, in the same transaction as the product. Without the

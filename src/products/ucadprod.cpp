@@ -172,8 +172,11 @@ void Tfrmcadprod::poe(const char* nome, const QString& texto)
     QLineEdit* c = caixas_.value(QLatin1String(nome));
     if (!c || c->text() == texto)
         return;
-    const bool limitado = c->maxLength() < 32767;
-    c->setText(limitado ? texto.left(c->maxLength()) : texto);
+    // A stored text longer than the box holds is shown whole, so saving
+    // writes it back as it was: the box's limit is for typing.
+    if (c->maxLength() < texto.size())
+        c->setMaxLength(int(texto.size()));
+    c->setText(texto);
     c->setCursorPosition(0);
 }
 
@@ -215,6 +218,7 @@ void Tfrmcadprod::monta()
         case EntradaCaixa::numero:
             limita_digitacao(e, def.maximo);
             caixa_numero(e);
+            seleciona_ao_entrar(e);
             e->setAlignment(Qt::AlignRight);
             break;
         case EntradaCaixa::digitos:
