@@ -216,10 +216,15 @@ private Q_SLOTS:
             escreve(j->edtref, QStringLiteral("NADA"));
             enter(j->edtref);
             QVERIFY(seam.recusou(QStringLiteral("Produto não encontrado !")));
-            // The reference is not searched here: bar code and similar code only.
+            // "Referência / Cód.Barras": a reference finds its product as a
+            // bar code does.
+            const int recusas = int(seam.mensagens.size());
             escreve(j->edtref, QStringLiteral("AR-3"));
             enter(j->edtref);
-            QVERIFY(seam.recusou(QStringLiteral("Produto não encontrado !")));
+            QCOMPARE(seam.mensagens.size(), recusas);
+            QCOMPARE(j->edtcodigo->text(), QStringLiteral("3"));
+            QCOMPARE(j->edtreferencia->text(), QStringLiteral("AR-3"));
+            QCOMPARE(QApplication::focusWidget(), j->edtvalor);
             escreve(j->edtref, QStringLiteral("7891234567895"));
             enter(j->edtref);
             QCOMPARE(j->edtcodigo->text(), QStringLiteral("1"));
