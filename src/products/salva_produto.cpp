@@ -623,9 +623,11 @@ ResultadoSalvaProduto salva_produto(FichaProduto& f, const MomentoProduto& momen
 
     // The notes document is written once the product is safe, so a failed
     // save leaves none behind; its own failure is told, not hidden.
-    bool obs_gravadas = false;
+    // Notes that could not be read and were not typed are not written over.
+    bool obs_gravadas = !f.obs_lidas && f.obs.isEmpty();
     try {
-        obs_gravadas = servicos_editor_produto().grava_obs(f.obs, arquivo_obs_produto(g.codigo));
+        if (!obs_gravadas)
+            obs_gravadas = servicos_editor_produto().grava_obs(f.obs, arquivo_obs_produto(g.codigo));
     } catch (const ErroCadastros&) {
         obs_gravadas = false;
     }

@@ -424,8 +424,12 @@ void Tfrmcadprod::abre()
         try {
             f.obs = servicos_editor_produto().le_obs(
                 arquivo_obs_produto(tblprod.valor(QStringLiteral("codigo")).toLongLong()));
-        } catch (const ErroCadastros&) {
+        } catch (const ErroCadastros& e) {
+            // Said, not hidden; the save then leaves the stored notes alone
+            // unless something is typed into the memo.
             f.obs.clear();
+            obs_nao_lidas_ = true;
+            recusa(e.mensagem());
         }
         estoque_antigo = tblprod.valor(QStringLiteral("qtde")).toDouble();
     } else if (clone && tem_registro) {
@@ -485,6 +489,7 @@ FichaProduto Tfrmcadprod::ficha() const
     f.balanca = cbbalanca->isChecked();
     f.origem = cborigem->currentIndex();
     f.obs = edtobs->toPlainText();
+    f.obs_lidas = !obs_nao_lidas_;
     f.estoque_antigo = estoque_antigo;
     return f;
 }
