@@ -52,6 +52,8 @@ QString confere_promocao(const DadosPromocao& dados);
 // price when it is greater than 0, else the sale price less the discount.
 // One statement in one transaction: all or none. Returns the offers added.
 int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao& dados);
+// How many products gera_promocoes would give an offer now.
+int conta_promocoes(Cursor& tblprod, const QString& terminal);
 
 // --- product filter ----------------------------------------------------------
 
