@@ -5,6 +5,7 @@
 #include "data/cursor.h"
 #include "data/cursor_selecao.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {

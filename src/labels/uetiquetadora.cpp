@@ -5,6 +5,7 @@
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
+#include "comum/rede.h"
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "labels/etiquetas.h"
