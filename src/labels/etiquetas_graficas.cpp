@@ -5,6 +5,11 @@
 #include "data/cursor.h"
 #include "data/cursor_selecao.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+
 #include <algorithm>
 #include <memory>
 
@@ -25,6 +30,29 @@ Simbologia simbologia(const QString& barra)
     return Simbologia::Code128;
 }
 
+// The largest size, from `maior` down to 7 points, at which the text wrapped
+// at blanks fits the box (with a little room for the printer's own
+// metrics): a long description keeps its second line instead of losing it.
+double pontos_que_cabem(const QString& texto, const QString& familia, bool negrito, QSizeF caixa, double maior)
+{
+    if (!qGuiApp || texto.isEmpty())
+        return maior;
+    QImage folha(1, 1, QImage::Format_RGB32);
+    folha.setDotsPerMeterX(int(96 / 0.0254));
+    folha.setDotsPerMeterY(int(96 / 0.0254));
+    const double px_por_mm = 96 / 25.4;
+    for (double pontos = maior; pontos > 7; pontos -= 0.5) {
+        QFont f(familia);
+        f.setPointSizeF(pontos);
+        f.setBold(negrito);
+        const QFontMetricsF m(f, &folha);
+        const QRectF r = m.boundingRect(QRectF(0, 0, caixa.width() * px_por_mm * 0.95, 1e6), Qt::TextWordWrap, texto);
+        if (r.height() / px_por_mm <= caixa.height())
+            return pontos;
+    }
+    return 7;
+}
+
 // Label n (0-based) of a page.
 void poe_etiqueta(Pagina& pagina, int n, const EtiquetaGrafica& e)
 {
@@ -34,8 +62,10 @@ void poe_etiqueta(Pagina& pagina, int n, const EtiquetaGrafica& e)
     itens << ItemCaixa{QRectF(x + 1.3, y + 1.3, largura_banda - 2.6, altura_banda - 2.6), 0.3, false};
     // Two whole lines of description above the bars, clear of the "R$"
     // caption on the right.
-    ItemTexto descricao{QRectF(x + 2.9, y + 2.6, 83.9, 11.8), e.descricao,
-                        Fonte{QStringLiteral("Arial"), 13, true, false}, Alinhamento::Esquerda, true, false};
+    const QRectF caixa_descricao(x + 2.9, y + 2.6, 83.9, 11.8);
+    const double pontos = pontos_que_cabem(e.descricao, QStringLiteral("Arial"), true, caixa_descricao.size(), 13);
+    ItemTexto descricao{caixa_descricao, e.descricao, Fonte{QStringLiteral("Arial"), pontos, true, false},
+                        Alinhamento::Esquerda, true, false};
     ItemTexto barra{QRectF(x + 3.4, y + 25.0, 42.9, 3.8), e.barra, Fonte{QStringLiteral("Arial"), 9, false, false},
                     Alinhamento::Centro, false, false};
     ItemTexto preco{QRectF(x + 47.9, y + 17.2, 49.7, 10.1), e.preco, Fonte{QStringLiteral("Arial"), 24, true, false},
