@@ -319,6 +319,11 @@ void Tfrmprod::monta()
     // The grid follows the cursor and the cursor follows the grid; the marks
     // read for the rows shown are forgotten when the rows change.
     connect(&tblprod, &Cursor::dados_mudaram, this, [this] { marcas_->esquece(); });
+    // Marks and colours are kept by grid row: when the rows are anchored on a
+    // located product, or the rows before it are counted, every grid row
+    // holds another product and what was read for it belongs to another.
+    connect(&tblprod, &Cursor::linhas_reposicionadas, this, [this] { marcas_->esquece(); });
+    connect(&tblprod, &Cursor::linhas_antes, this, [this](int) { marcas_->esquece(); });
     // By grid row: a located product shows at once, without counting the
     // rows before it (the exact position is counted only when asked).
     tblprod.setAncora(true);
