@@ -237,6 +237,61 @@ private Q_SLOTS:
         QVERIFY(seam.mensagens.isEmpty());
     }
 
+    // Row colours follow the rule on every row shown, also after a product
+    // far down the list is located (the rows are then anchored on it and
+    // every grid row holds another product): stock 212 with minimum 3 and
+    // stock 0 with minimum 0 keep the normal font, stock 0 with minimum 5 is
+    // grey, stock 4 with minimum 5 maroon.
+    void cores_depois_de_localizar_data() { BancoTeste::motores(); }
+    void cores_depois_de_localizar()
+    {
+        QFETCH(QString, motor);
+        FixtureProdutos f(motor);
+        FIXTURE_OU_PULA(f);
+        struct Estoque { double qtde, minimo; };
+        const Estoque casos[] = {{212, 3}, {0, 0}, {0, 5}, {4, 5}, {-2, 1}, {30, 0}};
+        for (int i = 0; i < 600; ++i) {
+            const Estoque& e = casos[i % 6];
+            f.produto(1000 + i, QStringLiteral("IT-%1").arg(i), QStringLiteral("ITEM %1").arg(i, 4, 10, QLatin1Char('0')),
+                      QStringLiteral("MARCA"), e.qtde, e.minimo);
+        }
+        InteracaoTeste seam;
+        Tfrmprod janela;
+        mostra(janela);
+        QTableView* g = janela.dbgridprod;
+        const QColor marrom(128, 0, 0), cinza(128, 128, 128);
+        const auto confere = [&] {
+            int vistas = 0;
+            for (int r = 0; r < g->model()->rowCount() && vistas < 60; ++r) {
+                const int codigo = g->model()->index(r, 0).data().toString().trimmed().toInt();
+                if (codigo < 1000)
+                    continue;
+                ++vistas;
+                const Estoque& e = casos[(codigo - 1000) % 6];
+                const QVariant cor = g->model()->index(r, 2).data(Qt::ForegroundRole);
+                const QString onde = QStringLiteral("produto %1 (estoque %2, mínimo %3)").arg(codigo).arg(e.qtde).arg(e.minimo);
+                if (e.minimo <= 0)
+                    QVERIFY2(!cor.isValid(), qPrintable(onde));
+                else if (e.qtde <= 0)
+                    QVERIFY2(cor.value<QColor>() == cinza, qPrintable(onde));
+                else if (e.minimo >= e.qtde)
+                    QVERIFY2(cor.value<QColor>() == marrom, qPrintable(onde));
+                else
+                    QVERIFY2(!cor.isValid(), qPrintable(onde));
+            }
+            QVERIFY(vistas > 10);
+        };
+        confere();
+        // Far down the list: 1450 has stock 212 and minimum 3.
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1450));
+        QVERIFY(linha_de(g, 1450) >= 0);
+        QVERIFY(!papel(g, 1450, Qt::ForegroundRole).isValid());
+        confere();
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1031));  // stock 0, minimum 0
+        QVERIFY(!papel(g, 1031, Qt::ForegroundRole).isValid());
+        confere();
+    }
+
     void apaga_data() { BancoTeste::motores(); }
     // DEL: access 304, the question, then the product with its own rows.
     void apaga()
