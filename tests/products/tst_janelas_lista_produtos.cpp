@@ -15,6 +15,8 @@
 #include "products/produtos_menu.h"
 #include "shell/menu.h"
 #include "products/ubuscaprod.h"
+#include "products/ucadprod.h"
+#include "products/servicos_editor.h"
 #include "products/uprod.h"
 #include "shell/acesso.h"
 #include "suporte/interacao_teste.h"
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void cleanup()
     {
         restaura_ganchos_produtos();
+        restaura_servicos_editor_produto();
         restaura_servicos_clientes();
     }
 
@@ -290,6 +293,57 @@ private Q_SLOTS:
         QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1031));  // stock 0, minimum 0
         QVERIFY(!papel(g, 1031, Qt::ForegroundRole).isValid());
         confere();
+    }
+
+    // A new product refused on saving (its bar code is another product's,
+    // found by the editor's bar code box and not loaded), then ESC: the list
+    // is back on the row it was on, under its search, the grid's current row
+    // on it, and Enter opens that product.
+    void volta_a_linha_depois_de_recusa_data() { BancoTeste::motores(); }
+    void volta_a_linha_depois_de_recusa()
+    {
+        QFETCH(QString, motor);
+        FixtureProdutos f(motor);
+        FIXTURE_OU_PULA(f);
+        f.banco().executa(QStringLiteral("update produtos set barra = ? where codigo = 5"),
+                          {QStringLiteral("7891000100104")});
+        registra_editor_produtos();
+        servicos_editor_produto().le_obs = [](const QString&) { return QString(); };
+        InteracaoTeste seam;
+        Tfrmprod janela;
+        mostra(janela);
+        QTableView* g = janela.dbgridprod;
+        QTest::keyClicks(janela.edtbusca, QStringLiteral("ciser"));
+        QCOMPARE(g->model()->rowCount(), 2);
+        QTest::keyClick(janela.edtbusca, Qt::Key_Down);
+        QTest::keyClick(janela.edtbusca, Qt::Key_Escape);
+        const int antes = codigo_atual();
+        QVERIFY(antes == 3 || antes == 4);
+        seam.ao_abrir([&](QDialog* d) {
+            auto* e = qobject_cast<Tfrmcadprod*>(d);
+            QVERIFY(e);
+            QLineEdit* barra = e->caixa(QStringLiteral("edtbarra"));
+            barra->setFocus();
+            QTest::keyClicks(barra, QStringLiteral("7891000100104"));
+            QTest::keyClick(barra, Qt::Key_Return);  // "O cadastro já foi realizado. Carregar ?!": no
+            QTest::keyClicks(e->caixa(QStringLiteral("edtdescricao")), QStringLiteral("PAO DE QUEIJO CONGELADO"));
+            e->btsalvar->click();
+            QVERIFY(seam.recusou(QStringLiteral("Produto já cadastrado !!")));
+        });  // then ESC
+        QTest::keyClick(g, Qt::Key_Insert);
+        QVERIFY(seam.mostrou(QStringLiteral("O cadastro já foi realizado. Carregar ?!")));
+        QCOMPARE(janela.edtbusca->text(), QStringLiteral("CISER"));
+        QCOMPARE(g->model()->rowCount(), 2);
+        QCOMPARE(codigo_atual(), antes);
+        QVERIFY(g->currentIndex().isValid());
+        QCOMPARE(g->currentIndex().row(), linha_de(g, antes));
+        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 6);
+        int aberto = 0;
+        seam.ao_abrir([&](QDialog* d) {
+            aberto = qobject_cast<Tfrmcadprod*>(d)->caixa(QStringLiteral("edtcodigo"))->text().toInt();
+        });
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(aberto, antes);
     }
 
     void apaga_data() { BancoTeste::motores(); }
