@@ -19,7 +19,8 @@ ServicosClientes reais()
     s.le_obs = [](const QString& arquivo) {
         const QString texto = recebe_texto(pasta_documentos(), arquivo);
         // An empty answer is either a record without notes or a file server
-        // that did not answer: the second must not pass for the first.
+        // that did not answer: the second must not pass for the first (it
+        // throws, and the windows say the notes could not be read).
         if (texto.isEmpty() && !servidor_ativo())
             throw ErroArquivo(QStringLiteral("As observações não puderam ser lidas: o servidor de arquivos não "
                                              "respondeu !"));

@@ -13,8 +13,7 @@
 class QWidget;
 
 struct ServicosClientes {
-    // Notes file in the data folder's "documentos" (empty when missing);
-    // throws ErroCadastros when the file server did not answer.
+    // Notes file in the data folder's "documentos" (empty when missing).
     std::function<QString(const QString& arquivo)> le_obs;
     // Writes a notes file; false when it could not be written.
     std::function<bool(const QString& texto, const QString& arquivo)> grava_obs;

@@ -11,6 +11,7 @@
 #include "products/salva_produto.h"
 #include "shell/convencoes.h"
 #include "shell/pecas_janela.h"
+#include "shell/selecao_numero.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,5 @@
 #include "shell/convencoes.h"
+#include "shell/selecao_numero.h"
 
 #include "comum/erros.h"
 #include "comum/funcoes.h"

@@ -16,8 +16,7 @@ class QScrollArea;
 // - in a list grid, Enter clicks "ENTER - ...", Insert "INS - ...", Delete
 //   "DEL - ...", ESC "ESC - ..."; a double-click acts as Enter;
 // - money edits accept digits and "," ("." becomes ",") and are rewritten with
-//   reformata_valor when they lose the focus; quantity edits with reformata_qtde;
-//   entering one from the keyboard selects its text, so typing replaces it.
+//   reformata_valor when they lose the focus; quantity edits with reformata_qtde.
 //
 // Buttons are found by the key their caption starts with ("ESC - Voltar",
 // "Enter - Ok"), ignoring case. Memos (QPlainTextEdit, QTextEdit) keep Enter
@@ -41,9 +40,6 @@ void aplica_convencoes(QWidget* janela);
 // Money and quantity edits (may be called before or after aplica_convencoes).
 void marca_valor(QLineEdit* edit);
 void marca_qtde(QLineEdit* edit);
-// A number box of a window's own typing rule: entering it from the keyboard
-// selects its text (money and quantity edits above do so already).
-void seleciona_ao_entrar(QLineEdit* edit);
 
 // A list grid: keys and double-click click the window's buttons. Explicit
 // buttons take precedence over the ones found by caption; nullptr = by caption.

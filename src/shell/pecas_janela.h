@@ -34,7 +34,7 @@ void atalho_alt(QAbstractButton* botao, QChar letra);
 // A list window over `cursor` reads its rows again (same filter, search,
 // order and row) when another computer changes one of `tabelas`, then
 // `depois` shows them. Only while `ativa()` holds, the window is shown and
-// no other window is open over it; a change that came while a window (a
-// message box too) covered the list is read when that window closes.
+// no other window is open over it: coming back from that window reads them
+// anyway.
 void rele_quando_mudar(QWidget* janela, Cursor& cursor, const QStringList& tabelas, std::function<bool()> ativa,
                        std::function<void()> depois);
