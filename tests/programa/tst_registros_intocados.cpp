@@ -19,6 +19,7 @@
 #include "products/servicos_editor.h"
 #include "products/ucadprod.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
