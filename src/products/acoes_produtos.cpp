@@ -112,6 +112,12 @@ Condicao produtos_da_promocao(Cursor& tblprod, const QString& terminal)
 }
 } // namespace
 
+bool produto_na_selecao(const Cursor& tblprod, const QVariant& codigo)
+{
+    const Condicao c = condicao_da_selecao(tblprod).e(Condicao::igual(QStringLiteral("codigo"), codigo));
+    return tblprod.banco().escalar(QStringLiteral("select count(*) from produtos where ") + c.sql, c.valores).toInt() > 0;
+}
+
 int conta_promocoes(Cursor& tblprod, const QString& terminal)
 {
     const Condicao alvo = produtos_da_promocao(tblprod, terminal);

@@ -306,38 +306,41 @@ private Q_SLOTS:
         FixtureProdutos f(motor);
         FIXTURE_OU_PULA(f);
         f.banco().executa(QStringLiteral("update produtos set barra = ? where codigo = 5"),
-                          {QStringLiteral("7891000100104")});
+                          {QStringLiteral("7891234567895")});
+        // A list long enough to be read by windows around the row found.
+        for (int i = 0; i < 400; ++i)
+            f.produto(100 + i, QStringLiteral("PQ-%1").arg(i), QStringLiteral("PAO DE QUEIJO CONG %1").arg(i, 3, 10, QLatin1Char('0')),
+                      QStringLiteral("FORNO"), 10, 0);
         registra_editor_produtos();
         servicos_editor_produto().le_obs = [](const QString&) { return QString(); };
         InteracaoTeste seam;
         Tfrmprod janela;
         mostra(janela);
         QTableView* g = janela.dbgridprod;
-        QTest::keyClicks(janela.edtbusca, QStringLiteral("ciser"));
-        QCOMPARE(g->model()->rowCount(), 2);
-        QTest::keyClick(janela.edtbusca, Qt::Key_Down);
+        QTest::keyClicks(janela.edtbusca, QStringLiteral("pao de queijo cong"));
+        for (int i = 0; i < 250; ++i)
+            QTest::keyClick(janela.edtbusca, Qt::Key_Down);
         QTest::keyClick(janela.edtbusca, Qt::Key_Escape);
         const int antes = codigo_atual();
-        QVERIFY(antes == 3 || antes == 4);
+        QVERIFY(antes >= 100);
         seam.ao_abrir([&](QDialog* d) {
             auto* e = qobject_cast<Tfrmcadprod*>(d);
             QVERIFY(e);
             QLineEdit* barra = e->caixa(QStringLiteral("edtbarra"));
             barra->setFocus();
-            QTest::keyClicks(barra, QStringLiteral("7891000100104"));
+            QTest::keyClicks(barra, QStringLiteral("7891234567895"));
             QTest::keyClick(barra, Qt::Key_Return);  // "O cadastro já foi realizado. Carregar ?!": no
             QTest::keyClicks(e->caixa(QStringLiteral("edtdescricao")), QStringLiteral("PAO DE QUEIJO CONGELADO"));
             e->btsalvar->click();
-            QVERIFY(seam.recusou(QStringLiteral("Produto já cadastrado !!")));
+            QVERIFY2(seam.recusou(QStringLiteral("Produto já cadastrado !!")), qPrintable(seam.eventos.join(QLatin1String(" | "))));
         });  // then ESC
         QTest::keyClick(g, Qt::Key_Insert);
         QVERIFY(seam.mostrou(QStringLiteral("O cadastro já foi realizado. Carregar ?!")));
-        QCOMPARE(janela.edtbusca->text(), QStringLiteral("CISER"));
-        QCOMPARE(g->model()->rowCount(), 2);
+        QCOMPARE(janela.edtbusca->text(), QStringLiteral("PAO DE QUEIJO CONG"));
         QCOMPARE(codigo_atual(), antes);
         QVERIFY(g->currentIndex().isValid());
         QCOMPARE(g->currentIndex().row(), linha_de(g, antes));
-        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 6);
+        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 406);
         int aberto = 0;
         seam.ao_abrir([&](QDialog* d) {
             aberto = qobject_cast<Tfrmcadprod*>(d)->caixa(QStringLiteral("edtcodigo"))->text().toInt();
