@@ -336,9 +336,12 @@ private Q_SLOTS:
         janela.show();
         QVERIFY(janela.edtobs->toPlainText().isEmpty());
         janela.edtobs->setPlainText(QStringLiteral("perderia isto"));
-        janela.btsalva->click();
+        // Opening said the notes could not be read; the save says it failed.
         QCOMPARE(seam.beeps, 1);
         QCOMPARE(seam.mensagens.size(), 1);
+        janela.btsalva->click();
+        QCOMPARE(seam.beeps, 2);
+        QCOMPARE(seam.mensagens.size(), 2);
         QVERIFY(janela.isVisible());
         QCOMPARE(janela.edtobs->toPlainText(), QStringLiteral("perderia isto"));
         QVERIFY(janela.result() != int(QDialog::Accepted));
