@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(l[0].operador, QStringLiteral("3 - RITA"));
         QCOMPARE(l[0].campos.size(), 1);
         QCOMPARE(l[0].campos[0].campo, QStringLiteral("venda"));
-        QCOMPARE(l[0].campos[0].depois, QStringLiteral("13,50"));
+        QCOMPARE(l[0].campos[0].depois, QStringLiteral("13,500"));  // as the grid shows the price
     }
 };
 

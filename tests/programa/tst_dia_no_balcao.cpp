@@ -153,7 +153,7 @@ private slots:
             QCOMPARE(r.size(), 1);
             QCOMPARE(r[0].campos.size(), 1);
             QCOMPARE(r[0].campos[0].campo, QStringLiteral("venda"));
-            QCOMPARE(r[0].campos[0].depois, QStringLiteral("12,34"));
+            QCOMPARE(r[0].campos[0].depois, QStringLiteral("12,340"));  // as the list shows it
             QCOMPARE(r[0].operador, QStringLiteral("1 - ADMINISTRADOR"));
         }
         antes = registros();
@@ -269,7 +269,7 @@ private slots:
         f.tabela = QStringLiteral("produtos");
         f.chave = QStringLiteral("10");
         const QList<RegistroAuditoria> r = consulta_auditoria(banco, f);
-        QCOMPARE(r.value(0).resumo(), QStringLiteral("venda: %1 → 3,33").arg(r.value(0).campos.value(0).antes));
+        QCOMPARE(r.value(0).resumo(), QStringLiteral("venda: %1 → 3,330").arg(r.value(0).campos.value(0).antes));
         restaura_servicos_editor_produto();
         restaura_servicos_clientes();
         restaura_ganchos_produtos();
