@@ -257,7 +257,7 @@ void TstJanelasEtiquetas::etiquetas_graficas_marcadas()
     f.banco().executa(QStringLiteral("insert into prod8 (codigo, nome_terminal) values (?, ?)"),
                       {40, QStringLiteral("OUTRO-CAIXA")});
     int quantos = 0;
-    const RelatorioSobDemanda r = etiquetas_graficas_marcadas(prod, nome_computador(), &quantos);
+    const RelatorioSobDemanda r = ::etiquetas_graficas_marcadas(prod, nome_computador(), &quantos);
     QCOMPARE(quantos, 20);
     QCOMPARE(r.paginas, 2);
     std::unique_ptr<SequenciaPaginas> paginas = r.abre(InicioPagina{});
