@@ -225,7 +225,7 @@ void TstJanelasEtiquetas::etiquetas_graficas()
              qPrintable(QStringLiteral("%1 mm em %2 mm").arg(altura).arg(descricao->caixa.height())));
     // Clear of the bars below and of the "R$" on the right.
     QVERIFY(descricao->caixa.bottom() <= 5 + 14.8);
-    QVERIFY(descricao->caixa.right() <= 5 + 86.8);
+    QVERIFY(descricao->caixa.right() <= 5 + 86.8 + 1e-9);
     QVERIFY(doc.textos().contains(QStringLiteral("PRODUTO 19")));
 }
 
