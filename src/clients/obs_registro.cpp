@@ -41,8 +41,15 @@ bool grava_obs_registro(Cursor& tabela, int tipo_de_registro, const QString& obs
 {
     if (tabela.vazio())
         return false;
-    if (tipo_de_registro == 0) {
-        Transacao t(tabela.banco());
+    const QString arquivo = arquivo_da_linha(tabela, tipo_de_registro);
+    if (tipo_de_registro != 0)
+        return servicos_clientes().grava_obs(obs, arquivo);
+    // The product's search text and its notes file go together: the row is
+    // committed only once the file is written, so a save that fails leaves
+    // the product as it was.
+    bool gravado = false;
+    try {
+        Transacao t(tabela.banco());  // rolled back unless confirmed
         tabela.edita();
         tabela.setValor(QStringLiteral("produto"), texto_busca_produto(tabela, obs));
         try {
@@ -51,7 +58,14 @@ bool grava_obs_registro(Cursor& tabela, int tipo_de_registro, const QString& obs
             tabela.cancela();
             throw;
         }
-        t.confirma();
+        gravado = servicos_clientes().grava_obs(obs, arquivo);
+        if (gravado)
+            t.confirma();
+    } catch (...) {
+        tabela.atualiza();
+        throw;
     }
-    return servicos_clientes().grava_obs(obs, arquivo_da_linha(tabela, tipo_de_registro));
+    if (!gravado)
+        tabela.atualiza();  // the row as stored, without the unsaved search text
+    return gravado;
 }

@@ -13,9 +13,11 @@ QString texto_busca_produto(const Cursor& tblprod, const QString& obs);
 
 QString arquivo_obs_produto(qint64 codigo);
 
-// Reads the notes of the current row (client: 1, product: 0).
+// Reads the notes of the current row (client: 1, product: 0); throws
+// ErroCadastros when they could not be read.
 QString le_obs_registro(const Cursor& tabela, int tipo_de_registro);
-// Saves them: for a product first the search text (one transaction), then the
-// notes file. Throws ErroCadastros when the row cannot be written; returns
-// false when the notes file could not be written.
+// Saves them: for a product the search text and the notes file in one
+// transaction, committed only once the file is written. Throws ErroCadastros
+// when the row cannot be written; returns false when the notes file could not
+// be written (nothing is then changed).
 bool grava_obs_registro(Cursor& tabela, int tipo_de_registro, const QString& obs);

@@ -1,5 +1,6 @@
 // Saving a client (see salva_cliente.h).
 #include "clients/salva_cliente.h"
+#include "data/valores_iguais.h"
 
 #include "clients/regras_cliente.h"
 #include "clients/servicos_clientes.h"
@@ -199,9 +200,35 @@ int salvacli(Banco& banco, FichaCliente& ficha, bool novo, const MomentoSalva& m
     }
 
     Transacao transacao(banco);
-    const int linhas = banco.executa(sql, todos);
-    if (!novo && linhas == 0)
-        throw ErroCadastros(QStringLiteral("O cadastro %1 não foi encontrado; nada foi gravado !").arg(codigo));
+    if (!novo) {
+        // Only the columns whose value changes are written, with the date
+        // and time of the change; a client saved untouched stays as it was.
+        const QStringList lidas = QStringList{QStringLiteral("id")} + colunas;
+        const QList<QVariantMap> guardado = banco.consulta(
+            QStringLiteral("select %1 from cliente where codigo=?").arg(lidas.join(QLatin1Char(','))), {codigo});
+        if (guardado.isEmpty())
+            throw ErroCadastros(QStringLiteral("O cadastro %1 não foi encontrado; nada foi gravado !").arg(codigo));
+        const QVariantList novos = QVariantList{id} + valores;
+        QStringList atribuicoes;
+        QVariantList mudados;
+        for (int i = 0; i < lidas.size(); ++i) {
+            const QString& c = lidas[i];
+            if (c == QLatin1String("data_alteracao") || c == QLatin1String("hora_alteracao"))
+                continue;
+            if (mesmo_valor(valor_da_linha(guardado.first(), c), novos[i]))
+                continue;
+            atribuicoes << c + QStringLiteral("=?");
+            mudados << novos[i];
+        }
+        if (!atribuicoes.isEmpty()) {
+            atribuicoes << QStringLiteral("data_alteracao=?") << QStringLiteral("hora_alteracao=?");
+            mudados << momento.hoje << agora << codigo;
+            banco.executa(QStringLiteral("update cliente set %1 where codigo=?").arg(atribuicoes.join(QLatin1Char(','))),
+                          mudados);
+        }
+    } else {
+        banco.executa(sql, todos);
+    }
     transacao.confirma();
 
     ficha.codigo = QString::number(codigo);

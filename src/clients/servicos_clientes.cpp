@@ -1,6 +1,7 @@
 // The outside services of the client windows (see servicos_clientes.h).
 #include "clients/servicos_clientes.h"
 
+#include "comum/erros.h"
 #include "services/udmacbr.h"
 
 #include <QDesktopServices>
@@ -15,7 +16,16 @@ QString pasta_documentos()
 ServicosClientes reais()
 {
     ServicosClientes s;
-    s.le_obs = [](const QString& arquivo) { return recebe_texto(pasta_documentos(), arquivo); };
+    s.le_obs = [](const QString& arquivo) {
+        const QString texto = recebe_texto(pasta_documentos(), arquivo);
+        // An empty answer is either a record without notes or a file server
+        // that did not answer: the second must not pass for the first (it
+        // throws, and the windows say the notes could not be read).
+        if (texto.isEmpty() && !servidor_ativo())
+            throw ErroArquivo(QStringLiteral("As observações não puderam ser lidas: o servidor de arquivos não "
+                                             "respondeu !"));
+        return texto;
+    };
     s.grava_obs = [](const QString& texto, const QString& arquivo) {
         return envia_texto(texto, pasta_documentos(), arquivo);
     };

@@ -63,11 +63,13 @@ void Tfrmobsprod::showEvent(QShowEvent* evento)
     edtobs->clear();
     titulo->setText(tipo_de_registro == 1 ? QStringLiteral("Observações - Cliente / Fornecedor")
                                           : QStringLiteral("Informações complementares - Produto"));
-    // A notes file that cannot be read shows an empty memo.
+    // Notes that cannot be read are said so: an empty memo would pass for a
+    // record without notes, and saving it would replace the real ones.
     try {
         edtobs->setPlainText(le_obs_registro(tabela_do_tipo(tipo_de_registro), tipo_de_registro));
-    } catch (const ErroCadastros&) {
+    } catch (const ErroCadastros& e) {
         edtobs->clear();
+        recusa(e.mensagem());
     }
     edtobs->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "data/banco.h"
 #include "data/dialeto.h"
 #include "data/esquema.h"
+#include "comum/funcoes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,6 +198,43 @@ QString RegistroAuditoria::resumo() const
     return partes.join(QStringLiteral("; "));
 }
 
+namespace {
+// A recorded value as the program shows that field: numbers with the
+// field's display rule, or as an amount ("1.234,50") when it has none.
+QString texto_exibido(const DefTabela* tabela, const QString& campo, const QString& gravado)
+{
+    const DefCampo* def = tabela ? tabela->campo(campo) : nullptr;
+    if (!def || gravado.isEmpty() || def->tipo != TipoCampo::Real)
+        return gravado;
+    bool ok = false;
+    const double numero = gravado.toDouble(&ok);
+    if (!ok)
+        return gravado;
+    if (def->exibe)
+        return def->exibe(QVariant(numero)).trimmed();
+    return formata_valor(numero).trimmed();
+}
+
+// The fields as shown; a field whose shown value is the same before and
+// after (a null written as an empty text, 5 written as 5.0) did not change
+// for the person reading the record and is left out.
+QList<CampoAlterado> campos_exibidos(const QString& tabela, const QString& operacao, QList<CampoAlterado> campos)
+{
+    const DefTabela* def = def_tabela(tabela);
+    QList<CampoAlterado> r;
+    for (CampoAlterado& c : campos) {
+        if (!c.senha) {
+            c.antes = texto_exibido(def, c.campo, c.antes);
+            c.depois = texto_exibido(def, c.campo, c.depois);
+            if (operacao == QLatin1String("U") && c.antes.trimmed() == c.depois.trimmed())
+                continue;
+        }
+        r << c;
+    }
+    return r;
+}
+} // namespace
+
 QList<RegistroAuditoria> consulta_auditoria(Banco& banco, const FiltroAuditoria& f)
 {
     QStringList condicoes;
@@ -242,7 +280,7 @@ QList<RegistroAuditoria> consulta_auditoria(Banco& banco, const FiltroAuditoria&
         a.operacao = op == QLatin1String("I")   ? QStringLiteral("Inclusão")
                      : op == QLatin1String("D") ? QStringLiteral("Exclusão")
                                                 : QStringLiteral("Alteração");
-        a.campos = campos_de_json(l.value(QStringLiteral("campos")).toString());
+        a.campos = campos_exibidos(a.tabela, op, campos_de_json(l.value(QStringLiteral("campos")).toString()));
         r << a;
     }
     return r;

@@ -82,7 +82,9 @@ QString sem_meio_caractere(QString texto)
 
 void reescreve(QLineEdit* caixa, const std::function<QString(const QString&)>& regra)
 {
-    QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa, regra] {
+    // Only what the person types or pastes is rewritten: a stored value the
+    // rule would refuse is shown whole and saved back as it was.
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa, regra] {
         const QString texto = caixa->text();
         const QString certo = sem_meio_caractere(regra(texto));
         if (certo == texto)

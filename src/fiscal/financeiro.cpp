@@ -121,40 +121,72 @@ FichaForma ficha_forma(const Cursor& c)
     return f;
 }
 
-int salva_forma(Banco& banco, const FichaForma& f)
+int salva_forma(Banco& banco, const FichaForma& f, const FichaForma* antes)
 {
     if (f.descricao.trimmed().isEmpty())
         throw ErroCadastros(QStringLiteral("Não é possível salvar a forma, falta dados !!"));
-    const double encargo = valor_do_texto(f.encargo);
-    QStringList cols = {QStringLiteral("descricao"), QStringLiteral("atalho"), QStringLiteral("prazo_compensacao"),
-                        QStringLiteral("taxa_encargo"), QStringLiteral("evento"), QStringLiteral("imprimeadicional"),
-                        QStringLiteral("imprimirtermo"), QStringLiteral("forma_nfe_nfce"),
-                        QStringLiteral("bandeira_cartao"), QStringLiteral("rede"), QStringLiteral("tipo_operacao"),
-                        QStringLiteral("tipo_financiamento")};
-    QVariantList v = {f.descricao.left(21),
-                      f.atalho.left(1),
-                      inteiro(f.prazo),
-                      encargo,
-                      f.evento,
-                      f.imprimeadicional,
-                      f.imprimirtermo,
-                      f.forma_nfce < 0 ? 10 : f.forma_nfce,
-                      f.bandeira,
-                      f.rede.left(20),
-                      zeros_esquerda(qMax(0, f.tipo_operacao), 2),
-                      zeros_esquerda(qMax(0, f.tipo_financiamento), 2)};
+    const QStringList todas = {QStringLiteral("descricao"), QStringLiteral("atalho"),
+                               QStringLiteral("prazo_compensacao"), QStringLiteral("taxa_encargo"),
+                               QStringLiteral("evento"), QStringLiteral("imprimeadicional"),
+                               QStringLiteral("imprimirtermo"), QStringLiteral("forma_nfe_nfce"),
+                               QStringLiteral("bandeira_cartao"), QStringLiteral("rede"),
+                               QStringLiteral("tipo_operacao"), QStringLiteral("tipo_financiamento")};
+    const auto valores = [](const FichaForma& x) {
+        QVariantList v = {x.descricao.left(21),
+                          x.atalho.left(1),
+                          inteiro(x.prazo),
+                          valor_do_texto(x.encargo),
+                          x.evento,
+                          x.imprimeadicional,
+                          x.imprimirtermo,
+                          x.forma_nfce < 0 ? 10 : x.forma_nfce,
+                          x.bandeira,
+                          x.rede.left(20),
+                          zeros_esquerda(qMax(0, x.tipo_operacao), 2),
+                          zeros_esquerda(qMax(0, x.tipo_financiamento), 2)};
+        v << (x.codigo_cli.trimmed().isEmpty() ? QVariant() : QVariant(inteiro(x.codigo_cli)));
+        return v;
+    };
+    const QVariantList novos = valores(f);
+    QStringList cols = todas;
+    QVariantList v = novos.mid(0, todas.size());
     if (!f.codigo_cli.trimmed().isEmpty()) {
         cols << QStringLiteral("codigo_cliente");
-        v << inteiro(f.codigo_cli);
+        v << novos.last();
     }
     Transacao t(banco);
     int codigo = f.codigo;
     if (!f.nova && codigo > 0) {
-        QStringList sets;
-        for (const QString& c : cols)
-            sets << c + QStringLiteral(" = ?");
-        v << codigo;
-        banco.executa(QStringLiteral("update formas set %1 where codigo = ?").arg(sets.join(',')), v);
+        if (antes) {
+            // Only what the person changed on the page; what it showed of a
+            // stored value it could not hold (a null brand, an unknown code)
+            // stays as stored.
+            QVariantList anteriores;
+            try {
+                anteriores = valores(*antes);
+            } catch (const ErroConversao&) {
+                anteriores.clear();
+            }
+            if (anteriores.size() == novos.size()) {
+                cols.clear();
+                v.clear();
+                QStringList todas_com_cliente = todas;
+                todas_com_cliente << QStringLiteral("codigo_cliente");
+                for (int i = 0; i < novos.size(); ++i)
+                    // An emptied client box leaves the stored client, as it always did.
+                    if (novos[i] != anteriores[i] && !novos[i].isNull()) {
+                        cols << todas_com_cliente[i];
+                        v << novos[i];
+                    }
+            }
+        }
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral(" = ?");
+            v << codigo;
+            banco.executa(QStringLiteral("update formas set %1 where codigo = ?").arg(sets.join(',')), v);
+        }
     } else {
         banco.executa(QStringLiteral("insert into formas (%1) values (%2)")
                           .arg(cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(',')),

@@ -34,8 +34,10 @@ struct FichaForma {
 // The boxes of an existing form (`tblformas`'s current row).
 FichaForma ficha_forma(const Cursor& tblformas);
 // Refuses an empty description ("Não é possível salvar a forma, falta dados
-// !!"); otherwise appends or updates. Returns the form's code.
-int salva_forma(Banco& banco, const FichaForma& ficha);
+// !!"); otherwise appends or updates. Returns the form's code. With `antes`
+// (the form as the window showed it) an update writes only the fields that
+// differ from it, so a field nobody touched keeps its stored value.
+int salva_forma(Banco& banco, const FichaForma& ficha, const FichaForma* antes = nullptr);
 
 // ---- installment plans ----
 struct FichaPlano {

@@ -75,8 +75,7 @@ Tfrmformas::Tfrmformas(QWidget* pai) : QDialog(pai), tblformas(dm().tabela(QStri
     edtatalho = new QLineEdit(edicao);
     edtatalho->setObjectName(QStringLiteral("edtatalho"));
     edtatalho->setMaxLength(1);
-    caixa_letras_fiscal(edtatalho);
-    caixa_maiuscula_fiscal(edtatalho);
+    caixa_maiuscula_fiscal(edtatalho);  // one character, letter or digit
     edtprazo = new QLineEdit(edicao);
     edtprazo->setObjectName(QStringLiteral("edtprazo"));
     edtprazo->setMaxLength(3);
@@ -270,6 +269,8 @@ void Tfrmformas::mostra_edicao()
     if (!nova_forma)
         cbbandeira->setCurrentIndex(f.bandeira);
     edtencargo->setText(nova_forma ? formata_valor(0).trimmed() : f.encargo);
+    // The save writes only what differs from the form as it was shown.
+    carregada_ = ficha_da_janela();
     paginas->setCurrentIndex(1);
     edtdescricao->setFocus();
 }
@@ -298,7 +299,8 @@ void Tfrmformas::apaga()
     dbgridforma->setFocus();
 }
 
-void Tfrmformas::salva()
+// What the edit page holds, as the save writes it.
+FichaForma Tfrmformas::ficha_da_janela() const
 {
     FichaForma f;
     f.nova = nova_forma;
@@ -316,6 +318,12 @@ void Tfrmformas::salva()
     f.rede = edtrede->text();
     f.tipo_operacao = qMax(0, cboperacao->currentIndex());
     f.tipo_financiamento = qMax(0, cbfinanciamento->currentIndex());
+    return f;
+}
+
+void Tfrmformas::salva()
+{
+    const FichaForma f = ficha_da_janela();
     if (f.descricao.trimmed().isEmpty()) {
         recusa(QStringLiteral("Não é possível salvar a forma, falta dados !!"));
         edtdescricao->setFocus();
@@ -323,7 +331,7 @@ void Tfrmformas::salva()
     }
     int codigo = 0;
     try {
-        codigo = salva_forma(dm().dbdados(), f);
+        codigo = salva_forma(dm().dbdados(), f, nova_forma ? nullptr : &carregada_);
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
         return;

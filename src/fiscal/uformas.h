@@ -3,6 +3,8 @@
 // the edit page of one form (description, shortcut, clearing time, charge
 // rate, associated client, invoice codes, card brand, network and the event
 // the point of sale runs).
+#include "fiscal/financeiro.h"
+
 #include <QDialog>
 
 class Cursor;
@@ -46,6 +48,8 @@ protected:
 
 private:
     void mostra_edicao();
+    FichaForma ficha_da_janela() const;
     Cursor& tblformas;
+    FichaForma carregada_;  // the edit page as it was shown
     bool ativada_ = false;
 };

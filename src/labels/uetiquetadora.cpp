@@ -5,6 +5,7 @@
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
+#include "comum/rede.h"
 #include "data/cursor.h"
 #include "data/udm.h"
 #include "labels/etiquetas.h"
@@ -244,14 +245,21 @@ void Tfrmetiquetadora::imprime_todos()
 
 void Tfrmetiquetadora::imprime_graficas()
 {
-    Cursor& prod = produtos();
-    QList<EtiquetaGrafica> etiquetas;
-    const Cursor::Visao visao = prod.salva_visao();
-    for (prod.primeiro(); !prod.fim(); prod.proximo())
-        etiquetas << EtiquetaGrafica{prod.texto(QStringLiteral("barra")), prod.texto(QStringLiteral("descricao")),
-                                     reformata_valor(prod.texto(QStringLiteral("venda")))};
-    prod.restaura_visao(visao);
-    mostra_relatorio(relatorio_etiquetas_graficas(etiquetas), ModoRelatorio::SemprePreview);
+    // The products marked on this workstation among those the list shows,
+    // laid out a page at a time: the preview opens on the first page at once.
+    int quantos = 0;
+    RelatorioSobDemanda relatorio;
+    try {
+        relatorio = etiquetas_graficas_marcadas(produtos(), nome_computador(), &quantos);
+    } catch (const ErroCadastros& e) {
+        recusa(e.mensagem());
+        return;
+    }
+    if (quantos == 0) {
+        recusa(QStringLiteral("Nenhum produto marcado: marque os produtos das etiquetas gráficas na lista (F3) !"));
+        return;
+    }
+    mostra_relatorio(relatorio, ModoRelatorio::SemprePreview);
 }
 
 bool Tfrmetiquetadora::eventFilter(QObject* objeto, QEvent* evento)

@@ -248,6 +248,12 @@ void Tfrmimportaplanilha::le_folha()
     for (const QVariant& t : titulos)
         cab << t.toString();
     gradeprevia->setHorizontalHeaderLabels(cab);
+    // Rows are numbered as in the spreadsheet (the titles are line 1), the
+    // numbering the import's messages use.
+    QStringList numeros;
+    for (int r = 1; r < linhas.size(); ++r)
+        numeros << QString::number(r + 1);
+    gradeprevia->setVerticalHeaderLabels(numeros);
     for (int r = 1; r < linhas.size(); ++r)
         for (int c = 0; c < linhas[r].size() && c < titulos.size(); ++c)
             gradeprevia->setItem(r - 1, c, new QTableWidgetItem(texto_previa(linhas[r][c])));

@@ -95,6 +95,37 @@ QString confere_promocao(const DadosPromocao& dados)
     return {};
 }
 
+namespace {
+// The products a promotion goes to: those of the list's selection marked on
+// this workstation.
+Condicao produtos_da_promocao(Cursor& tblprod, const QString& terminal)
+{
+    Condicao c;
+    const Condicao selecao = condicao_da_selecao(tblprod);
+    if (!selecao.vazia()) {
+        c.sql = u'(' + selecao.sql + QStringLiteral(") and ");
+        c.valores = selecao.valores;
+    }
+    c.sql += QStringLiteral("exists (select 1 from prod8 m where m.codigo = produtos.codigo and m.nome_terminal = ?)");
+    c.valores << terminal;
+    return c;
+}
+} // namespace
+
+bool produto_na_selecao(const Cursor& tblprod, const QVariant& codigo)
+{
+    const Condicao c = condicao_da_selecao(tblprod).e(Condicao::igual(QStringLiteral("codigo"), codigo));
+    return tblprod.banco().escalar(QStringLiteral("select count(*) from produtos where ") + c.sql, c.valores).toInt() > 0;
+}
+
+int conta_promocoes(Cursor& tblprod, const QString& terminal)
+{
+    const Condicao alvo = produtos_da_promocao(tblprod, terminal);
+    return tblprod.banco()
+        .escalar(QStringLiteral("select count(*) from produtos where ") + alvo.sql, alvo.valores)
+        .toInt();
+}
+
 int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao& dados)
 {
     const QString recusa = confere_promocao(dados);
@@ -115,13 +146,9 @@ int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao
     sql += QStringLiteral(", ?, ?, ?, ?, ? from produtos where ");
     valores << data_motor(banco, dados.dti) << hora_motor(banco, dados.hi) << data_motor(banco, dados.dtf)
             << hora_motor(banco, dados.hf) << true;
-    const Condicao selecao = condicao_da_selecao(tblprod);
-    if (!selecao.vazia()) {
-        sql += u'(' + selecao.sql + QStringLiteral(") and ");
-        valores << selecao.valores;
-    }
-    sql += QStringLiteral("exists (select 1 from prod8 m where m.codigo = produtos.codigo and m.nome_terminal = ?)");
-    valores << terminal;
+    const Condicao alvo = produtos_da_promocao(tblprod, terminal);
+    sql += alvo.sql;
+    valores << alvo.valores;
     Transacao t(banco);
     const int n = banco.executa(sql, valores);
     t.confirma();

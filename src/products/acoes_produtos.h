@@ -52,6 +52,11 @@ QString confere_promocao(const DadosPromocao& dados);
 // price when it is greater than 0, else the sale price less the discount.
 // One statement in one transaction: all or none. Returns the offers added.
 int gera_promocoes(Cursor& tblprod, const QString& terminal, const DadosPromocao& dados);
+// Whether the product is among the rows the list shows now (its filter and
+// word search).
+bool produto_na_selecao(const Cursor& tblprod, const QVariant& codigo);
+// How many products gera_promocoes would give an offer now.
+int conta_promocoes(Cursor& tblprod, const QString& terminal);
 
 // --- product filter ----------------------------------------------------------
 

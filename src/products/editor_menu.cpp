@@ -16,7 +16,7 @@ void registra_editor_produtos()
     ganchos_produtos().abre_editor = [](QWidget* pai, ModoEditorProduto modo) {
         Tfrmcadprod editor(pai);
         editor.define_modo(modo);
-        interacao().abre_modal(&editor);
+        ganchos_produtos().editor_gravou = interacao().abre_modal(&editor) == QDialog::Accepted;
     };
     janela_similar() = [] {
         Tfrmsimilar similar(QApplication::activeWindow());

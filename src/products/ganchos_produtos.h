@@ -9,6 +9,7 @@
 // is not part of this installation.
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +26,10 @@ struct CabecalhoHistorico {
 struct GanchosProdutos {
     // The product editor, modal over `pai`, on `tblprod`'s current product.
     std::function<void(QWidget* pai, ModoEditorProduto modo)> abre_editor;
+    // Set by abre_editor before it returns: whether the editor saved. A hook
+    // that does not say leaves it empty, and the list then follows the
+    // product the cursor ended on.
+    std::optional<bool> editor_gravou;
     // The movement history ("CTRL+I - Historico", "&Historico").
     std::function<void(QWidget* pai, const CabecalhoHistorico& cabecalho)> abre_historico;
     // The composition window: a new item of the current product, or the

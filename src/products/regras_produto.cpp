@@ -43,7 +43,7 @@ const QList<CaixaProduto> caixas = {
     {"edtncm", "ncm", "NCM/SH", 8, E::digitos, W::bruto},
     {"edtcest", "CEST", "CEST", 12, E::digitos, W::bruto},
     {"edtanp", "codigo_anp", "Código ANP", 12, E::digitos, W::bruto},
-    {"edtcfop", "cfop", "CFOP", 3, E::sem_aspas, W::bruto},
+    {"edtcfop", "cfop", "CFOP", 4, E::sem_aspas, W::bruto},
     {"edtcst_csosn", "CST_CSOSN_ICMS", "CST / CSOSN", 3, E::sem_aspas, W::bruto},
     {"edtcstpis", "cstpis_cofins", "CST (PIS/COFINS)", 3, E::sem_aspas, W::bruto},
     {"edtpis", "pis", "PIS%", 5, E::numero, W::numero},

@@ -48,6 +48,7 @@ struct FichaProduto {
     bool balanca = false;
     int origem = 0;
     QString obs;
+    bool obs_lidas = true;  // false: the notes could not be read when the record was opened
     double estoque_antigo = 0;
 
     QString operator[](const char* nome) const { return caixas.value(QLatin1String(nome)); }

@@ -2,6 +2,7 @@
 #include "products/salva_produto.h"
 
 #include "clients/obs_registro.h"
+#include "data/valores_iguais.h"
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
@@ -355,11 +356,12 @@ GravacaoProduto grava(Banco& banco, FichaProduto& f, bool alterar_qtde, const Mo
         g.poe("edtun", QStringLiteral("UN"));
     if (g["edtref"].isEmpty())
         g.poe("edtref", referencia_nova(codigo));
+    // An empty similar code becomes the product's own code, and a similar
+    // code of digits has six of them, for a new product and a change alike
+    // (the code the box shows after leaving it).
     if (g["edtsimilar"].isEmpty())
-        g.poe("edtsimilar", zeros_esquerda(codigo, 9));
-    // A new product's similar code of digits is written with six of them.
-    if (novo)
-        g.poe("edtsimilar", similar_seis_digitos(g["edtsimilar"]));
+        g.poe("edtsimilar", QString::number(codigo));
+    g.poe("edtsimilar", similar_seis_digitos(g["edtsimilar"]));
 
     auto T = [&](const char* caixa) { return QVariant(remove_acentos(g[caixa])); };
     auto R = [&](const char* caixa) { return QVariant(g[caixa]); };
@@ -442,15 +444,30 @@ GravacaoProduto grava(Banco& banco, FichaProduto& f, bool alterar_qtde, const Mo
     } else {
         if (lote)
             lote->descarrega();  // the waiting rows go first, in the order of the saves
-        QStringList atribuicoes;
-        for (const QString& n : nomes)
-            atribuicoes << n + QStringLiteral("=?");
-        valores << codigo;
-        const int linhas = executa(
-            QStringLiteral("update produtos set %1 where codigo=?").arg(atribuicoes.join(QLatin1Char(','))), valores);
-        if (linhas == 0)
+        // Only the columns whose value changes are written: a field nobody
+        // touched keeps what it holds (a null stays null, a number keeps
+        // the decimals the box does not show), and the record of changes
+        // names only what changed.
+        const QList<QVariantMap> guardado =
+            banco.consulta(QStringLiteral("select %1 from produtos where codigo=?").arg(nomes.join(QLatin1Char(','))),
+                           {codigo});
+        if (guardado.isEmpty())
             throw ErroCadastros(
                 QStringLiteral("O produto %1 não foi encontrado; nada foi gravado !").arg(codigo));
+        QStringList atribuicoes;
+        QVariantList mudados;
+        for (int i = 0; i < nomes.size(); ++i) {
+            const QVariant antes = valor_da_linha(guardado.first(), nomes[i]);
+            if (mesmo_valor(antes, valores[i]))
+                continue;
+            atribuicoes << nomes[i] + QStringLiteral("=?");
+            mudados << valores[i];
+        }
+        if (!atribuicoes.isEmpty()) {
+            mudados << codigo;
+            executa(QStringLiteral("update produtos set %1 where codigo=?").arg(atribuicoes.join(QLatin1Char(','))),
+                    mudados);
+        }
     }
 
     // The stock change, in the same transaction as the product. Without the
@@ -551,9 +568,11 @@ ResultadoSalvaProduto salva_produto(FichaProduto& f, const MomentoProduto& momen
 
     // The notes document is written once the product is safe, so a failed
     // save leaves none behind; its own failure is told, not hidden.
-    bool obs_gravadas = false;
+    // Notes that could not be read and were not typed are not written over.
+    bool obs_gravadas = !f.obs_lidas && f.obs.isEmpty();
     try {
-        obs_gravadas = servicos_editor_produto().grava_obs(f.obs, arquivo_obs_produto(g.codigo));
+        if (!obs_gravadas)
+            obs_gravadas = servicos_editor_produto().grava_obs(f.obs, arquivo_obs_produto(g.codigo));
     } catch (const ErroCadastros&) {
         obs_gravadas = false;
     }

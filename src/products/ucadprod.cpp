@@ -11,6 +11,7 @@
 #include "products/salva_produto.h"
 #include "shell/convencoes.h"
 #include "shell/pecas_janela.h"
+#include "shell/selecao_numero.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,8 +173,11 @@ void Tfrmcadprod::poe(const char* nome, const QString& texto)
     QLineEdit* c = caixas_.value(QLatin1String(nome));
     if (!c || c->text() == texto)
         return;
-    const bool limitado = c->maxLength() < 32767;
-    c->setText(limitado ? texto.left(c->maxLength()) : texto);
+    // A stored text longer than the box holds is shown whole, so saving
+    // writes it back as it was: the box's limit is for typing.
+    if (c->maxLength() < texto.size())
+        c->setMaxLength(int(texto.size()));
+    c->setText(texto);
     c->setCursorPosition(0);
 }
 
@@ -215,6 +219,7 @@ void Tfrmcadprod::monta()
         case EntradaCaixa::numero:
             limita_digitacao(e, def.maximo);
             caixa_numero(e);
+            seleciona_ao_entrar(e);
             e->setAlignment(Qt::AlignRight);
             break;
         case EntradaCaixa::digitos:
@@ -420,8 +425,12 @@ void Tfrmcadprod::abre()
         try {
             f.obs = servicos_editor_produto().le_obs(
                 arquivo_obs_produto(tblprod.valor(QStringLiteral("codigo")).toLongLong()));
-        } catch (const ErroCadastros&) {
+        } catch (const ErroCadastros& e) {
+            // Said, not hidden; the save then leaves the stored notes alone
+            // unless something is typed into the memo.
             f.obs.clear();
+            obs_nao_lidas_ = true;
+            recusa(e.mensagem());
         }
         estoque_antigo = tblprod.valor(QStringLiteral("qtde")).toDouble();
     } else if (clone && tem_registro) {
@@ -481,6 +490,7 @@ FichaProduto Tfrmcadprod::ficha() const
     f.balanca = cbbalanca->isChecked();
     f.origem = cborigem->currentIndex();
     f.obs = edtobs->toPlainText();
+    f.obs_lidas = !obs_nao_lidas_;
     f.estoque_antigo = estoque_antigo;
     return f;
 }

@@ -91,4 +91,5 @@ private:
     QHash<QString, QLineEdit*> caixas_;
     QList<QLineEdit*> ordem_;
     bool ativada_ = false;
+    bool obs_nao_lidas_ = false;  // the notes could not be read on opening
 };

@@ -167,7 +167,8 @@ void Tfrmprecos::procura()
     }
     bool achou = false;
     try {
-        achou = localiza_produto(texto, true, false);
+        // The box is "Referência / Cód.Barras": a reference finds the product too.
+        achou = localiza_produto(texto, true, true);
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
         return;

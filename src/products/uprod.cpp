@@ -12,6 +12,7 @@
 #include "data/cursor.h"
 #include "data/modelo_grade.h"
 #include "data/udm.h"
+#include "products/acoes_produtos.h"
 #include "products/apaga_produto.h"
 #include "clients/busca_clientes.h"
 #include "products/busca_produtos.h"
@@ -319,6 +320,11 @@ void Tfrmprod::monta()
     // The grid follows the cursor and the cursor follows the grid; the marks
     // read for the rows shown are forgotten when the rows change.
     connect(&tblprod, &Cursor::dados_mudaram, this, [this] { marcas_->esquece(); });
+    // Marks and colours are kept by grid row: when the rows are anchored on a
+    // located product, or the rows before it are counted, every grid row
+    // holds another product and what was read for it belongs to another.
+    connect(&tblprod, &Cursor::linhas_reposicionadas, this, [this] { marcas_->esquece(); });
+    connect(&tblprod, &Cursor::linhas_antes, this, [this](int) { marcas_->esquece(); });
     // By grid row: a located product shows at once, without counting the
     // rows before it (the exact position is counted only when asked).
     tblprod.setAncora(true);
@@ -573,13 +579,19 @@ void Tfrmprod::abre_editor(int modo)
     // lets it through, or else the row it was on.
     dm().aparece_infos = false;
     const Cursor::Visao visao = tblprod.salva_visao();
+    ganchos_produtos().editor_gravou.reset();
     ganchos_produtos().abre_editor(this, ModoEditorProduto(modo));
+    const bool gravou = ganchos_produtos().editor_gravou.value_or(true);
     QVariant salvo;
     if (tblprod.aberto() && !tblprod.vazio())
         salvo = tblprod.valor(QStringLiteral("codigo"));
     try {
         tblprod.restaura_visao(visao);
-        if (!salvo.isNull() && ModoEditorProduto(modo) != ModoEditorProduto::altera)
+        // The product saved, when the list's search shows it. Nothing saved
+        // (a refused new product whose bar code found another product, ESC):
+        // the list stays on the row it was on.
+        if (gravou && !salvo.isNull() && ModoEditorProduto(modo) != ModoEditorProduto::altera &&
+            produto_na_selecao(tblprod, salvo))
             tblprod.localiza(QStringLiteral("codigo"), salvo);
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());

@@ -117,8 +117,23 @@ void Tfrmpromocaomassa::salva()
         edtdesconto->setFocus();
         return;
     }
+    // The question says how many products it is about.
+    int quantos = 0;
+    try {
+        quantos = conta_promocoes(dm().tabela(QStringLiteral("tblprod")), nome_computador());
+    } catch (const ErroCadastros& e) {
+        recusa(e.mensagem());
+        return;
+    }
+    if (quantos == 0) {
+        recusa(QStringLiteral("Nenhum produto marcado na filtragem atual: nenhuma promoção a gerar !"));
+        return;
+    }
     beep();
-    if (!alerta(QStringLiteral("Os produtos da filtragem atual serão enviados para promoção ?!"), 1))
+    if (!alerta_lista(QStringLiteral("Os produtos da filtragem atual serão enviados para promoção ?!"),
+                      quantos == 1 ? QStringLiteral("1 produto marcado receberá a promoção.")
+                                   : QStringLiteral("%1 produtos marcados receberão a promoção.").arg(quantos),
+                      nullptr, 1))
         return;
     int n = 0;
     try {

@@ -1,4 +1,5 @@
 #include "shell/convencoes.h"
+#include "shell/selecao_numero.h"
 
 #include "comum/erros.h"
 #include "comum/funcoes.h"
@@ -35,6 +36,7 @@ public:
     bool duplo_clique_enter = true;
     bool duplo_ligado = false;
     bool colagem_ligada = false;
+    bool seleciona_ao_entrar = false;  // a number box: entering it selects its text
     QString anterior;  // a number edit's text before the person's last change
     QPointer<QAbstractButton> enter, ins, del, esc;
 };
@@ -90,6 +92,16 @@ void move_foco(QWidget* controle, bool proximo)
 
 bool e_enter(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
 
+// A number box entered from the keyboard (Tab, Enter, a key that moves the
+// focus, the window returning to it) has its text selected, so what the
+// person types replaces the number instead of joining it ("9" over "8,000"
+// is 9, not 98,000). A click places the cursor where it was clicked.
+void seleciona_tudo(QLineEdit* edit, Qt::FocusReason razao)
+{
+    if (edit && razao != Qt::MouseFocusReason && !edit->isReadOnly())
+        edit->selectAll();
+}
+
 // A line edit that belongs to a combo or spin box is handled through its owner.
 bool edit_interno(QWidget* w)
 {
@@ -109,6 +121,8 @@ public:
         case QEvent::FocusIn:
             if (m && m->tipo != Tipo::Nenhum)
                 pinta(w, true);
+            if (m && m->seleciona_ao_entrar)
+                seleciona_tudo(qobject_cast<QLineEdit*>(w), static_cast<QFocusEvent*>(e)->reason());
             break;
         case QEvent::FocusOut:
             if (m && m->tipo != Tipo::Nenhum)
@@ -327,10 +341,17 @@ void aplica_convencoes(QWidget* janela)
     }
 }
 
+void seleciona_ao_entrar(QLineEdit* edit)
+{
+    instala(edit, Tipo::Edit);
+    marcas(edit)->seleciona_ao_entrar = true;
+}
+
 void marca_valor(QLineEdit* edit)
 {
     instala(edit, Tipo::Edit);
     marcas(edit)->numero = Numero::Valor;
+    marcas(edit)->seleciona_ao_entrar = true;
     liga_colagem(edit, marcas(edit));
 }
 
@@ -338,6 +359,7 @@ void marca_qtde(QLineEdit* edit)
 {
     instala(edit, Tipo::Edit);
     marcas(edit)->numero = Numero::Qtde;
+    marcas(edit)->seleciona_ao_entrar = true;
     liga_colagem(edit, marcas(edit));
 }
 

@@ -7,6 +7,9 @@
 #include "data/udm.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QPushButton>
@@ -60,17 +63,81 @@ void atalho_alt(QAbstractButton* botao, QChar letra)
     botao->setToolTip(botao->toolTip().isEmpty() ? teclas : botao->toolTip() + QStringLiteral(" (") + teclas + u')');
 }
 
+namespace {
+
+// A change that came while a window (a message, a dialog) covered the list:
+// the list reads its rows once that window has closed.
+class ReleituraPendente : public QObject {
+public:
+    ReleituraPendente(QWidget* janela, std::function<bool()> pode, std::function<void()> rele)
+        : QObject(janela), janela_(janela), pode_(std::move(pode)), rele_(std::move(rele))
+    {
+    }
+    // Waits for `modal` to close (once, however many changes come meanwhile).
+    void espera(QWidget* modal)
+    {
+        if (!modal || esperando_.contains(modal))
+            return;
+        esperando_ << modal;
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, [this] { fechou(nullptr); });
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Hide) {
+            objeto->removeEventFilter(this);
+            disconnect(objeto, &QObject::destroyed, this, nullptr);
+            fechou(qobject_cast<QWidget*>(objeto));
+        }
+        return false;
+    }
+
+private:
+    void fechou(QWidget* modal)
+    {
+        esperando_.removeIf([modal](const QPointer<QWidget>& w) { return w.isNull() || w == modal; });
+        if (esperando_.isEmpty())
+            // Once the closing window is gone, so the list is on top again.
+            QTimer::singleShot(0, this, [this] { tenta(); });
+    }
+
+    void tenta()
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != janela_) {
+            espera(const_cast<QWidget*>(modal));  // another window over it still
+            return;
+        }
+        if (pode_())
+            rele_();
+    }
+
+    QWidget* janela_;
+    std::function<bool()> pode_;
+    std::function<void()> rele_;
+    QList<QPointer<QWidget>> esperando_;
+};
+
+} // namespace
+
 void rele_quando_mudar(QWidget* janela, Cursor& cursor, const QStringList& tabelas, std::function<bool()> ativa,
                        std::function<void()> depois)
 {
-    AvisoMudancas::de(dm()).assina(janela, tabelas,
-                                   [janela, &cursor, ativa = std::move(ativa),
-                                    depois = std::move(depois)](const QString&, qint64) {
-                                       const QWidget* modal = QApplication::activeModalWidget();
-                                       if (!ativa() || !janela->isVisible() || (modal && modal != janela) ||
-                                           !cursor.aberto())
-                                           return;
-                                       cursor.atualiza();
-                                       depois();
-                                   });
+    auto pode = [janela, &cursor, ativa] { return ativa() && janela->isVisible() && cursor.aberto(); };
+    auto rele = [&cursor, depois] {
+        cursor.atualiza();
+        depois();
+    };
+    auto* pendente = new ReleituraPendente(janela, pode, rele);
+    AvisoMudancas::de(dm()).assina(janela, tabelas, [janela, pode, rele, pendente](const QString&, qint64) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != janela) {
+            pendente->espera(modal);
+            return;
+        }
+        if (pode())
+            rele();
+    });
 }

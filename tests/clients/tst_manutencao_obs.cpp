@@ -263,6 +263,40 @@ private Q_SLOTS:
         QVERIFY(seam.mensagens.isEmpty());
     }
 
+    // A file server that does not answer: the notes window says the notes
+    // could not be read (an empty memo would pass for no notes), and a save
+    // whose notes file cannot be written leaves the product's search text
+    // as it was stored.
+    void notas_sem_servidor_data() { BancoTeste::motores(); }
+    void notas_sem_servidor()
+    {
+        QFETCH(QString, motor);
+        FixtureClientes f(motor);
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        produto(f.banco());
+        const QString guardado =
+            f.banco().escalar(QStringLiteral("select produto from produtos where codigo = 7")).toString();
+        const QString falha = QStringLiteral("As observações não puderam ser lidas: o servidor de arquivos não respondeu !");
+        servicos_clientes().le_obs = [&](const QString&) -> QString { throw ErroArquivo(falha); };
+        servicos_clientes().grava_obs = [](const QString&, const QString&) { return false; };
+        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+        tblprod.abre();
+        QVERIFY(tblprod.localiza(QStringLiteral("codigo"), 7));
+        Tfrmobsprod janela;
+        janela.tipo_de_registro = 0;
+        janela.show();
+        QVERIFY(seam.recusou(falha));
+        QVERIFY(janela.edtobs->toPlainText().isEmpty());
+        janela.edtobs->setPlainText(QStringLiteral("nota que não foi gravada"));
+        janela.btsalva->click();
+        QVERIFY(seam.recusou(QStringLiteral("Não foi possível gravar as observações !")));
+        QVERIFY(janela.isVisible());
+        QCOMPARE(f.banco().escalar(QStringLiteral("select produto from produtos where codigo = 7")).toString(),
+                 guardado);
+        QCOMPARE(tblprod.valor(QStringLiteral("produto")).toString(), guardado);
+    }
+
     // With the program's own notes files: hostile text written and read
     // back exactly; a file that cannot be written (or read) gives a message,
     // the window stays open, and nothing claims success.
@@ -302,9 +336,12 @@ private Q_SLOTS:
         janela.show();
         QVERIFY(janela.edtobs->toPlainText().isEmpty());
         janela.edtobs->setPlainText(QStringLiteral("perderia isto"));
-        janela.btsalva->click();
+        // Opening said the notes could not be read; the save says it failed.
         QCOMPARE(seam.beeps, 1);
         QCOMPARE(seam.mensagens.size(), 1);
+        janela.btsalva->click();
+        QCOMPARE(seam.beeps, 2);
+        QCOMPARE(seam.mensagens.size(), 2);
         QVERIFY(janela.isVisible());
         QCOMPARE(janela.edtobs->toPlainText(), QStringLiteral("perderia isto"));
         QVERIFY(janela.result() != int(QDialog::Accepted));

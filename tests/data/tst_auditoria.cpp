@@ -46,8 +46,9 @@ private Q_SLOTS:
                       {41, QStringLiteral("José D'Ávila"), QStringLiteral("123.456.789-09"), 150.25});
         // The identity changed while the connection is open.
         define_sessao_auditoria(QStringLiteral("LOJA02"), QStringLiteral("9 - JOÃO"));
-        banco.executa(QStringLiteral("update cliente set nome=?, limite=? where codigo=?"),
-                      {QStringLiteral("José d'Ávila Filho"), 200.0, 41});
+        // The e-mail goes from null to an empty text: no change to anyone reading.
+        banco.executa(QStringLiteral("update cliente set nome=?, limite=?, email=? where codigo=?"),
+                      {QStringLiteral("José d'Ávila Filho"), 1234.5, QString(""), 41});
         banco.executa(QStringLiteral("delete from cliente where codigo=?"), {41});
         QCOMPARE(registros(banco), antes + 3);
 
@@ -72,8 +73,11 @@ private Q_SLOTS:
         QCOMPARE(alt.campos.size(), 2);
         QCOMPARE(campo(alt, QStringLiteral("nome"))->antes, QStringLiteral("José D'Ávila"));
         QCOMPARE(campo(alt, QStringLiteral("nome"))->depois, QStringLiteral("José d'Ávila Filho"));
-        QCOMPARE(campo(alt, QStringLiteral("limite"))->antes.toDouble(), 150.25);
-        QCOMPARE(campo(alt, QStringLiteral("limite"))->depois.toDouble(), 200.0);
+        // Money as the shop reads it.
+        QCOMPARE(campo(alt, QStringLiteral("limite"))->antes, QStringLiteral("150,25"));
+        QCOMPARE(campo(alt, QStringLiteral("limite"))->depois, QStringLiteral("1.234,50"));
+        QVERIFY(!campo(alt, QStringLiteral("email")));
+        QVERIFY2(!alt.resumo().contains(QStringLiteral("email")), qPrintable(alt.resumo()));
 
         QCOMPARE(exc.operacao, QStringLiteral("Exclusão"));
         QCOMPARE(campo(exc, QStringLiteral("nome"))->antes, QStringLiteral("José d'Ávila Filho"));
@@ -183,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(l[0].operador, QStringLiteral("3 - RITA"));
         QCOMPARE(l[0].campos.size(), 1);
         QCOMPARE(l[0].campos[0].campo, QStringLiteral("venda"));
-        QCOMPARE(l[0].campos[0].depois.toDouble(), 13.5);
+        QCOMPARE(l[0].campos[0].depois, QStringLiteral("13,500"));  // as the grid shows the price
     }
 };
 

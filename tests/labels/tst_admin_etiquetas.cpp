@@ -13,6 +13,7 @@ class TstAdminEtiquetas : public QObject {
     Q_OBJECT
 private slots:
     void comandos();
+    void modelo_inexistente();
 };
 
 void TstAdminEtiquetas::comandos()
@@ -49,6 +50,28 @@ void TstAdminEtiquetas::comandos()
     QVERIFY(carga.open(QIODevice::ReadOnly));
     QVERIFY(carga.readAll().startsWith("010000123004550000QUEIJO PRATO"));
     QCOMPARE(f.banco().escalar(QStringLiteral("select codigo_balanca from produtos where codigo = 2")).toInt(), 123);
+}
+
+// A layout number that does not exist is refused (exit 1, nothing written),
+// whether beyond the list or below it.
+void TstAdminEtiquetas::modelo_inexistente()
+{
+    FixtureBancoEtiquetas f(QStringLiteral("sqlite"));
+    PRONTO_OU_PULA(f.pasta);
+    const int quantos = int(layouts_etiqueta(f.banco()).size());
+    QVERIFY(quantos >= 1);
+    const QString saida = QDir(f.pasta.pasta()).filePath(QStringLiteral("etiqueta.prn"));
+    for (const int modelo : {quantos + 1, 0}) {
+        QProcess admin;
+        admin.start(QStringLiteral(CADASTROS_ADMIN), {"etiqueta", "--pasta", f.pasta.pasta(), "--produto", "1",
+                                                      "--modelo", QString::number(modelo), "--saida", saida});
+        QVERIFY(admin.waitForFinished(30000));
+        QCOMPARE(admin.exitCode(), 1);
+        QVERIFY2(QString::fromUtf8(admin.readAllStandardError())
+                     .contains(QStringLiteral("Modelo de etiqueta %1 não existe: use de 1 a %2.").arg(modelo).arg(quantos)),
+                 qPrintable(QString::number(modelo)));
+        QVERIFY(!QFile::exists(saida));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstAdminEtiquetas)

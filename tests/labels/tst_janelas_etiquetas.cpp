@@ -15,10 +15,14 @@
 #include "labels/previa_etiqueta.h"
 #include "labels/ubalancas.h"
 #include "labels/uetiquetadora.h"
+#include "comum/rede.h"
+#include "reports/upreview.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -51,6 +55,8 @@ private slots:
     void previas_data() { BancoTeste::motores(); }
     void previas();
     void etiquetas_graficas();
+    void etiquetas_graficas_marcadas_data() { BancoTeste::motores(); }
+    void etiquetas_graficas_marcadas();
     void balancas_data() { BancoTeste::motores(); }
     void balancas();
     void ganchos_dos_produtos();
@@ -160,25 +166,122 @@ void TstJanelasEtiquetas::previas()
     QCOMPARE(tamanho_etiqueta_pontos(layouts_etiqueta(f.banco()).at(1)), QSize(400, 240));
 }
 
-// Two columns of 100 x 30.7 mm from 5 mm margins, nine rows a page.
+// Height in mm of a text wrapped at blanks into a box `largura` mm wide.
+double altura_texto(const QString& texto, const Fonte& fonte, double largura)
+{
+    QImage folha(10, 10, QImage::Format_RGB32);
+    folha.setDotsPerMeterX(int(96 / 0.0254));
+    folha.setDotsPerMeterY(int(96 / 0.0254));
+    QFont f(fonte.familia);
+    f.setPointSizeF(fonte.pontos);
+    f.setBold(fonte.negrito);
+    const QFontMetricsF m(f, &folha);
+    const double px_por_mm = 96 / 25.4;
+    return m.boundingRect(QRectF(0, 0, largura * px_por_mm, 1e6), Qt::TextWordWrap, texto).height() / px_por_mm;
+}
+
+// Two columns of 100 x 30.7 mm from 5 mm margins, nine rows a page. Every
+// label has its bars and digits, and a description of two lines fits its
+// box whole (the second line was cut before).
 void TstJanelasEtiquetas::etiquetas_graficas()
 {
+    const QString longa = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO PACOTE 140G");
     QList<EtiquetaGrafica> e;
     for (int i = 1; i <= 19; ++i)
-        e << EtiquetaGrafica{QStringLiteral("789%1").arg(i), QStringLiteral("PRODUTO %1").arg(i), QStringLiteral("1,%1").arg(i)};
+        e << EtiquetaGrafica{QStringLiteral("7891234567895"), i == 1 ? longa : QStringLiteral("PRODUTO %1").arg(i),
+                             QStringLiteral("1,%1").arg(i)};
     const Documento doc = relatorio_etiquetas_graficas(e);
     QCOMPARE(doc.paginas.size(), 2);
-    QCOMPARE(doc.paginas[1].itens.size(), 5);
-    const auto* caixa2 = std::get_if<ItemCaixa>(&doc.paginas[0].itens[5]);
-    QVERIFY(caixa2);
-    QCOMPARE(caixa2->caixa.left(), 106.3);
-    QCOMPARE(caixa2->caixa.top(), 6.3);
-    const auto* preco = std::get_if<ItemTexto>(&doc.paginas[0].itens[3]);
-    QVERIFY(preco);
-    QCOMPARE(preco->texto, QStringLiteral("1,1"));
+    int caixas = 0, barras = 0;
+    for (const ItemPagina& item : doc.paginas[0].itens) {
+        if (const auto* c = std::get_if<ItemCaixa>(&item)) {
+            if (++caixas == 2) {
+                QCOMPARE(c->caixa.left(), 106.3);
+                QCOMPARE(c->caixa.top(), 6.3);
+            }
+        } else if (const auto* b = std::get_if<ItemCodigoBarras>(&item)) {
+            ++barras;
+            QCOMPARE(b->tipo, Simbologia::Ean13);
+            QCOMPARE(b->dados, QStringLiteral("7891234567895"));
+        }
+    }
+    QCOMPARE(caixas, 18);
+    QCOMPARE(barras, 18);
+    const ItemTexto* descricao = nullptr;
+    const ItemTexto* preco = nullptr;
+    for (const ItemPagina& item : doc.paginas[0].itens)
+        if (const auto* t = std::get_if<ItemTexto>(&item)) {
+            if (t->texto == longa)
+                descricao = t;
+            else if (t->texto == QStringLiteral("1,1"))
+                preco = t;
+        }
+    QVERIFY(descricao && preco);
     QCOMPARE(preco->alinhamento, Alinhamento::Direita);
     QCOMPARE(preco->fonte.pontos, 24.0);
+    QVERIFY(descricao->quebra);
+    const double altura = altura_texto(longa, descricao->fonte, descricao->caixa.width());
+    QVERIFY2(altura <= descricao->caixa.height(),
+             qPrintable(QStringLiteral("%1 mm em %2 mm").arg(altura).arg(descricao->caixa.height())));
+    // Clear of the bars below and of the "R$" on the right.
+    QVERIFY(descricao->caixa.bottom() <= 5 + 14.8);
+    QVERIFY(descricao->caixa.right() <= 5 + 86.8 + 1e-9);
     QVERIFY(doc.textos().contains(QStringLiteral("PRODUTO 19")));
+}
+
+// "Imprimir etiquetas gráficas" takes the products marked on this
+// workstation among those the list shows, not the whole list; with none
+// marked it says so. The pages come one at a time, each read when needed.
+void TstJanelasEtiquetas::etiquetas_graficas_marcadas()
+{
+    QFETCH(QString, motor);
+    FixtureBancoEtiquetas f(motor);
+    PRONTO_OU_PULA(f.pasta);
+    InteracaoTeste seam;
+    for (int i = 3; i <= 60; ++i)
+        f.produto(i, QStringLiteral("PRODUTO %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("7891234567895"),
+                  i, QStringLiteral("UN"));
+    Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
+    prod.abre();
+    prod.primeiro();
+    Tfrmetiquetadora janela;
+    mostra(janela);
+    janela.btgraficas->click();
+    QVERIFY(seam.recusou(QStringLiteral("Nenhum produto marcado: marque os produtos das etiquetas gráficas na lista (F3) !")));
+    QVERIFY(seam.modais.isEmpty());
+
+    // 20 marked here, one marked on another workstation.
+    for (int i = 11; i <= 30; ++i)
+        f.banco().executa(QStringLiteral("insert into prod8 (codigo, nome_terminal) values (?, ?)"),
+                          {i, nome_computador()});
+    f.banco().executa(QStringLiteral("insert into prod8 (codigo, nome_terminal) values (?, ?)"),
+                      {40, QStringLiteral("OUTRO-CAIXA")});
+    int quantos = 0;
+    const RelatorioSobDemanda r = ::etiquetas_graficas_marcadas(prod, nome_computador(), &quantos);
+    QCOMPARE(quantos, 20);
+    QCOMPARE(r.paginas, 2);
+    std::unique_ptr<SequenciaPaginas> paginas = r.abre(InicioPagina{});
+    QStringList textos;
+    Pagina p;
+    int n = 0;
+    while (paginas->proxima(p)) {
+        ++n;
+        for (const ItemPagina& item : p.itens)
+            if (const auto* t = std::get_if<ItemTexto>(&item); t && t->texto.startsWith(QStringLiteral("PRODUTO")))
+                textos << t->texto;
+    }
+    QCOMPARE(n, 2);
+    QCOMPARE(textos.size(), 20);
+    QCOMPARE(textos.first(), QStringLiteral("PRODUTO 011"));
+    QCOMPARE(textos.last(), QStringLiteral("PRODUTO 030"));
+    // From the second page on its own, as the preview lays out a page again.
+    paginas = r.abre(InicioPagina{1, etiquetas_graficas_por_pagina});
+    QVERIFY(paginas->proxima(p));
+    QVERIFY(!paginas->proxima(p));
+
+    seam.ao_abrir([](QDialog* d) { QTRY_COMPARE(qobject_cast<Tfrmpreview*>(d)->total_paginas(), 2); });
+    janela.btgraficas->click();
+    QCOMPARE(seam.modais, QStringList{QStringLiteral("frmpreview")});
 }
 
 // Without "confbal.xml": working folder, "Filizola", "1", "GERAL"; the

@@ -16,6 +16,7 @@
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void init() { operador().pedirsenha = false; }
     void lista_ve_o_que_a_outra_salvou_data() { BancoTeste::motores(); }
     void lista_ve_o_que_a_outra_salvou();
+    void lista_rele_quando_a_janela_por_cima_fecha_data() { BancoTeste::motores(); }
+    void lista_rele_quando_a_janela_por_cima_fecha();
     void salvar_o_que_a_outra_apagou_data() { BancoTeste::motores(); }
     void salvar_o_que_a_outra_apagou();
     void notas_e_imagens_entre_estacoes();
@@ -106,6 +109,40 @@ void tst_duas_estacoes::lista_ve_o_que_a_outra_salvou()
     QTest::qWait(600);
     QCOMPARE(ouviu.count(), 0);
     QVERIFY(seam.mensagens.isEmpty());
+    janela.reject();
+}
+
+// A change that comes while a message box covers the list is not lost: the
+// list reads its rows when the box closes.
+void tst_duas_estacoes::lista_rele_quando_a_janela_por_cima_fecha()
+{
+    QFETCH(QString, motor);
+    FixtureClientes f(motor);
+    FIXTURE_OU_PULA(f);
+    InteracaoTeste seam;
+    Tfrmcli janela;
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
+    QTest::keyClicks(janela.dbgridcli, QStringLiteral("SILVA"));
+    QCOMPARE(nomes(janela.dbgridcli, tblcli), (QStringList{"JOAO SILVA", "JOSE DA SILVA"}));
+    QSignalSpy ouviu(&AvisoMudancas::de(dm()), &AvisoMudancas::mudou);
+
+    QDialog caixa(&janela);
+    caixa.setModal(true);
+    caixa.show();
+    QCOMPARE(QApplication::activeModalWidget(), &caixa);
+    const QByteArray codigo = outra_estacao({f.pasta.pasta(), "salva", "ANA SILVA"}).trimmed();
+    QVERIFY2(codigo.toInt() > 5, codigo.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(ouviu.count() > 0, 2000);
+    QTest::qWait(200);
+    // Covered: the rows wait.
+    QCOMPARE(nomes(janela.dbgridcli, tblcli), (QStringList{"JOAO SILVA", "JOSE DA SILVA"}));
+    caixa.close();
+    QTRY_COMPARE_WITH_TIMEOUT(nomes(janela.dbgridcli, tblcli),
+                              (QStringList{"ANA SILVA", "JOAO SILVA", "JOSE DA SILVA"}), 1000);
+    QCOMPARE(janela.edtbusca->text(), QStringLiteral("SILVA"));
     janela.reject();
 }
 

@@ -127,6 +127,10 @@ private Q_SLOTS:
         QVERIFY2(rel.contains(QStringLiteral("Linha 2: incluída")), qPrintable(rel));
         QVERIFY2(rel.contains(QStringLiteral("Linha 3: recusada: código de barras inválido (7891000000010)")), qPrintable(rel));
         QVERIFY2(rel.contains(QStringLiteral("Linha 5: recusada: número não reconhecido em venda (dez)")), qPrintable(rel));
+        // One numbering: the preview's row of "Linha 5" is numbered 5 and holds the refused price.
+        QCOMPARE(janela.gradeprevia->verticalHeaderItem(3)->text(), QStringLiteral("5"));
+        QCOMPARE(janela.gradeprevia->item(3, 2)->text(), QStringLiteral("dez"));
+        QCOMPARE(janela.gradeprevia->verticalHeaderItem(0)->text(), QStringLiteral("2"));
         QVERIFY(rel.contains(QStringLiteral("Simulação: nada foi gravado.")));
         QCOMPARE(janela.progresso->value(), janela.progresso->maximum());
         const QString capturas = qEnvironmentVariable("CADASTROS_CAPTURAS");

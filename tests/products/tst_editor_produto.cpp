@@ -420,6 +420,42 @@ private Q_SLOTS:
         QVERIFY(j.isVisible());
     }
 
+    void numero_selecionado_ao_entrar_data() { BancoTeste::motores(); }
+    // A number box entered from the keyboard has its text selected, however
+    // the focus came (ENTER in the line box, which moves it by program; Tab;
+    // Shift+Tab): typing replaces the number. A click does not select.
+    void numero_selecionado_ao_entrar()
+    {
+        QFETCH(QString, motor);
+        FixtureEditor fx(motor);
+        FIXTURE_OU_PULA(fx);
+        InteracaoTeste seam;
+        fx.posiciona(1);
+        Tfrmcadprod j;
+        j.define_modo(ModoEditorProduto::altera);
+        mostra(j);
+        QCOMPARE(t(j, "edtcusto"), QStringLiteral("8,000"));
+        QLineEdit* custo = j.caixa(QStringLiteral("edtcusto"));
+        QLineEdit* linha = j.caixa(QStringLiteral("edtlinha"));
+        linha->setFocus();
+        QTest::keyClick(linha, Qt::Key_Return);
+        QCOMPARE(foco(), QStringLiteral("edtcusto"));
+        digita(custo, QStringLiteral("9"));
+        QCOMPARE(t(j, "edtcusto"), QStringLiteral("9"));
+        QTest::keyClick(custo, Qt::Key_Tab);
+        QCOMPARE(t(j, "edtcusto"), QStringLiteral("9,000"));
+        // Back with Shift+Tab, then "8,00" over it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(foco(), QStringLiteral("edtcusto"));
+        digita(custo, QStringLiteral("8,00"));
+        QCOMPARE(t(j, "edtcusto"), QStringLiteral("8,00"));
+        // A click keeps the cursor where it was put.
+        QLineEdit* venda = j.caixa(QStringLiteral("edtvenda"));
+        QTest::mouseClick(venda, Qt::LeftButton);
+        QVERIFY(!venda->hasSelectedText());
+        QVERIFY(seam.mensagens.isEmpty());
+    }
+
     void falha_mantem_janela_data() { BancoTeste::motores(); }
     // A save that fails in the database says so and leaves the window open
     // with what was typed; nothing is written.

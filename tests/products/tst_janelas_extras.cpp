@@ -217,10 +217,15 @@ private Q_SLOTS:
             escreve(j->edtref, QStringLiteral("NADA"));
             enter(j->edtref);
             QVERIFY(seam.recusou(QStringLiteral("Produto não encontrado !")));
-            // The reference is not searched here: bar code and similar code only.
+            // "Referência / Cód.Barras": a reference finds its product as a
+            // bar code does.
+            const int recusas = int(seam.mensagens.size());
             escreve(j->edtref, QStringLiteral("AR-3"));
             enter(j->edtref);
-            QVERIFY(seam.recusou(QStringLiteral("Produto não encontrado !")));
+            QCOMPARE(seam.mensagens.size(), recusas);
+            QCOMPARE(j->edtcodigo->text(), QStringLiteral("3"));
+            QCOMPARE(j->edtreferencia->text(), QStringLiteral("AR-3"));
+            QCOMPARE(QApplication::focusWidget(), j->edtvalor);
             escreve(j->edtref, QStringLiteral("7891234567895"));
             enter(j->edtref);
             QCOMPARE(j->edtcodigo->text(), QStringLiteral("1"));
@@ -297,7 +302,22 @@ private Q_SLOTS:
         });
         ganchos_produtos().abre_promocao(nullptr);
         QVERIFY(seam.mostrou(QStringLiteral("Os produtos da filtragem atual serão enviados para promoção ?!")));
+        // The question says how many products the promotion will change.
+        for (const InteracaoTeste::Mensagem& m : seam.mensagens)
+            if (m.texto == QStringLiteral("Os produtos da filtragem atual serão enviados para promoção ?!"))
+                QCOMPARE(m.linha2, QStringLiteral("2 produtos marcados receberão a promoção."));
         QVERIFY(seam.mostrou(QStringLiteral("Promoções geradas: 2")));
+        // With nothing marked there is nothing to ask: it says so and writes nothing.
+        fx.banco().executa(QStringLiteral("delete from prod8"));
+        seam.limpa();
+        seam.ao_abrir([&](QDialog* d) {
+            auto* j = janela<Tfrmpromocaomassa>(d);
+            escreve(j->edtdesconto, QStringLiteral("10"));
+            j->btsalva->click();
+            QVERIFY(seam.recusou(QStringLiteral("Nenhum produto marcado na filtragem atual: nenhuma promoção a gerar !")));
+        });
+        ganchos_produtos().abre_promocao(nullptr);
+        QVERIFY(!seam.mostrou(QStringLiteral("Os produtos da filtragem atual serão enviados para promoção ?!")));
         const QList<QVariantMap> r =
             fx.banco().consulta(QStringLiteral("select codigo, venda, dti, hi, dtf, hf from ofertas order by codigo"));
         QCOMPARE(r.size(), 2);

@@ -15,6 +15,8 @@
 #include "products/produtos_menu.h"
 #include "shell/menu.h"
 #include "products/ubuscaprod.h"
+#include "products/ucadprod.h"
+#include "products/servicos_editor.h"
 #include "products/uprod.h"
 #include "shell/acesso.h"
 #include "suporte/interacao_teste.h"
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void cleanup()
     {
         restaura_ganchos_produtos();
+        restaura_servicos_editor_produto();
         restaura_servicos_clientes();
     }
 
@@ -235,6 +238,115 @@ private Q_SLOTS:
         QCOMPARE(marcas(outro), 1);
         QVERIFY(!papel(g, 6, Qt::BackgroundRole).isValid());
         QVERIFY(seam.mensagens.isEmpty());
+    }
+
+    // Row colours follow the rule on every row shown, also after a product
+    // far down the list is located (the rows are then anchored on it and
+    // every grid row holds another product): stock 212 with minimum 3 and
+    // stock 0 with minimum 0 keep the normal font, stock 0 with minimum 5 is
+    // grey, stock 4 with minimum 5 maroon.
+    void cores_depois_de_localizar_data() { BancoTeste::motores(); }
+    void cores_depois_de_localizar()
+    {
+        QFETCH(QString, motor);
+        FixtureProdutos f(motor);
+        FIXTURE_OU_PULA(f);
+        struct Estoque { double qtde, minimo; };
+        const Estoque casos[] = {{212, 3}, {0, 0}, {0, 5}, {4, 5}, {-2, 1}, {30, 0}};
+        for (int i = 0; i < 600; ++i) {
+            const Estoque& e = casos[i % 6];
+            f.produto(1000 + i, QStringLiteral("IT-%1").arg(i), QStringLiteral("ITEM %1").arg(i, 4, 10, QLatin1Char('0')),
+                      QStringLiteral("MARCA"), e.qtde, e.minimo);
+        }
+        InteracaoTeste seam;
+        Tfrmprod janela;
+        mostra(janela);
+        QTableView* g = janela.dbgridprod;
+        const QColor marrom(128, 0, 0), cinza(128, 128, 128);
+        const auto confere = [&] {
+            int vistas = 0;
+            for (int r = 0; r < g->model()->rowCount() && vistas < 60; ++r) {
+                const int codigo = g->model()->index(r, 0).data().toString().trimmed().toInt();
+                if (codigo < 1000)
+                    continue;
+                ++vistas;
+                const Estoque& e = casos[(codigo - 1000) % 6];
+                const QVariant cor = g->model()->index(r, 2).data(Qt::ForegroundRole);
+                const QString onde = QStringLiteral("produto %1 (estoque %2, mínimo %3)").arg(codigo).arg(e.qtde).arg(e.minimo);
+                if (e.minimo <= 0)
+                    QVERIFY2(!cor.isValid(), qPrintable(onde));
+                else if (e.qtde <= 0)
+                    QVERIFY2(cor.value<QColor>() == cinza, qPrintable(onde));
+                else if (e.minimo >= e.qtde)
+                    QVERIFY2(cor.value<QColor>() == marrom, qPrintable(onde));
+                else
+                    QVERIFY2(!cor.isValid(), qPrintable(onde));
+            }
+            QVERIFY(vistas > 10);
+        };
+        confere();
+        // Far down the list: 1450 has stock 212 and minimum 3.
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1450));
+        QVERIFY(linha_de(g, 1450) >= 0);
+        QVERIFY(!papel(g, 1450, Qt::ForegroundRole).isValid());
+        confere();
+        QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1031));  // stock 0, minimum 0
+        QVERIFY(!papel(g, 1031, Qt::ForegroundRole).isValid());
+        confere();
+    }
+
+    // A new product refused on saving (its bar code is another product's,
+    // found by the editor's bar code box and not loaded), then ESC: the list
+    // is back on the row it was on, under its search, the grid's current row
+    // on it, and Enter opens that product.
+    void volta_a_linha_depois_de_recusa_data() { BancoTeste::motores(); }
+    void volta_a_linha_depois_de_recusa()
+    {
+        QFETCH(QString, motor);
+        FixtureProdutos f(motor);
+        FIXTURE_OU_PULA(f);
+        f.banco().executa(QStringLiteral("update produtos set barra = ? where codigo = 5"),
+                          {QStringLiteral("7891234567895")});
+        // A list long enough to be read by windows around the row found.
+        for (int i = 0; i < 400; ++i)
+            f.produto(100 + i, QStringLiteral("PQ-%1").arg(i), QStringLiteral("PAO DE QUEIJO CONG %1").arg(i, 3, 10, QLatin1Char('0')),
+                      QStringLiteral("FORNO"), 10, 0);
+        registra_editor_produtos();
+        servicos_editor_produto().le_obs = [](const QString&) { return QString(); };
+        InteracaoTeste seam;
+        Tfrmprod janela;
+        mostra(janela);
+        QTableView* g = janela.dbgridprod;
+        QTest::keyClicks(janela.edtbusca, QStringLiteral("pao de queijo cong"));
+        for (int i = 0; i < 250; ++i)
+            QTest::keyClick(janela.edtbusca, Qt::Key_Down);
+        QTest::keyClick(janela.edtbusca, Qt::Key_Escape);
+        const int antes = codigo_atual();
+        QVERIFY(antes >= 100);
+        seam.ao_abrir([&](QDialog* d) {
+            auto* e = qobject_cast<Tfrmcadprod*>(d);
+            QVERIFY(e);
+            QLineEdit* barra = e->caixa(QStringLiteral("edtbarra"));
+            barra->setFocus();
+            QTest::keyClicks(barra, QStringLiteral("7891234567895"));
+            QTest::keyClick(barra, Qt::Key_Return);  // "O cadastro já foi realizado. Carregar ?!": no
+            QTest::keyClicks(e->caixa(QStringLiteral("edtdescricao")), QStringLiteral("PAO DE QUEIJO CONGELADO"));
+            e->btsalvar->click();
+            QVERIFY2(seam.recusou(QStringLiteral("Produto já cadastrado !!")), qPrintable(seam.eventos.join(QLatin1String(" | "))));
+        });  // then ESC
+        QTest::keyClick(g, Qt::Key_Insert);
+        QVERIFY(seam.mostrou(QStringLiteral("O cadastro já foi realizado. Carregar ?!")));
+        QCOMPARE(janela.edtbusca->text(), QStringLiteral("PAO DE QUEIJO CONG"));
+        QCOMPARE(codigo_atual(), antes);
+        QVERIFY(g->currentIndex().isValid());
+        QCOMPARE(g->currentIndex().row(), linha_de(g, antes));
+        QCOMPARE(f.banco().escalar(QStringLiteral("select count(*) from produtos")).toInt(), 406);
+        int aberto = 0;
+        seam.ao_abrir([&](QDialog* d) {
+            aberto = qobject_cast<Tfrmcadprod*>(d)->caixa(QStringLiteral("edtcodigo"))->text().toInt();
+        });
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(aberto, antes);
     }
 
     void apaga_data() { BancoTeste::motores(); }

@@ -256,7 +256,8 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                                  "ipi",
                                  "composto",
                                  "cadastro_ativo",
-                                 "peso_unitario"};
+                                 "peso_unitario",
+                                 "codigo_balanca"};
 
     // A large load goes faster without the ordering indexes: each is built
     // once, in order, at the end instead of being updated row by row.
@@ -284,7 +285,13 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
             if (chance(rng, 0.03))
                 qtde = -entre(rng, 1, 5);
             const double minimo = chance(rng, 0.5) ? 0 : entre(rng, 2, 20);
-            const QString similar = chance(rng, 0.1) ? QString::number(1000 + (codigo % 500)) : QString();
+            // As the product editor writes them: a similar code of six digits
+            // (the product's own code when it shares none), a scale product
+            // with its validity and scale code, the search text in the
+            // editor's layout. Saving a demo product untouched changes nothing.
+            const QString similar =
+                QString::number(chance(rng, 0.1) ? 1000 + (codigo % 500) : codigo).rightJustified(6, u'0');
+            const QVariant codigo_balanca = kg ? QVariant((codigo - 1) % 99999 + 1) : QVariant();
             const QDate alterado = hoje.addDays(-entre(rng, 0, 720));
             ins.insere({codigo,
                         ref,
@@ -298,13 +305,13 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                         chance(rng, 0.3) ? entre(rng, 1, 5) : 0,
                         minimo,
                         minimo * 2,
-                        similar.isEmpty() ? QVariant() : QVariant(similar),
+                        similar,
                         QString("P%1-%2").arg(entre(rng, 1, 30)).arg(entre(rng, 1, 6)),
                         kg ? entre(rng, 3, 30) : 0,
                         chance(rng, 0.2) ? 5.0 : 0.0,
                         g.ncm,
                         g.nome,
-                        texto_busca_produto({barra, ref, p.descricao, p.marca}),
+                        texto_busca_produto({barra, ref, {}, {}, {}, {}, p.descricao, p.marca, {}, {}, {}}),
                         grupos[p.grupo],
                         0,
                         alterado,
@@ -323,7 +330,8 @@ qint64 gera_produtos(Banco& banco, int n, quint32 semente, const Aviso& aviso)
                         0.0,
                         false,
                         true,
-                        kg ? 1.0 : centavos(real(rng, 0.05, 5))});
+                        kg ? 1.0 : centavos(real(rng, 0.05, 5)),
+                        codigo_balanca});
         }
         ins.termina();
         tr.confirma();

@@ -53,6 +53,16 @@ int cmd_etiqueta(QCommandLineParser& p)
         throw ErroCadastros(QStringLiteral("Informe o produto com --produto CODIGO e cópias não negativas."));
     Banco& banco = dm().dbdados();
     const int posicao = inteiro(p, "modelo", le_config_etiquetadora().modelo_etiqueta);
+    // A layout asked for by number must exist: printing another one instead
+    // would waste a roll of labels and look like success.
+    if (p.isSet("modelo")) {
+        const int quantos = int(layouts_etiqueta(banco).size());
+        if (posicao < 1 || posicao > quantos)
+            throw ErroCadastros(quantos == 0 ? QStringLiteral("Nenhum modelo de etiqueta cadastrado.")
+                                             : QStringLiteral("Modelo de etiqueta %1 não existe: use de 1 a %2.")
+                                                   .arg(posicao)
+                                                   .arg(quantos));
+    }
     const LayoutEtiqueta layout = layout_na_posicao(banco, posicao);
     Cursor& prod = dm().tabela(QStringLiteral("tblprod"));
     prod.abre();
