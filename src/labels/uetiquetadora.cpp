@@ -83,8 +83,10 @@ Tfrmetiquetadora::Tfrmetiquetadora(QWidget* pai) : QDialog(pai)
     edtqtde->setMaxLength(5);
     esquerda->addLayout(g);
     btimprime = botao(this, "btimprime", QStringLiteral("&Imprimir etiqueta(s)"));
-    bttodos = botao(this, "bttodos", QStringLiteral("&Imprimir 1 etiqueta p/produto todo cadastro"));
-    btgraficas = botao(this, "btgraficas", QStringLiteral("Imprimir etiquetas gráficas"));
+    // One Alt+letter per button: Alt+I prints the product's labels, Alt+T
+    // one label of every product, Alt+G the graphic labels.
+    bttodos = botao(this, "bttodos", QStringLiteral("Imprimir 1 etiqueta p/produto &todo cadastro"));
+    btgraficas = botao(this, "btgraficas", QStringLiteral("Imprimir etiquetas &gráficas"));
     btcancela = botao(this, "btcancela", QStringLiteral("ESC - Cancelar"));
     for (QPushButton* b : {btimprime, bttodos, btgraficas, btcancela})
         esquerda->addWidget(b);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -22,8 +23,65 @@ QWidget* janela_de_referencia()
     return nullptr;
 }
 
+namespace
+{
+// A control the keyboard can work in: shown, enabled, taking the focus.
+bool recebe_foco(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The window a person was working in before a message box or a modal window
+// opened, and the control that had the focus there. When the box closes the
+// focus goes back there; when that control is gone or hidden, to the window's
+// first control; when the window itself closed meanwhile (a dialog that
+// accepts after its last message), to the window now on top. Without this a
+// window manager may leave no window with the focus until a click.
+class VoltaFoco
+{
+public:
+    VoltaFoco() : janela_(QApplication::activeWindow()), foco_(QApplication::focusWidget()) {}
+    ~VoltaFoco() { devolve_foco(janela_, foco_); }
+    VoltaFoco(const VoltaFoco&) = delete;
+    VoltaFoco& operator=(const VoltaFoco&) = delete;
+
+private:
+    QPointer<QWidget> janela_;
+    QPointer<QWidget> foco_;
+};
+} // namespace
+
+void devolve_foco(QWidget* janela, QWidget* foco)
+{
+    QWidget* alvo = (janela && janela->isVisible()) ? janela : nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != alvo)
+        alvo = modal->isAncestorOf(alvo) ? alvo : modal;
+    if (!alvo) {
+        // The last window shown that is still on the screen.
+        const auto janelas = QApplication::topLevelWidgets();
+        for (QWidget* w : janelas)
+            if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::ToolTip &&
+                w->windowType() != Qt::Popup && !w->testAttribute(Qt::WA_DontShowOnScreen))
+                alvo = w;
+    }
+    if (!alvo)
+        return;
+    QWidget* destino = (foco && foco->window() == alvo && recebe_foco(foco)) ? foco : nullptr;
+    if (!destino && recebe_foco(alvo->focusWidget()))
+        destino = alvo->focusWidget();
+    for (QWidget* w = alvo->nextInFocusChain(); !destino && w && w != alvo; w = w->nextInFocusChain())
+        if (w->window() == alvo && recebe_foco(w))
+            destino = w;
+    alvo->activateWindow();
+    if (destino)
+        destino->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        alvo->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool InteracaoReal::alerta(const QString& mensagem, int tipo)
 {
+    VoltaFoco volta;
     Tfrmalerta j(janela_de_referencia());
     j.alerta1->setText(mensagem);
     j.tipo = tipo;
@@ -34,6 +92,7 @@ bool InteracaoReal::alerta(const QString& mensagem, int tipo)
 bool InteracaoReal::alerta_lista(const QString& linha1, const QString& linha2, const QStringList* lista,
                                  int tipo)
 {
+    VoltaFoco volta;
     if (!lista) {
         Tfrmalerta j(janela_de_referencia());
         j.alerta1->setText(linha1);
@@ -55,19 +114,28 @@ void InteracaoReal::beep() { QApplication::beep(); }
 
 void InteracaoReal::aviso(const QString& linha1, const QString& linha2)
 {
-    if (!aviso_)
+    if (!aviso_) {
+        // The notice only informs: it does not take the focus from the
+        // window being worked in, which gets it back when the notice closes.
+        antes_aviso_ = QApplication::activeWindow();
+        foco_antes_aviso_ = QApplication::focusWidget();
         aviso_ = new Tfrmaviso(janela_de_referencia());
+        aviso_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     aviso_->mostra(linha1, linha2);
 }
 
 void InteracaoReal::fecha_aviso()
 {
-    if (aviso_)
-        aviso_->close();  // deletes itself
+    if (!aviso_)
+        return;
+    aviso_->close();  // deletes itself
+    devolve_foco(antes_aviso_, foco_antes_aviso_);
 }
 
 QString InteracaoReal::escolhe_impressora(const QString& atual)
 {
+    VoltaFoco volta;
     Tfrmbuscaimpressoras j(janela_de_referencia());
     j.porta_impressora = atual;
     if (j.exec() != QDialog::Accepted)
@@ -78,6 +146,7 @@ QString InteracaoReal::escolhe_impressora(const QString& atual)
 QString InteracaoReal::escolhe_caminho(Escolha tipo, const QString& titulo, const QString& pasta_inicial,
                                        const QString& filtro)
 {
+    VoltaFoco volta;
     QWidget* pai = janela_de_referencia();
     switch (tipo) {
     case Escolha::AbrirArquivo:
@@ -102,4 +171,10 @@ QString InteracaoReal::escolhe_caminho(Escolha tipo, const QString& titulo, cons
     return {};
 }
 
-int InteracaoReal::abre_modal(QDialog* janela) { return janela ? janela->exec() : QDialog::Rejected; }
+int InteracaoReal::abre_modal(QDialog* janela)
+{
+    if (!janela)
+        return QDialog::Rejected;
+    VoltaFoco volta;
+    return janela->exec();
+}

@@ -22,7 +22,14 @@ public:
 
 private:
     QPointer<Tfrmaviso> aviso_;
+    QPointer<QWidget> antes_aviso_;
+    QPointer<QWidget> foco_antes_aviso_;
 };
 
 // The window dialogs are centred on: the active window, else the main one.
 QWidget* janela_de_referencia();
+
+// Gives the focus back after a message box or a modal window closed: to
+// `foco` when it is still shown in `janela`, else to the first control of
+// `janela`, else (the window closed meanwhile) to the window now on top.
+void devolve_foco(QWidget* janela, QWidget* foco);
