@@ -361,6 +361,9 @@ void Tfrmcadcli::monta()
     for (const char* nome : {"edtnomecontato", "edtdescricaocontato", "edtfonecontato", "edtemailcontato"})
         caixa(QLatin1String(nome))->installEventFilter(this);
     liga_layout_grade(dbgridcli, QStringLiteral("gridcontatoscadcli.cnf"));
+    // Tab goes from the notes, the last box, to the contacts grid (the boxes
+    // moved into the scroll area after the contacts were made).
+    setTabOrder(edtobs, dbgridcli);
     pgc->setCurrentIndex(0);
 }
 
