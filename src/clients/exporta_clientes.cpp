@@ -1,6 +1,7 @@
 // CSV export of the client grid (see exporta_clientes.h).
 #include "clients/exporta_clientes.h"
 
+#include "services/dialogos_arquivo.h"
 #include "services/exporta_csv_grade.h"
 #include "services/texto_1252.h"
 #include "comum/erros.h"
@@ -15,7 +16,7 @@ void exporta_grade_clientes(QTableView* grade)
 {
     const QString nome = interacao().escolhe_caminho(
         Interacao::Escolha::SalvarArquivo, QStringLiteral("Exportar CSV"),
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Arquivos CSV (*.CSV);;Planilha do Excel (*.xlsx)"));
+        pasta_desktop(), QStringLiteral("Arquivos CSV (*.CSV);;Planilha do Excel (*.xlsx)"));
     if (nome.isEmpty())
         return;
     if (nome_pede_xlsx(nome)) {

@@ -6,7 +6,14 @@
 #include "shell/ubuscaimpressoras.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <QPointer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -50,6 +57,19 @@ private:
     QPointer<QWidget> foco_;
 };
 } // namespace
+
+QString com_nome_sugerido(const QString& inicio, const QWidget* janela)
+{
+    const QString pasta = inicio.isEmpty() ? QDir::currentPath() : inicio;
+    if (!QFileInfo(pasta).isDir())
+        return inicio;
+    QString base = janela ? janela->windowTitle() : QString();
+    base.replace(QRegularExpression(QStringLiteral("[^\\w\\s-]")), QStringLiteral(" "));
+    base = base.simplified();
+    if (base.isEmpty())
+        base = QStringLiteral("Exportação");
+    return QDir(pasta).filePath(base + u' ' + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+}
 
 void devolve_foco(QWidget* janela, QWidget* foco)
 {
@@ -153,7 +173,8 @@ QString InteracaoReal::escolhe_caminho(Escolha tipo, const QString& titulo, cons
         return QFileDialog::getOpenFileName(pai, titulo, pasta_inicial, filtro);
     case Escolha::SalvarArquivo: {
         QString escolhido;
-        QString nome = QFileDialog::getSaveFileName(pai, titulo, pasta_inicial, filtro, &escolhido);
+        QString nome = QFileDialog::getSaveFileName(pai, titulo, com_nome_sugerido(pasta_inicial, pai), filtro,
+                                                    &escolhido);
         // The workbook filter decides by the name's ending: add it when the
         // person picked that filter and typed a bare name.
         if (!nome.isEmpty() && escolhido.contains(QStringLiteral("*.xlsx"))
@@ -177,4 +198,16 @@ int InteracaoReal::abre_modal(QDialog* janela)
         return QDialog::Rejected;
     VoltaFoco volta;
     return janela->exec();
+}
+
+void traduz_dialogos_do_qt()
+{
+    // Qt's own dialogs (file pickers, colour and font choosers, the standard
+    // buttons) in Brazilian Portuguese, from the translations Qt installs.
+    auto* traducao = new QTranslator(qApp);
+    if (traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(traducao);
+    else
+        delete traducao;
 }

@@ -91,6 +91,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -648,6 +649,23 @@ private Q_SLOTS:
         p << teclas_que_nao_agem(*janela, j.legenda_outra_tecla);
         p.removeDuplicates();
         QVERIFY2(p.isEmpty(), qPrintable(janela->objectName() + QStringLiteral(": ") + p.join(QStringLiteral("; "))));
+    }
+
+    // Qt's own dialogs (the file pickers) speak Portuguese once the program
+    // loads their translation, and a save picker offers a name, not a folder.
+    void dialogos_do_qt()
+    {
+        traduz_dialogos_do_qt();
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Nome do arquivo:"));
+        QTemporaryDir pasta;
+        QWidget janela;
+        janela.setWindowTitle(QStringLiteral("Cadastro de Clientes"));
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+        QCOMPARE(com_nome_sugerido(pasta.path(), &janela),
+                 pasta.filePath(QStringLiteral("Cadastro de Clientes ") + hoje));
+        const QString arquivo = pasta.filePath(QStringLiteral("foto.jpg"));
+        QCOMPARE(com_nome_sugerido(arquivo, &janela), arquivo);
+        QCOMPARE(com_nome_sugerido(pasta.path(), nullptr), pasta.filePath(QStringLiteral("Exportação ") + hoje));
     }
 
     // After a message box closes, a control of the window the person works
