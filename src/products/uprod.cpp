@@ -187,7 +187,9 @@ void Tfrmprod::monta()
     modelo_->setRegraCor(
         [this](int linha, int papel) { return aparencia_linha_produto(tblprod, *marcas_, linha, papel); });
     dbgridprod = grade(this, "dbgridprod", modelo_);
-    esquerda->addWidget(dbgridprod);
+    // The list takes most of the window's height; the similar products,
+    // composition and pictures below it get the rest.
+    esquerda->addWidget(dbgridprod, 3);
     edtobs = new QPlainTextEdit(this);
     edtobs->setObjectName(QStringLiteral("edtobs"));
     edtobs->setReadOnly(true);

@@ -101,7 +101,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -649,6 +652,57 @@ private Q_SLOTS:
         p << teclas_que_nao_agem(*janela, j.legenda_outra_tecla);
         p.removeDuplicates();
         QVERIFY2(p.isEmpty(), qPrintable(janela->objectName() + QStringLiteral(": ") + p.join(QStringLiteral("; "))));
+    }
+
+    // A list's grid uses the window's height, and its columns show what they
+    // hold whole: a 13-digit bar code, a street, a city.
+    void grades_mostram_o_conteudo_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("linhas");  // rows the grid shows at least
+#ifdef CAD_TEM_PRODUTOS
+        QTest::newRow("codigo de barras") << "lista de produtos" << "dbgridprod" << "7891000100104" << 20;
+#endif
+#ifdef CAD_TEM_CLIENTES
+        QTest::newRow("endereco") << "lista de clientes" << "dbgridcli" << "RUA DOUTOR JOAQUIM DE OLIVEIRA" << 0;
+        QTest::newRow("cidade") << "lista de clientes" << "dbgridcli" << "SÃO JOSÉ DOS CAMPOS" << 0;
+#endif
+    }
+    void grades_mostram_o_conteudo()
+    {
+        QFETCH(QString, janela);
+        QFETCH(QString, grade);
+        QFETCH(QString, texto);
+        QFETCH(int, linhas);
+        InteracaoTeste seam;
+        f_->banco().executa(QStringLiteral("update produtos set barra = ? where codigo = 1"), {QStringLiteral("7891000100104")});
+        f_->banco().executa(QStringLiteral("update cliente set endereco = ?, cidade = ? where codigo = 1"),
+                            {QStringLiteral("RUA DOUTOR JOAQUIM DE OLIVEIRA"), QStringLiteral("SÃO JOSÉ DOS CAMPOS")});
+        std::unique_ptr<QWidget> w;
+        for (const Janela& j : janelas())
+            if (j.nome == janela)
+                w = j.fabrica();
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->resize(w->size().boundedTo(cabe));
+        QTest::qWait(50);
+        auto* g = w->findChild<QTableView*>(grade);
+        QVERIFY(g);
+        const int a_vista = g->viewport()->height() / qMax(1, g->verticalHeader()->defaultSectionSize());
+        QVERIFY2(a_vista >= linhas, qPrintable(QStringLiteral("%1 linhas à vista").arg(a_vista)));
+        int coluna = -1;
+        for (int r = 0; r < g->model()->rowCount() && coluna < 0; ++r)
+            for (int c = 0; c < g->model()->columnCount() && coluna < 0; ++c)
+                if (g->model()->index(r, c).data().toString().trimmed() == texto)
+                    coluna = c;
+        QVERIFY2(coluna >= 0, qPrintable(texto));
+        const int preciso = g->fontMetrics().horizontalAdvance(texto) + 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+        QVERIFY2(g->columnWidth(coluna) >= preciso,
+                 qPrintable(QStringLiteral("%1 px para %2 px").arg(g->columnWidth(coluna)).arg(preciso)));
     }
 
     // Qt's own dialogs (the file pickers) speak Portuguese once the program
