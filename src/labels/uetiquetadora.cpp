@@ -105,8 +105,9 @@ Tfrmetiquetadora::Tfrmetiquetadora(QWidget* pai) : QDialog(pai)
     rolagem->setFocusPolicy(Qt::NoFocus);
     rolagem->setMinimumSize(420, 260);
     direita->addWidget(rolagem, 1);
-    raiz->addLayout(direita, 1);
-    resize(980, 420);
+    raiz->addLayout(direita, 2);
+    // The preview gets the room the screen has.
+    tamanho_na_tela(this, QSize(1300, 640));
 
     setTabOrder(cbetq_etiqueta, btimpressora);
     setTabOrder(btimpressora, edtqtde);
@@ -178,11 +179,17 @@ void Tfrmetiquetadora::atualiza_previa()
         const QImage img =
             previa_etiqueta(layout, elementos_layout(banco, layout.numero(QStringLiteral("codigo"), 0)), fonte);
         // The whole label in view: a preview larger than its box is scaled
-        // down to the box instead of showing only a corner of it.
+        // down to the box instead of showing only a corner of it, but never
+        // below three quarters of the printer's dots, where the price and the
+        // description stop being legible: a label larger than that scrolls.
         QImage mostrada = img;
         const QSize caixa = imgprevia->parentWidget() ? imgprevia->parentWidget()->size() - QSize(4, 4) : QSize();
-        if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height()))
-            mostrada = img.scaled(caixa, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height())) {
+            constexpr double menor_escala = 0.75;
+            const double escala = qMax(menor_escala, qMin(double(caixa.width()) / img.width(),
+                                                          double(caixa.height()) / img.height()));
+            mostrada = img.scaled(img.size() * escala, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
         imgprevia->setPixmap(QPixmap::fromImage(mostrada));
     } catch (const ErroCadastros& e) {
         imgprevia->setText(e.mensagem());
