@@ -184,7 +184,8 @@ QList<Janela> janelas()
     r << Janela{QStringLiteral("busca de produtos"), fabrica<Tfrmbuscaprod>()};
     r << Janela{QStringLiteral("historico do produto"), fabrica<Tfrmhistprod>()};
     r << Janela{QStringLiteral("listas"), fabrica<Tfrmlista>()};
-    r << Janela{QStringLiteral("filtro de produtos"), fabrica<Tfrmfiltraprod>()};
+    // F11 chooses "Todos" of the scale switch; "F11 - Desfiltrar" answers Alt+D.
+    r << Janela{QStringLiteral("filtro de produtos"), fabrica<Tfrmfiltraprod>(), {}, {QStringLiteral("btdesfiltra")}};
     r << Janela{QStringLiteral("composicao"), fabrica<Tfrmcomposicao>()};
     r << Janela{QStringLiteral("precos"), fabrica<Tfrmprecos>()};
     r << Janela{QStringLiteral("promocao"), fabrica<Tfrmpromocaomassa>()};
@@ -533,9 +534,9 @@ QStringList teclas_que_nao_agem(QWidget& janela, const QStringList& outra_tecla)
     });
     const bool em_grade = qobject_cast<QAbstractItemView*>(inicio) != nullptr;
     for (QAbstractButton* b : botoes) {
-        if (outra_tecla.contains(nome_de(b)))
-            continue;
-        QKeyCombination k = tecla_da_legenda(b->text());
+        // A caption whose key belongs to another control: its Alt key counts.
+        const bool outra = outra_tecla.contains(nome_de(b));
+        QKeyCombination k = outra ? QKeyCombination::fromCombined(0) : tecla_da_legenda(b->text());
         const bool por_alt = k.toCombined() == 0 && !b->shortcut().isEmpty();
         if (por_alt)
             k = b->shortcut()[0];
