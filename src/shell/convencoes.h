@@ -20,8 +20,7 @@ class QScrollArea;
 //
 // Buttons are found by the key their caption starts with ("ESC - Voltar",
 // "Enter - Ok"), ignoring case. Memos (QPlainTextEdit, QTextEdit) keep Enter
-// for new lines and only get the colours. Tab leaves memos and grids for the
-// next control (they never keep it for a tab character or the next cell).
+// for new lines and only get the colours.
 #include <QColor>
 #include <QString>
 

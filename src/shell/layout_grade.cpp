@@ -234,12 +234,6 @@ private:
 };
 } // namespace
 
-void colunas_pelo_conteudo(QTableView* grade)
-{
-    if (grade)
-        new AoConteudo(grade);
-}
-
 void liga_layout_grade(QTableView* grade, const QString& arquivo)
 {
     if (!grade)
@@ -247,6 +241,6 @@ void liga_layout_grade(QTableView* grade, const QString& arquivo)
     // A layout the clerk saved keeps its widths; without one the columns
     // follow what they show.
     if (!carrega_layout_grade(grade, arquivo))
-        colunas_pelo_conteudo(grade);
+        new AoConteudo(grade);
     new Guardiao(grade, arquivo);
 }

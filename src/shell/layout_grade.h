@@ -17,10 +17,6 @@ class QTableView;
 bool carrega_layout_grade(QTableView* grade, const QString& arquivo);
 // TRUE when the file was written.
 bool salva_layout_grade(const QTableView* grade, const QString& arquivo);
-// Widens the grid's columns to their titles and to the rows first shown
-// (never narrower, at most 420 pixels), once.
-void colunas_pelo_conteudo(QTableView* grade);
 // Loads the layout now and saves it when the grid's window closes (hidden or
-// destroyed), once per closing. Without a saved layout the columns are
-// widened to their content (colunas_pelo_conteudo).
+// destroyed), once per closing.
 void liga_layout_grade(QTableView* grade, const QString& arquivo);
