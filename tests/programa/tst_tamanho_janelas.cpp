@@ -421,6 +421,7 @@ QStringList caminho_do_tab(QWidget& janela, const QList<QWidget*>& controles)
             alvo << w;
     if (alvo.isEmpty())
         return r;
+    QApplication::setActiveWindow(&janela);
     alvo.first()->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     QList<QWidget*> visitados;
@@ -554,6 +555,8 @@ QStringList teclas_que_nao_agem(QWidget& janela, const QStringList& outra_tecla)
         QSignalSpy apertado(b, &QAbstractButton::pressed);
         QSignalSpy clicado(b, &QAbstractButton::clicked);
         QWidget* alvo = foco_inicial ? foco_inicial.data() : &janela;
+        // A window an earlier key opened and closed may have left this one inactive.
+        QApplication::setActiveWindow(&janela);
         alvo->setFocus(Qt::OtherFocusReason);
         bool tomada = false;
         if (por_alt) {
