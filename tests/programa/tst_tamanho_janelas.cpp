@@ -761,8 +761,9 @@ private Q_SLOTS:
             return {};
         };
         // The control that had the focus gets it back.
-        QWidget* ultimo = controles.last();
-        ultimo->setFocus(Qt::TabFocusReason);
+        controles.last()->setFocus(Qt::TabFocusReason);
+        QWidget* ultimo = QApplication::focusWidget();  // where the window let the focus go
+        QVERIFY(ultimo);
         fecha_caixa();
         interacao().alerta(QStringLiteral("Mensagem de teste"), 0);
         QString erro = foco_na_janela(ultimo);
@@ -781,6 +782,7 @@ private Q_SLOTS:
         // the focus comes back here.
         if (erro.isEmpty()) {
             controles.first()->setFocus(Qt::TabFocusReason);
+            QWidget* primeiro = QApplication::focusWidget();
             QDialog por_cima(janela.get());
             auto* caixa = new QLineEdit(&por_cima);
             Q_UNUSED(caixa);
@@ -790,7 +792,7 @@ private Q_SLOTS:
                 por_cima.accept();
             });
             interacao().abre_modal(&por_cima);
-            erro = foco_na_janela(controles.first());
+            erro = foco_na_janela(primeiro);
         }
         instala_interacao(nullptr);
         QVERIFY2(erro.isEmpty(), qPrintable(janela->objectName() + QStringLiteral(": ") + erro));
