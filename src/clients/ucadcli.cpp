@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QPushButton>
@@ -341,6 +342,9 @@ void Tfrmcadcli::monta()
     connect(pgc, &QTabWidget::currentChanged, this, [this](int pagina) {
         if (pagina == 0)
             mostra_contatos();
+        // Both buttons are "&Salvar": while a contact is being edited Alt+S
+        // saves the contact (two owners of one key would leave it dead).
+        btsalva->setShortcut(pagina == 1 ? QKeySequence() : QKeySequence(Qt::ALT | Qt::Key_S));
     });
 
     aplica_convencoes(this);

@@ -416,16 +416,22 @@ QStringList caminho_do_tab(QWidget& janela, const QList<QWidget*>& controles)
 {
     QStringList r;
     QList<QWidget*> alvo;
-    for (QWidget* w : controles)
-        if (w->window() == &janela)
+    for (QWidget* w : controles) {
+        // A tab widget gives the focus to its tab bar, a date or combo box to
+        // itself rather than its line edit, an option group to its chosen option.
+        auto* opcao = qobject_cast<QRadioButton*>(w);
+        if (w->window() == &janela && !w->focusProxy() && dono(w) == w &&
+            !(opcao && opcao->autoExclusive() && !opcao->isChecked()))
             alvo << w;
+    }
     if (alvo.isEmpty())
         return r;
     QApplication::setActiveWindow(&janela);
     alvo.first()->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     QList<QWidget*> visitados;
-    for (int i = 0; i < alvo.size() + 2; ++i) {
+    int no_mesmo = 0;  // Tabs that stayed in one control (a date box walks its day, month, year)
+    for (int i = 0; i < alvo.size() + 2 + no_mesmo; ++i) {
         QWidget* f = dono(QApplication::focusWidget());
         if (!f || f->window() != &janela) {
             r << QStringLiteral("Tab levou o foco para fora da janela");
@@ -435,8 +441,10 @@ QStringList caminho_do_tab(QWidget& janela, const QList<QWidget*>& controles)
             visitados << f;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         if (dono(QApplication::focusWidget()) == f && alvo.size() > 1) {
-            r << QStringLiteral("Tab não sai de %1").arg(nome_de(f));
-            break;
+            if (++no_mesmo > 3 + alvo.size()) {
+                r << QStringLiteral("Tab não sai de %1").arg(nome_de(f));
+                break;
+            }
         }
     }
     for (QWidget* w : alvo)
@@ -496,15 +504,20 @@ QList<QAbstractButton*> botoes_visiveis(QWidget& janela)
     return r;
 }
 
-// One key, one control: no two controls shown together name the same key in
-// their captions or answer the same Alt+letter.
+// One key, one control: no two controls shown together name the same
+// function key in their captions or answer the same Alt+letter. ESC, Enter,
+// Ins and Del act on the grid or box that has the focus, so each grid or
+// page may have its own.
 QStringList teclas_repetidas(QWidget& janela, const QStringList& outra_tecla)
 {
     QStringList r;
     QMap<QString, QStringList> donos;
     for (QAbstractButton* b : botoes_visiveis(janela)) {
         const QKeyCombination k = tecla_da_legenda(b->text());
-        if (k.toCombined() != 0 && !outra_tecla.contains(nome_de(b)))
+        const bool do_controle = k.keyboardModifiers() == Qt::NoModifier &&
+                                 (k.key() == Qt::Key_Escape || k.key() == Qt::Key_Return ||
+                                  k.key() == Qt::Key_Insert || k.key() == Qt::Key_Delete);
+        if (k.toCombined() != 0 && !do_controle && !outra_tecla.contains(nome_de(b)))
             donos[texto_da_tecla(k)] << nome_de(b);
         if (!b->shortcut().isEmpty())
             donos[b->shortcut().toString()] << nome_de(b);
@@ -522,10 +535,9 @@ QStringList teclas_repetidas(QWidget& janela, const QStringList& outra_tecla)
 // window puts the focus, it presses the control (whose own action is cut off
 // here) or the window takes it. Alt+letter must press its button. ESC comes
 // last (it may close the window).
-QStringList teclas_que_nao_agem(QWidget& janela, const QStringList& outra_tecla)
+QStringList teclas_que_nao_agem(QWidget& janela, QWidget* inicio, const QStringList& outra_tecla)
 {
     QStringList r;
-    QWidget* inicio = QApplication::focusWidget();
     if (!inicio || inicio->window() != &janela)
         inicio = &janela;
     QPointer<QWidget> foco_inicial(inicio);
@@ -645,6 +657,9 @@ private Q_SLOTS:
         janela->show();
         QApplication::setActiveWindow(janela.get());
         QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+        QCoreApplication::processEvents();
+        // Where the window puts the focus: the keys its captions name are pressed there.
+        QPointer<QWidget> inicio = QApplication::focusWidget();
         QStringList p;
         em_cada_pagina(*janela, [&] {
             const QList<QWidget*> controles = cadeia_de_foco(janela.get());
@@ -653,7 +668,7 @@ private Q_SLOTS:
             p << teclas_repetidas(*janela, j.legenda_outra_tecla);
             p << caminho_do_tab(*janela, controles);
         });
-        p << teclas_que_nao_agem(*janela, j.legenda_outra_tecla);
+        p << teclas_que_nao_agem(*janela, inicio, j.legenda_outra_tecla);
         p.removeDuplicates();
         QVERIFY2(p.isEmpty(), qPrintable(janela->objectName() + QStringLiteral(": ") + p.join(QStringLiteral("; "))));
     }
@@ -751,6 +766,9 @@ private Q_SLOTS:
             });
         };
         auto foco_na_janela = [&](QWidget* esperado) -> QString {
+            // The window system tells of the activation a moment later.
+            for (int i = 0; i < 50 && !QApplication::focusWidget(); ++i)
+                QTest::qWait(20);
             QWidget* f = QApplication::focusWidget();
             if (!f)
                 return QStringLiteral("nenhum controle com o foco");
