@@ -245,6 +245,7 @@ void Tfrmprod::monta()
     pagina_imagens->setObjectName(QStringLiteral("pagina_imagens"));
     pgc_adicional->addTab(pagina_imagens, QStringLiteral("Fotos e imagens"));
     pgc_adicional->setCurrentIndex(0);
+    pgc_adicional->setMaximumHeight(170);
     // Alt+S, Alt+C and Alt+F show the similar products, the composition and
     // the pictures straight from the list, with the focus on the page.
     const Qt::Key paginas[] = {Qt::Key_S, Qt::Key_C, Qt::Key_F};

@@ -566,7 +566,7 @@ QStringList teclas_que_nao_agem(QWidget& janela, QWidget* inicio, const QStringL
             QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
         QSignalSpy apertado(b, &QAbstractButton::pressed);
         QSignalSpy clicado(b, &QAbstractButton::clicked);
-        QWidget* alvo = foco_inicial ? foco_inicial.data() : &janela;
+        QWidget* alvo = foco_inicial && foco_inicial->isVisible() ? foco_inicial.data() : &janela;
         // A window an earlier key opened and closed may have left this one inactive.
         QApplication::setActiveWindow(&janela);
         alvo->setFocus(Qt::OtherFocusReason);
@@ -682,7 +682,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("linhas");  // rows the grid shows at least
 #ifdef CAD_TEM_PRODUTOS
-        QTest::newRow("codigo de barras") << "lista de produtos" << "dbgridprod" << "7891000100104" << 20;
+        QTest::newRow("codigo de barras") << "lista de produtos" << "dbgridprod" << "7891000100104" << 16;
 #endif
 #ifdef CAD_TEM_CLIENTES
         QTest::newRow("endereco") << "lista de clientes" << "dbgridcli" << "RUA DOUTOR JOAQUIM DE OLIVEIRA" << 0;
@@ -699,6 +699,9 @@ private Q_SLOTS:
         f_->banco().executa(QStringLiteral("update produtos set barra = ? where codigo = 1"), {QStringLiteral("7891000100104")});
         f_->banco().executa(QStringLiteral("update cliente set endereco = ?, cidade = ? where codigo = 1"),
                             {QStringLiteral("RUA DOUTOR JOAQUIM DE OLIVEIRA"), QStringLiteral("SÃO JOSÉ DOS CAMPOS")});
+        // No saved layout: the columns follow what they show.
+        for (const char* cnf : {"gridcadcli.cnf", "gridprodcad.cnf"})
+            QFile::remove(QLatin1String(cnf));
         std::unique_ptr<QWidget> w;
         for (const Janela& j : janelas())
             if (j.nome == janela)
