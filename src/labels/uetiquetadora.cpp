@@ -179,17 +179,12 @@ void Tfrmetiquetadora::atualiza_previa()
         const QImage img =
             previa_etiqueta(layout, elementos_layout(banco, layout.numero(QStringLiteral("codigo"), 0)), fonte);
         // The whole label in view: a preview larger than its box is scaled
-        // down to the box instead of showing only a corner of it, but never
-        // below three quarters of the printer's dots, where the price and the
-        // description stop being legible: a label larger than that scrolls.
+        // down to the box instead of showing only a corner of it (the window
+        // takes the screen's room, so the box is large).
         QImage mostrada = img;
         const QSize caixa = imgprevia->parentWidget() ? imgprevia->parentWidget()->size() - QSize(4, 4) : QSize();
-        if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height())) {
-            constexpr double menor_escala = 0.75;
-            const double escala = qMax(menor_escala, qMin(double(caixa.width()) / img.width(),
-                                                          double(caixa.height()) / img.height()));
-            mostrada = img.scaled(img.size() * escala, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
+        if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height()))
+            mostrada = img.scaled(caixa, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         imgprevia->setPixmap(QPixmap::fromImage(mostrada));
     } catch (const ErroCadastros& e) {
         imgprevia->setText(e.mensagem());

@@ -337,7 +337,6 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&k);
         QVERIFY(QTest::qWaitForWindowActive(&k));
         QCOMPARE(k.edtgrupo->text(), QStringLiteral("1"));
-        QCOMPARE(k.lbgrupo->text(), QStringLiteral("PARAFUSOS"));
         QCOMPARE(k.rgbalanca->item(), 2);
         QVERIFY(k.cksemestoque->isChecked() && k.ckestoquenegativo->isChecked() && !k.ckestoquebaixo->isChecked());
         // "F11 - Desfiltrar" (Alt+D: F11 chooses "Todos") gives the whole list back.

@@ -596,7 +596,7 @@ void TesteMotorRelatorios::digitos_do_codigo_nao_se_sobrepoem()
 {
     // An EAN-13 with its digits, two pixels a module and stretched tall (as a
     // label printer draws it): each digit stands apart from its neighbours.
-    const SimboloBarras s = codifica_barras(Simbologia::Ean13, QStringLiteral("7891000100104"), true);
+    const SimboloBarras s = codifica_barras(Simbologia::Ean13, QStringLiteral("7891000053508"), true);
     QVERIFY(s.valido());
     const QRectF caixa(0, 0, s.largura * 2, 240);
     QImage img(caixa.size().toSize() + QSize(20, 0), QImage::Format_RGB32);
