@@ -4,7 +4,7 @@
 set -euo pipefail
 PACOTES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev qt6-translations-l10n
   libsqlite3-dev libpq-dev libsodium-dev libzint-dev libcups2-dev
   libxlsxwriter-dev libzip-dev
   cups-daemon cups-client

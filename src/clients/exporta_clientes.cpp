@@ -1,6 +1,7 @@
 // CSV export of the client grid (see exporta_clientes.h).
 #include "clients/exporta_clientes.h"
 
+#include "services/dialogos_arquivo.h"
 #include "services/exporta_csv.h"
 #include "services/exporta_csv_grade.h"
 #include "comum/erros.h"
@@ -13,7 +14,7 @@ void exporta_grade_clientes(QTableView* grade)
 {
     const QString nome = interacao().escolhe_caminho(
         Interacao::Escolha::SalvarArquivo, QStringLiteral("Exportar CSV"),
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filtro_exporta_grade());
+        pasta_desktop(), filtro_exporta_grade());
     if (nome.isEmpty())
         return;
     // The grid as it shows: visual order, hidden columns left out, every

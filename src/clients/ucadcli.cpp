@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QPushButton>
@@ -341,6 +342,9 @@ void Tfrmcadcli::monta()
     connect(pgc, &QTabWidget::currentChanged, this, [this](int pagina) {
         if (pagina == 0)
             mostra_contatos();
+        // Both buttons are "&Salvar": while a contact is being edited Alt+S
+        // saves the contact (two owners of one key would leave it dead).
+        btsalva->setShortcut(pagina == 1 ? QKeySequence() : QKeySequence(Qt::ALT | Qt::Key_S));
     });
 
     aplica_convencoes(this);
@@ -361,6 +365,9 @@ void Tfrmcadcli::monta()
     for (const char* nome : {"edtnomecontato", "edtdescricaocontato", "edtfonecontato", "edtemailcontato"})
         caixa(QLatin1String(nome))->installEventFilter(this);
     liga_layout_grade(dbgridcli, QStringLiteral("gridcontatoscadcli.cnf"));
+    // Tab goes from the notes, the last box, to the contacts grid (the boxes
+    // moved into the scroll area after the contacts were made).
+    setTabOrder(edtobs, dbgridcli);
     pgc->setCurrentIndex(0);
 }
 

@@ -162,8 +162,9 @@ void Tfrmcli::monta()
     auto* lbbusca = new QLabel(QStringLiteral("Procurar por (F12 - Limpar )"), this);
     edtbusca = new QLineEdit(this);
     edtbusca->setObjectName(QStringLiteral("edtbusca"));
-    edtbusca->setEnabled(false);
-    edtbusca->setFocusPolicy(Qt::NoFocus);
+    // Typing on the grid feeds the box; F12 empties it and brings the focus
+    // to it, ESC or Enter there goes back to the grid.
+    edtbusca->setFocusPolicy(Qt::StrongFocus);
     caixa_maiuscula(edtbusca);
     auto* lbcodigo = new QLabel(QStringLiteral("F3 - Buscar código"), this);
     edtcodigo = new QLineEdit(this);
@@ -323,6 +324,7 @@ void Tfrmcli::monta()
         g->installEventFilter(this);
     }
     edtcodigo->installEventFilter(this);
+    edtbusca->installEventFilter(this);
     liga_layout_grade(dbgridcontatos, QStringLiteral("gridcontatocadcli.cnf"));
     liga_layout_grade(dbgridcli, QStringLiteral("gridcadcli.cnf"));
 }
@@ -389,6 +391,28 @@ void Tfrmcli::done(int resultado)
 
 bool Tfrmcli::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == edtbusca && evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            dbgridcli->setFocus();
+            return true;
+        case Qt::Key_Up:
+            tblcli.anterior();
+            return true;
+        case Qt::Key_Down:
+            tblcli.proximo();
+            return true;
+        default:
+            break;
+        }
+        // The list's function keys work from the box too.
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12)
+            return eventFilter(dbgridcli, evento);
+        return false;
+    }
     if (objeto == edtcodigo && evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
@@ -450,6 +474,7 @@ bool Tfrmcli::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     case Qt::Key_F12:
         edtbusca->clear();
+        edtbusca->setFocus(Qt::ShortcutFocusReason);
         return true;
     default:
         break;
@@ -472,6 +497,7 @@ bool Tfrmcli::eventFilter(QObject* objeto, QEvent* evento)
 void Tfrmcli::busca()
 {
     busca_clientes(tblcli, edtbusca->text(), TipoCadastro(rgtipo->item()));
+    atualiza_quantidade();
 }
 
 void Tfrmcli::muda_tipo(int item)
@@ -480,6 +506,7 @@ void Tfrmcli::muda_tipo(int item)
     const QSignalBlocker b(edtbusca);
     edtbusca->clear();
     ::muda_tipo(tblcli, TipoCadastro(item));
+    atualiza_quantidade();
 }
 
 void Tfrmcli::muda_ordem(int item)

@@ -44,13 +44,15 @@ const QStringList& eventos_forma()
 const QStringList& formas_nfce()
 {
     static const QStringList l =
-        lista({"Dinheiro", "Cheque", "CartaoCredito", "CartaoDebito", "CreditoLoja", "ValeAlimentacao",
-               "ValeRefeicao", "ValePresente", "ValeCombustivel", "DuplicataMercantil", "Outro"});
+        // The editor's list in the clerk's words; the position is what is
+        // stored, and the record's coded text keeps the invoice's names.
+        lista({"Dinheiro", "Cheque", "Cartão de Crédito", "Cartão de Débito", "Crédito Loja", "Vale Alimentação",
+               "Vale Refeição", "Vale Presente", "Vale Combustível", "Duplicata Mercantil", "Outro"});
     return l;
 }
 const QStringList& bandeiras_cartao()
 {
-    static const QStringList l = lista({"Visa", "MasterCard", "AmericanExpress", "Sorocred", "DinersClub", "Elo",
+    static const QStringList l = lista({"Visa", "MasterCard", "American Express", "Sorocred", "Diners Club", "Elo",
                                         "Hipercard", "Aura", "Cabal", "Outros"});
     return l;
 }

@@ -174,6 +174,7 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     btcartao = botao_janela(this, "btcartao", QStringLiteral("Imprimir cartão pré venda"));
     atalho_alt(btcartao, u'C');
     btauditoria = botao_janela(this, "btauditoria", QStringLiteral("Auditoria"));
+    atalho_alt(btauditoria, u'A');
     btauditoria->setVisible(bool(servicos_fiscal().abre_auditoria));
     for (auto* x : {btfrente, btlogo, btcartao, btauditoria})
         b->addWidget(x);
@@ -203,10 +204,10 @@ Tfrmconfigdados::Tfrmconfigdados(QWidget* pai) : QDialog(pai)
     connect(btresponsavel, &QPushButton::clicked, this, &Tfrmconfigdados::busca_responsavel);
     aplica_convencoes(this);
     enter_clica(edttolerancia, btsalvar);
-    for (QComboBox* c : {cbtipo, cbcccompra, cbccvenda, cbcccaixa, cbccdespesas, cbccfinanceiras, cbsangria}) {
+    // The lists stay closed when the focus comes to them: Tab walks on, the
+    // arrows choose, Alt+Down or F4 open the list.
+    for (QComboBox* c : {cbtipo, cbcccompra, cbccvenda, cbcccaixa, cbccdespesas, cbccfinanceiras, cbsangria})
         enter_clica(c, btsalvar);
-        abre_ao_entrar(c);
-    }
     for (QWidget* w : ordem)
         w->installEventFilter(this);
     resize(960, 640);

@@ -188,9 +188,9 @@ Tfrmconfigbloqueto::Tfrmconfigbloqueto(QWidget* pai)
     connect(btcancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btempresa, &QPushButton::clicked, this, &Tfrmconfigbloqueto::carrega_empresa);
     aplica_convencoes(this);
+    // The lists stay closed when the focus comes to them (Alt+Down or F4
+    // open them): a list that drops down on Tab takes the next Tab.
     enter_clica(cbativar, btsalvar);
-    for (QComboBox* c : {cbbanco, cbpessoa, cbforma, cblayoutimpressao, cblayoutremessa})
-        abre_ao_entrar(c);
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
             w->installEventFilter(this);

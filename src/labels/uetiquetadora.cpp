@@ -84,8 +84,10 @@ Tfrmetiquetadora::Tfrmetiquetadora(QWidget* pai) : QDialog(pai)
     edtqtde->setMaxLength(5);
     esquerda->addLayout(g);
     btimprime = botao(this, "btimprime", QStringLiteral("&Imprimir etiqueta(s)"));
-    bttodos = botao(this, "bttodos", QStringLiteral("&Imprimir 1 etiqueta p/produto todo cadastro"));
-    btgraficas = botao(this, "btgraficas", QStringLiteral("Imprimir etiquetas gráficas"));
+    // One Alt+letter per button: Alt+I prints the product's labels, Alt+T
+    // one label of every product, Alt+G the graphic labels.
+    bttodos = botao(this, "bttodos", QStringLiteral("Imprimir 1 etiqueta p/produto &todo cadastro"));
+    btgraficas = botao(this, "btgraficas", QStringLiteral("Imprimir etiquetas &gráficas"));
     btcancela = botao(this, "btcancela", QStringLiteral("ESC - Cancelar"));
     for (QPushButton* b : {btimprime, bttodos, btgraficas, btcancela})
         esquerda->addWidget(b);
@@ -104,8 +106,9 @@ Tfrmetiquetadora::Tfrmetiquetadora(QWidget* pai) : QDialog(pai)
     rolagem->setFocusPolicy(Qt::NoFocus);
     rolagem->setMinimumSize(420, 260);
     direita->addWidget(rolagem, 1);
-    raiz->addLayout(direita, 1);
-    resize(980, 420);
+    raiz->addLayout(direita, 2);
+    // The preview gets the room the screen has.
+    tamanho_na_tela(this, QSize(1300, 640));
 
     setTabOrder(cbetq_etiqueta, btimpressora);
     setTabOrder(btimpressora, edtqtde);
@@ -177,7 +180,8 @@ void Tfrmetiquetadora::atualiza_previa()
         const QImage img =
             previa_etiqueta(layout, elementos_layout(banco, layout.numero(QStringLiteral("codigo"), 0)), fonte);
         // The whole label in view: a preview larger than its box is scaled
-        // down to the box instead of showing only a corner of it.
+        // down to the box instead of showing only a corner of it (the window
+        // takes the screen's room, so the box is large).
         QImage mostrada = img;
         const QSize caixa = imgprevia->parentWidget() ? imgprevia->parentWidget()->size() - QSize(4, 4) : QSize();
         if (caixa.isValid() && !caixa.isEmpty() && (img.width() > caixa.width() || img.height() > caixa.height()))

@@ -103,9 +103,11 @@ Tfrmauditoria::Tfrmauditoria(Banco& banco, QWidget* pai) : QDialog(pai), banco_(
     connect(btfiltrar, &QPushButton::clicked, this, &Tfrmauditoria::filtra);
     connect(btexportar, &QPushButton::clicked, this, &Tfrmauditoria::exporta);
     connect(btfechar, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {edtoperador, edtchave})
-        connect(e, &QLineEdit::returnPressed, this, &Tfrmauditoria::filtra);
     aplica_convencoes(this);
+    // Enter in any of the filter's boxes filters (the conventions would move
+    // on to the next box instead).
+    for (QWidget* w : std::initializer_list<QWidget*>{edtdesde, edtate, edtoperador, cbtabela, edtchave})
+        enter_clica(w, btfiltrar);
     filtra();
 }
 

@@ -3,9 +3,11 @@
 #include "comum/erros.h"
 #include "comum/interacao.h"
 #include "data/dialeto.h"
+#include "clients/regras_cliente.h"
 #include "planilhas/importa_clientes.h"
 #ifdef CAD_PLANILHAS_PRODUTOS
 #include "planilhas/importa_produtos.h"
+#include "products/regras_produto.h"
 #endif
 #include "services/le_planilha.h"
 #include "shell/convencoes.h"
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -65,6 +68,34 @@ QString campo_do_titulo(CadastroPlanilha cadastro, const QString& titulo)
 #endif
     Q_UNUSED(cadastro);
     return campo_do_titulo_cliente(titulo);
+}
+
+// The caption a field has in its editor ("Código de barras" for barra), as
+// the clerk knows it; the field's own name when no box shows it.
+QString rotulo_do_campo(CadastroPlanilha cadastro, const QString& campo)
+{
+    QString rotulo;
+#ifdef CAD_PLANILHAS_PRODUTOS
+    if (cadastro == CadastroPlanilha::Produtos) {
+        for (const CaixaProduto& c : caixas_produto())
+            if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0 && c.rotulo && *c.rotulo) {
+                rotulo = QString::fromUtf8(c.rotulo);
+                break;
+            }
+    }
+#endif
+    if (cadastro == CadastroPlanilha::Clientes) {
+        for (const CaixaCliente& c : caixas_cliente())
+            if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0 && c.rotulo && *c.rotulo) {
+                rotulo = QString::fromUtf8(c.rotulo);
+                break;
+            }
+    }
+    // A key named in the editor's caption ("F2 - ...") means nothing here.
+    static const QRegularExpression tecla(QStringLiteral("^\\s*F\\d{1,2}\\s*-\\s*"));
+    rotulo.remove(tecla);
+    rotulo = rotulo.trimmed();
+    return rotulo.isEmpty() ? campo : rotulo;
 }
 
 QString texto_previa(const QVariant& v)
@@ -127,9 +158,12 @@ Tfrmimportaplanilha::Tfrmimportaplanilha(Banco& banco, QWidget* pai, CadastroPla
     cbidentifica->setObjectName(QStringLiteral("cbidentifica"));
     chkatualiza = new QCheckBox(this);
     chkatualiza->setObjectName(QStringLiteral("chkatualiza"));
-    chkignora = new QCheckBox(QStringLiteral("Gravar as demais quando houver linhas recusadas"), this);
+    chkignora = new QCheckBox(QStringLiteral("&Gravar as demais quando houver linhas recusadas"), this);
     chkignora->setObjectName(QStringLiteral("chkignora"));
+    // Alt+R chooses how a registered row is recognised (the label's
+    // mnemonic), Alt+A and Alt+G tick the two boxes.
     lbidentifica = new QLabel(this);
+    lbidentifica->setBuddy(cbidentifica);
     opcoes_caixa->addWidget(lbidentifica);
     opcoes_caixa->addWidget(cbidentifica);
     opcoes_caixa->addWidget(chkatualiza);
@@ -189,10 +223,10 @@ void Tfrmimportaplanilha::define_cadastro(CadastroPlanilha cadastro)
         cbidentifica->addItem(QStringLiteral("CPF/CNPJ"), int(IdentificaCliente::Documento));
         cbidentifica->addItem(QStringLiteral("Código"), int(IdentificaCliente::Codigo));
     }
-    lbidentifica->setText(produtos ? QStringLiteral("Produto já cadastrado é reconhecido pelo")
-                                   : QStringLiteral("Cliente já cadastrado é reconhecido pelo"));
-    chkatualiza->setText(produtos ? QStringLiteral("Atualizar os produtos já cadastrados")
-                                  : QStringLiteral("Atualizar os clientes já cadastrados"));
+    lbidentifica->setText(produtos ? QStringLiteral("Produto já cadastrado é &reconhecido pelo")
+                                   : QStringLiteral("Cliente já cadastrado é &reconhecido pelo"));
+    chkatualiza->setText(produtos ? QStringLiteral("&Atualizar os produtos já cadastrados")
+                                  : QStringLiteral("&Atualizar os clientes já cadastrados"));
     le_folha();
 }
 
@@ -266,7 +300,7 @@ void Tfrmimportaplanilha::le_folha()
         auto* cb = new QComboBox(grademapa);
         cb->addItem(QStringLiteral("(não importar)"), QString());
         for (const QString& c : campos_de(cadastro()))
-            cb->addItem(c, c);
+            cb->addItem(rotulo_do_campo(cadastro(), c), c);
         const QString campo =
             lembrado.value(chave_lembrada(cadastro(), cab[i]), campo_do_titulo(cadastro(), cab[i])).toString();
         cb->setCurrentIndex(std::max(0, cb->findData(campo)));

@@ -279,6 +279,8 @@ bool Tfrmbuscaprod::eventFilter(QObject* objeto, QEvent* evento)
     case Qt::Key_F9: rgp->seleciona(2); return true;
     case Qt::Key_F10: filtra(); return true;
     case Qt::Key_F12: edtbusca->clear(); return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;  // Tab leaves the grid
     case Qt::Key_Backspace: {
         QString t = edtbusca->text();
         t.chop(1);

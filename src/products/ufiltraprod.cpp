@@ -20,6 +20,21 @@
 
 using namespace janela_simples;
 
+namespace
+{
+// What the clerk chose the last time the filter was applied, so the window
+// reopens with the filter in force (and its group's name).
+struct UltimaFiltragem {
+    CriteriosFiltroProduto criterios;
+    QString grupo;
+};
+UltimaFiltragem& ultima()
+{
+    static UltimaFiltragem u;
+    return u;
+}
+} // namespace
+
 Tfrmfiltraprod::Tfrmfiltraprod(QWidget* pai) : QDialog(pai)
 {
     setObjectName(QStringLiteral("frmfiltraprod"));
@@ -78,7 +93,10 @@ Tfrmfiltraprod::Tfrmfiltraprod(QWidget* pai) : QDialog(pai)
     }
     auto* bl = new QHBoxLayout;
     btaplica = botao(this, "btaplica", QStringLiteral("&Aplicar"));
-    btdesfiltra = botao(this, "btdesfiltra", QStringLiteral("F11 - Desfiltrar"));
+    // F11 chooses "Todos" of the scale switch in the boxes; the button keeps
+    // its caption and answers Alt+D.
+    btdesfiltra = botao(this, "btdesfiltra", QStringLiteral("F11 - &Desfiltrar"));
+    btdesfiltra->setToolTip(QStringLiteral("Alt+D"));
     btvolta = botao(this, "btvolta", QStringLiteral("ESC - Voltar"));
     bl->addWidget(btaplica);
     bl->addWidget(btdesfiltra);
@@ -94,6 +112,24 @@ Tfrmfiltraprod::Tfrmfiltraprod(QWidget* pai) : QDialog(pai)
     enter_clica(edtbox, btaplica);
     for (QLineEdit* e : {edtref, edtdescricao, edtun, edtmarca, edtprateleira, edtbox, edtgrupo})
         e->installEventFilter(this);
+    // The filter the product list is showing comes back as it was chosen.
+    if (!operador().filtro_cadastro_produtos.isEmpty()) {
+        const CriteriosFiltroProduto& c = ultima().criterios;
+        edtref->setText(c.ref);
+        edtdescricao->setText(c.descricao);
+        edtun->setText(c.un);
+        edtmarca->setText(c.marca);
+        edtprateleira->setText(c.prateleira);
+        edtbox->setText(c.box);
+        edtgrupo->setText(c.grupo);
+        lbgrupo->setText(ultima().grupo);
+        rgbalanca->seleciona(c.balanca);
+        rgtipo->seleciona(c.tipo);
+        rgstatus->seleciona(c.status);
+        cksemestoque->setChecked(c.sem_estoque);
+        ckestoquebaixo->setChecked(c.estoque_baixo);
+        ckestoquenegativo->setChecked(c.estoque_negativo);
+    }
     edtref->setFocus();
 }
 
@@ -177,6 +213,7 @@ void Tfrmfiltraprod::aplica()
         const FiltroProduto f = monta_filtro_produto(c);
         aplica_filtro_produto(dm().tabela(QStringLiteral("tblprod")), f);
         operador().filtro_cadastro_produtos = f.texto;
+        ultima() = {c, lbgrupo->text()};
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
         return;
@@ -192,5 +229,6 @@ void Tfrmfiltraprod::desfiltra()
     tblprod.setFiltros(Condicao(), false);
     if (aberto)
         tblprod.abre();
+    operador().filtro_cadastro_produtos.clear();
     accept();
 }

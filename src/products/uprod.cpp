@@ -32,6 +32,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -186,7 +188,9 @@ void Tfrmprod::monta()
     modelo_->setRegraCor(
         [this](int linha, int papel) { return aparencia_linha_produto(tblprod, *marcas_, linha, papel); });
     dbgridprod = grade(this, "dbgridprod", modelo_);
-    esquerda->addWidget(dbgridprod);
+    // The list takes most of the window's height; the similar products,
+    // composition and pictures below it get the rest.
+    esquerda->addWidget(dbgridprod, 3);
     edtobs = new QPlainTextEdit(this);
     edtobs->setObjectName(QStringLiteral("edtobs"));
     edtobs->setReadOnly(true);
@@ -200,6 +204,11 @@ void Tfrmprod::monta()
     edtbusca->setObjectName(QStringLiteral("edtbusca"));
     caixa_maiuscula(edtbusca);
     linha_busca->addWidget(edtbusca, 1);
+    lbfiltro = new QLabel(QStringLiteral("Filtragem ativa"), this);
+    lbfiltro->setObjectName(QStringLiteral("lbfiltro"));
+    lbfiltro->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    lbfiltro->setVisible(false);
+    linha_busca->addWidget(lbfiltro);
     linha_busca->addWidget(legenda(this, cor_sem_estoque(), QStringLiteral("Sem estoque")));
     linha_busca->addWidget(legenda(this, cor_estoque_baixo(), QStringLiteral("Estoque baixo")));
     btmigra = botao_janela(this, "btmigra", QString());
@@ -237,6 +246,28 @@ void Tfrmprod::monta()
     pagina_imagens->setObjectName(QStringLiteral("pagina_imagens"));
     pgc_adicional->addTab(pagina_imagens, QStringLiteral("Fotos e imagens"));
     pgc_adicional->setCurrentIndex(0);
+    pgc_adicional->setMaximumHeight(170);
+    // Alt+S, Alt+C and Alt+F show the similar products, the composition and
+    // the pictures straight from the list, with the focus on the page.
+    const Qt::Key paginas[] = {Qt::Key_S, Qt::Key_C, Qt::Key_F};
+    for (int i = 0; i < 3; ++i) {
+        auto* atalho = new QShortcut(QKeySequence(Qt::ALT | paginas[i]), this);
+        pgc_adicional->setTabToolTip(i, QKeySequence(Qt::ALT | paginas[i]).toString());
+        connect(atalho, &QShortcut::activated, this, [this, i] {
+            pgc_adicional->setCurrentIndex(i);
+            QWidget* pagina = pgc_adicional->widget(i);
+            QWidget* alvo = (pagina->focusPolicy() & Qt::TabFocus) ? pagina : nullptr;
+            const auto filhos = pagina->findChildren<QWidget*>();
+            for (QWidget* w : filhos) {
+                if (alvo)
+                    break;
+                if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                    alvo = w;
+            }
+            if (alvo)
+                alvo->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
     esquerda->addWidget(pgc_adicional, 1);
     meio->addLayout(esquerda, 1);
 
@@ -417,6 +448,7 @@ void Tfrmprod::volta_de_modal()
         dbgridprod->setCurrentIndex(modelo_->index(qMax(0, tblprod.linha_grade()), 0));
     dbgridprod->viewport()->update();
     Q_EMIT tblprod.registro_mudou();
+    lbfiltro->setVisible(!operador().filtro_cadastro_produtos.isEmpty());
     dbgridprod->setFocus();
 }
 
@@ -467,7 +499,11 @@ void Tfrmprod::habilita(bool ligado)
 void Tfrmprod::busca()
 {
     try {
-        busca_produtos_lista(tblprod, edtbusca->text(), rgordem->item());
+        // The search replaces the product filter unless it only moved to a row.
+        if (busca_produtos_lista(tblprod, edtbusca->text(), rgordem->item()) != EfeitoBuscaProduto::Moveu) {
+            operador().filtro_cadastro_produtos.clear();
+            lbfiltro->setVisible(false);
+        }
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
     }

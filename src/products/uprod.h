@@ -26,6 +26,7 @@ public:
     bool entrou = false;  // first activation done
 
     QLabel* lbtitulo;
+    QLabel* lbfiltro;  // shown while the product filter narrows the list
     QTableView* dbgridprod;
     QPlainTextEdit* edtobs;
     QLineEdit* edtbusca;

@@ -186,6 +186,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cadastros Básicos"));
+    traduz_dialogos_do_qt();
 
     InteracaoReal seam;
     instala_interacao(&seam);

@@ -138,8 +138,10 @@ void desenha_simbolo(QPainter& p, const SimboloBarras& simbolo, const QRectF& ca
     p.setPen(Qt::black);
     for (const auto& t : simbolo.textos) {
         QFont f(QStringLiteral("DejaVu Sans"));
-        // zint gives the text height in modules; font pixel size follows the box.
-        f.setPixelSize(qMax(1, int(t.tamanho * ey * 0.9)));
+        // zint gives the text height in its units; the font follows the box,
+        // by the smaller of its two scales: bars stretched taller than wide
+        // must not make the digits wider than their place under the bars.
+        f.setPixelSize(qMax(1, int(t.tamanho * qMin(ex, ey) * 0.9)));
         p.setFont(f);
         const double largura = p.fontMetrics().horizontalAdvance(t.texto);
         double x = caixa.x() + t.posicao.x() * ex;

@@ -61,6 +61,18 @@ private:
     QHash<QString, QFont> fontes_;
 };
 
+// A one-line text wider than its box loses its last letters whole: the box
+// would otherwise cut the last one it shows through the middle ("BRASLA").
+QString cabe_na_largura(const QFontMetricsF& medida, const QString& texto, double largura)
+{
+    if (medida.horizontalAdvance(texto) <= largura)
+        return texto;
+    qsizetype n = texto.size();
+    while (n > 0 && medida.horizontalAdvance(texto.left(n)) > largura)
+        --n;
+    return texto.left(n);
+}
+
 struct Pinta {
     QPainter& p;
     double f;
@@ -74,7 +86,7 @@ struct Pinta {
         int flags = int(alinhamento_qt(t.alinhamento)) | Qt::AlignTop;
         if (t.quebra)
             flags |= Qt::TextWordWrap;
-        p.drawText(r, flags, t.texto);
+        p.drawText(r, flags, t.quebra ? t.texto : cabe_na_largura(p.fontMetrics(), t.texto, r.width()));
         if (t.moldura) {
             p.setPen(caneta(0.2, f));
             p.setBrush(Qt::NoBrush);

@@ -50,8 +50,10 @@ QString filtro_qt(const QString& filtro)
 
 QString pasta_desktop()
 {
+    // A computer without a desktop folder starts in the home folder (a
+    // folder that does not exist would be offered as the file's name).
     const QString p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return p.isEmpty() ? QDir::homePath() : p;
+    return p.isEmpty() || !QDir(p).exists() ? QDir::homePath() : p;
 }
 
 QString escolhe_arquivo_salvar(const QString& nome, const QString& filtro)

@@ -19,5 +19,5 @@ QString escolhe_pasta(const QString& pasta);
 // turned into the seam's "description (pattern);;..." form. A text without
 // "|" is taken as already in the seam's form.
 QString filtro_qt(const QString& filtro);
-// The user's desktop folder.
+// The user's desktop folder; the home folder when there is none.
 QString pasta_desktop();

@@ -331,8 +331,17 @@ void aplica_convencoes(QWidget* janela)
         } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
             instala(w, Tipo::Outro);
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
+            // Tab leaves a memo as it leaves any box: a shop's notes never
+            // need a tab character, and a memo that keeps Tab traps the clerk.
+            if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+                p->setTabChangesFocus(true);
+            else
+                static_cast<QTextEdit*>(w)->setTabChangesFocus(true);
             instala(w, Tipo::Memo);
         } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+            // Tab leaves a grid for the next control; the arrows move
+            // between its cells.
+            v->setTabKeyNavigation(false);
             Marcas* m = marcas(v);
             if (m->tipo == Tipo::Lista)
                 continue;  // marked as a list grid already

@@ -22,7 +22,23 @@ public:
 
 private:
     QPointer<Tfrmaviso> aviso_;
+    QPointer<QWidget> antes_aviso_;
+    QPointer<QWidget> foco_antes_aviso_;
 };
 
 // The window dialogs are centred on: the active window, else the main one.
 QWidget* janela_de_referencia();
+
+// Gives the focus back after a message box or a modal window closed: to
+// `foco` when it is still shown in `janela`, else to the first control of
+// `janela`, else (the window closed meanwhile) to the window now on top.
+void devolve_foco(QWidget* janela, QWidget* foco);
+
+// Loads Qt's Brazilian Portuguese translation of its own dialogs (the file
+// pickers above all); every program with windows calls it at start-up.
+void traduz_dialogos_do_qt();
+
+// What a save picker starts with: handed a folder (or nothing: the current
+// one), that folder and a name made of the window's title and the day
+// ("Cadastro de Clientes 14-12-2026"); handed a file name, that name.
+QString com_nome_sugerido(const QString& inicio, const QWidget* janela);

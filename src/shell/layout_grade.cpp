@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -180,10 +181,66 @@ bool salva_layout_grade(const QTableView* grade, const QString& arquivo)
     return f.commit();
 }
 
+namespace
+{
+// Widens a grid's columns to their title and to the rows on the screen, once,
+// when the grid first shows rows: a 13-digit bar code or a street name is
+// seen whole. A column is never made narrower, nor wider than `maximo`.
+class AoConteudo : public QObject
+{
+public:
+    explicit AoConteudo(QTableView* grade) : QObject(grade), grade_(grade)
+    {
+        grade->installEventFilter(this);
+        if (QAbstractItemModel* m = grade->model()) {
+            connect(m, &QAbstractItemModel::modelReset, this, &AoConteudo::agenda);
+            connect(m, &QAbstractItemModel::rowsInserted, this, &AoConteudo::agenda);
+            connect(m, &QAbstractItemModel::layoutChanged, this, &AoConteudo::agenda);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            agenda();
+        return false;
+    }
+
+private:
+    static constexpr int maximo = 420;
+    void agenda()
+    {
+        if (!feito_)
+            QTimer::singleShot(0, this, &AoConteudo::ajusta);
+    }
+    void ajusta()
+    {
+        if (feito_ || !grade_->isVisible() || !grade_->model() || grade_->model()->rowCount() == 0)
+            return;
+        feito_ = true;
+        for (int i = 0; i < grade_->model()->columnCount(); ++i) {
+            if (grade_->isColumnHidden(i))
+                continue;
+            const int largura = qMin(maximo, qMax(static_cast<QAbstractItemView*>(grade_)->sizeHintForColumn(i),
+                                                  grade_->horizontalHeader()->sectionSizeHint(i)));
+            if (largura > grade_->columnWidth(i))
+                grade_->setColumnWidth(i, largura);
+        }
+    }
+
+    QTableView* grade_;
+    bool feito_ = false;
+};
+} // namespace
+
 void liga_layout_grade(QTableView* grade, const QString& arquivo)
 {
     if (!grade)
         return;
-    carrega_layout_grade(grade, arquivo);
+    // A layout the clerk saved keeps its widths; without one the columns
+    // follow what they show.
+    if (!carrega_layout_grade(grade, arquivo))
+        new AoConteudo(grade);
     new Guardiao(grade, arquivo);
 }

@@ -81,6 +81,8 @@ QWidget* Tfrmfunc::monta_pagamentos()
     btlistapg = botao_janela(lista, "btlistapg", QStringLiteral("F5 - Listagem"));
     btrecibo = botao_janela(lista, "btrecibo", QStringLiteral("F7 - Imprimir recibo"));
     btexportapg = botao_janela(lista, "btexportapg", QStringLiteral("Exportar CSV (Excel )"));
+    // The same Alt+E as the staff page's export: only one of them shows.
+    atalho_alt(btexportapg, u'E');
     for (auto* b : {btnovopg, btapagapg, btlistapg, btrecibo, btexportapg})
         lado->addWidget(b);
     auto* somas = new QGridLayout;

@@ -53,7 +53,8 @@ private Q_SLOTS:
     void init() { operador().pedirsenha = false; }
 
     // A prefix of a name only moves the row; other text narrows the list;
-    // a kind key clears the search; "Quantidade" stays as it was.
+    // a kind key clears the search; "Quantidade" counts the rows shown; F12
+    // brings the focus to the search box, ESC there back to the grid.
     void lista_busca()
     {
         FixtureClientes f(QStringLiteral("sqlite"));
@@ -61,6 +62,8 @@ private Q_SLOTS:
         InteracaoTeste seam;
         Tfrmcli janela;
         janela.show();
+        QApplication::setActiveWindow(&janela);
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
         Cursor& tblcli = dm().tabela(QStringLiteral("tblcli"));
         QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
         // The column titles are on screen: the header has a height and shows the name title.
@@ -75,20 +78,29 @@ private Q_SLOTS:
         QCOMPARE(tblcli.valor(QStringLiteral("codigo")).toInt(), 3);
         QCOMPARE(tblcli.quantidade(), 5);
         QCOMPARE(janela.dbgridcli->currentIndex().row(), tblcli.numero_registro() - 1);
+        janela.dbgridcli->setFocus();
         QTest::keyClick(janela.dbgridcli, Qt::Key_F12);
-        digita(janela.dbgridcli, QStringLiteral("SILVA"));
+        QVERIFY(janela.edtbusca->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), janela.edtbusca);
+        digita(janela.edtbusca, QStringLiteral("silva"));
         QCOMPARE(tblcli.quantidade(), 2);
         QCOMPARE(janela.dbgridcli->model()->rowCount(), 2);
-        QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
+        QCOMPARE(janela.edtqtde->text(), QStringLiteral("2"));
+        // ESC in the box goes back to the grid; the list stays open.
+        QTest::keyClick(janela.edtbusca, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), janela.dbgridcli);
+        QVERIFY(janela.isVisible());
         QTest::keyClick(janela.dbgridcli, Qt::Key_Backspace);
         QCOMPARE(janela.edtbusca->text(), QStringLiteral("SILV"));
-        // Suppliers: the search text goes, the kind's rows show.
+        // Suppliers: the search text goes, the kind's rows show and are counted.
         QTest::keyClick(janela.dbgridcli, Qt::Key_F6);
         QVERIFY(janela.edtbusca->text().isEmpty());
         QCOMPARE(janela.rgtipo->item(), 1);
         QCOMPARE(tblcli.quantidade(), 2);
+        QCOMPARE(janela.edtqtde->text(), QStringLiteral("2"));
         QTest::keyClick(janela.dbgridcli, Qt::Key_F10);
         QCOMPARE(tblcli.quantidade(), 5);
+        QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
         // The code search, then ESC back to the grid.
         janela.edtcodigo->setFocus();
         digita(janela.edtcodigo, QStringLiteral("4x"));

@@ -361,12 +361,23 @@ private Q_SLOTS:
         QCOMPARE(j.result(), int(QDialog::Accepted));
         QCOMPARE(operador().filtro_cadastro_produtos, QStringLiteral("codigo>0 and qtde<0 and codigo_grupo=1"));
         QCOMPARE(fx.codigos_tblprod(), QList<qint64>{4});
-        // "F11 - Desfiltrar" gives the whole list back.
+        // Opened again, the window shows the filter in force.
         Tfrmfiltraprod k;
         k.show();
-        k.btdesfiltra->click();
+        QApplication::setActiveWindow(&k);
+        QVERIFY(QTest::qWaitForWindowActive(&k));
+        QCOMPARE(k.edtgrupo->text(), QStringLiteral("1"));
+        QCOMPARE(k.rgbalanca->item(), 2);
+        QVERIFY(k.cksemestoque->isChecked() && k.ckestoquenegativo->isChecked() && !k.ckestoquebaixo->isChecked());
+        // "F11 - Desfiltrar" (Alt+D: F11 chooses "Todos") gives the whole list back.
+        QTest::keyClick(&k, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(!k.isVisible());
         QVERIFY(!tblprod().filtrado());
         QCOMPARE(fx.codigos_tblprod().size(), 5);
+        QVERIFY(operador().filtro_cadastro_produtos.isEmpty());
+        // With no filter in force the window opens empty.
+        Tfrmfiltraprod m;
+        QVERIFY(m.edtgrupo->text().isEmpty() && !m.ckestoquenegativo->isChecked());
     }
 
     // Hostile text typed into every box of the four windows: stored as the

@@ -17,11 +17,13 @@
 #include "products/ubuscaprod.h"
 #include "products/ucadprod.h"
 #include "products/servicos_editor.h"
+#include "products/ufiltraprod.h"
 #include "products/uprod.h"
 #include "shell/acesso.h"
 #include "suporte/interacao_teste.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -448,7 +450,16 @@ private Q_SLOTS:
 
         // The composition page of product 1 (made of product 3).
         QVERIFY(tblprod().localiza(QStringLiteral("codigo"), 1));
-        janela.pgc_adicional->setCurrentIndex(1);
+        // Alt+C shows the composition with the focus on it; Alt+S and
+        // Alt+F the similar products and the pictures.
+        QTest::keyClick(g, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(janela.pgc_adicional->currentIndex(), 2);
+        QTest::keyClick(g, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(janela.pgc_adicional->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), janela.dbgridsimilarprod);
+        QTest::keyClick(g, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(janela.pgc_adicional->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), janela.dbgridcomposto);
         QCOMPARE(janela.dbgridcomposto->model()->rowCount(), 1);
         QTest::keyClick(janela.dbgridcomposto, Qt::Key_Insert);
         QCOMPARE(pedidos.chamadas.last(), QStringLiteral("composicao 1"));
@@ -491,6 +502,32 @@ private Q_SLOTS:
         QVERIFY(!tblprod().filtrado());
         for (const char* cnf : {"gridprod.cnf", "gridprodcad.cnf", "gridprodcadsimilar.cnf", "gridcomposto.cnf"})
             QVERIFY2(QFile::exists(QLatin1String(cnf)), cnf);
+    }
+
+    // A filter chosen in the utilities shows on the list until the search
+    // box replaces it.
+    void filtragem_aparece_na_lista()
+    {
+        FixtureProdutos f(QStringLiteral("sqlite"));
+        FIXTURE_OU_PULA(f);
+        InteracaoTeste seam;
+        ganchos_produtos().abre_utilitarios = [](QWidget*) {
+            Tfrmfiltraprod filtro;
+            filtro.cksemestoque->setChecked(true);
+            filtro.btaplica->click();
+        };
+        Tfrmprod janela;
+        mostra(janela);
+        QVERIFY(!janela.lbfiltro->isVisible());
+        QTest::keyClick(janela.dbgridprod, Qt::Key_F11);
+        QVERIFY(tblprod().filtrado());
+        QVERIFY(janela.lbfiltro->isVisible());
+        // A prefix only moves the row: the filter stays.
+        QTest::keyClicks(janela.dbgridprod, QStringLiteral("PARAF"));
+        QVERIFY(janela.lbfiltro->isVisible());
+        QTest::keyClicks(janela.dbgridprod, QStringLiteral(" SEXT"));
+        QVERIFY(!janela.lbfiltro->isVisible());
+        QVERIFY(operador().filtro_cadastro_produtos.isEmpty());
     }
 
     // "P - Produto" on the main menu opens the list and closes its tables after.

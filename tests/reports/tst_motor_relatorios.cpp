@@ -83,6 +83,8 @@ private Q_SLOTS:
     void pdf_traz_os_textos();
     void pdf_em_pasta_inexistente_avisa();
     void tabela_memoria_corta_textos();
+    void texto_largo_perde_letras_inteiras();
+    void digitos_do_codigo_nao_se_sobrepoem();
 };
 
 // Sheet 100 x 100 mm, margins 10: with a heading of 20 and rows of 10, six
@@ -563,6 +565,61 @@ void TesteMotorRelatorios::tabela_memoria_corta_textos()
     QVERIFY(m.tblcidades.valor(0, QStringLiteral("codigo")).isNull());
     m.tbllista.esvazia();
     QVERIFY(m.tbllista.vazia());
+}
+
+
+void TesteMotorRelatorios::texto_largo_perde_letras_inteiras()
+{
+    // A description wider than its column shows the letters that fit, none
+    // cut through the middle: what the PDF holds is what the page shows.
+    QTemporaryDir pasta;
+    const QString longo = QStringLiteral("BRASLAR PANELA DE PRESSAO 4,5 LITROS ALUMINIO POLIDO");
+    Pagina p;
+    ItemTexto t;
+    t.caixa = {10, 10, 30, 5};
+    t.texto = longo;
+    t.fonte.pontos = 8;
+    p.itens << t;
+    Documento d;
+    d.tamanho = {100, 40};
+    d.paginas << p;
+    const QString arquivo = pasta.filePath(QStringLiteral("corte.pdf"));
+    grava_pdf(d, arquivo);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext não está instalado");
+    const QString texto = pdftotext(arquivo).trimmed();
+    QVERIFY2(!texto.isEmpty() && longo.startsWith(texto) && texto.size() < longo.size(), qPrintable(texto));
+    QVERIFY2(texto.size() >= 10, qPrintable(texto));  // 30 mm hold more than ten letters at 8 points
+}
+
+void TesteMotorRelatorios::digitos_do_codigo_nao_se_sobrepoem()
+{
+    // An EAN-13 with its digits, two pixels a module and stretched tall (as a
+    // label printer draws it): each digit stands apart from its neighbours.
+    const SimboloBarras s = codifica_barras(Simbologia::Ean13, QStringLiteral("7891000053508"), true);
+    QVERIFY(s.valido());
+    const QRectF caixa(0, 0, s.largura * 2, 240);
+    QImage img(caixa.size().toSize() + QSize(20, 0), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        desenha_simbolo(p, s, caixa.translated(10, 0));
+    }
+    // The band under the short bars: the long guard bars and the digits.
+    double fundo_curto = s.altura;
+    for (const QRectF& b : s.barras)
+        fundo_curto = qMin(fundo_curto, b.bottom());
+    const int de = int(fundo_curto * caixa.height() / s.altura) + 2;
+    int trechos = 0;
+    bool tinta_antes = false;
+    for (int x = 0; x < img.width(); ++x) {
+        bool tinta = false;
+        for (int y = de; y < img.height() && !tinta; ++y)
+            tinta = qGray(img.pixel(x, y)) < 128;
+        trechos += tinta && !tinta_antes;
+        tinta_antes = tinta;
+    }
+    QVERIFY2(trechos >= 13, qPrintable(QString::number(trechos)));
 }
 
 QTEST_MAIN(TesteMotorRelatorios)
