@@ -279,7 +279,7 @@ private Q_SLOTS:
 
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.antes, 5);
-        QCOMPARE(r.depois, 6);
+        QCOMPARE(r.depois, versao_esquema());
         QVERIFY2(r.refeitos.vazio(), qPrintable(r.refeitos.descricao()));
         QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
                  qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
@@ -289,6 +289,48 @@ private Q_SLOTS:
         // Products are still recorded.
         banco.executa("insert into produtos (codigo, descricao) values (?, ?)", {1, "X"});
         QCOMPARE(conta(banco, "auditoria"), antes + 2);
+    }
+
+    // A version-6 database looks a scanned code up in the four
+    // complementary references without an index, and keeps no badge
+    // secret: upgrade 7 adds the indexes and the column, and the record of
+    // changes keeps the secret's hash out like a password.
+    void atualiza_procura_e_cracha_da_versao_6_data() { BancoTeste::motores(); }
+    void atualiza_procura_e_cracha_da_versao_6()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        const Dialeto& d = banco.dialeto();
+        const auto procura = indices_procura(d, *def_tabela("produtos"));
+        QCOMPARE(procura.size(), 4);
+        QCOMPARE(procura.first().first, QString("produtos_ref1_procura"));
+        // What a version-6 database has.
+        for (const auto& [nome, sql] : procura)
+            banco.executa(QString("drop index %1").arg(nome));
+        const DefTabela& funcion = *def_tabela("funcion");
+        QStringList campos_v6 = campos_auditados(funcion);
+        campos_v6.removeAll("cracha_senha");
+        for (const QString& s : d.ddl_auditoria(funcion, campos_v6, {"senha"}))
+            banco.executa(s);
+        banco.executa("alter table funcion drop column cracha_senha");
+        banco.executa("delete from esquema_versao");
+        banco.executa("insert into esquema_versao (versao) values (6)");
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, 6);
+        QCOMPARE(r.depois, versao_esquema());
+        QVERIFY2(r.refeitos.vazio(), qPrintable(r.refeitos.descricao()));
+        QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
+                 qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+        banco.executa("insert into funcion (codigo, nome) values (1, 'ANA')");
+        banco.executa("update funcion set cracha_senha = 'SEGREDO-EM-HASH' where codigo = 1");
+        const QString campos = banco.escalar("select campos from auditoria where tabela = 'funcion' and "
+                                             "operacao = 'U'").toString();
+        QVERIFY2(campos.contains("cracha_senha"), qPrintable(campos));
+        QVERIFY2(!campos.contains("SEGREDO-EM-HASH"), qPrintable(campos));
     }
 
     void atualiza_sem_esquema_recusa()

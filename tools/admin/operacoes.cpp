@@ -179,6 +179,33 @@ std::unique_ptr<Banco> abre_destino(const Destino& destino, bool cria)
 namespace
 {
 
+// 7: every field a scanned code is looked up in gets an index of its own
+// (a code found nowhere read the whole product table through the four
+// complementary references), and `funcion` gets `cracha_senha`, the hash of
+// the secret printed on each badge; the record of changes of `funcion` is
+// made again over its fields, so the new one is recorded as changed only,
+// like a password. Badges printed before this version carry no secret and
+// open nothing until they are printed again.
+void atualizacao_7_procura_e_cracha(Banco& banco)
+{
+    const Dialeto& d = banco.dialeto();
+    for (const DefTabela& t : tabelas_dados())
+        for (auto [nome, sql] : indices_procura(d, t))
+            // A database made by a newer creation may have them already.
+            banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
+    const DefTabela* funcion = def_tabela(QStringLiteral("funcion"));
+    bool tem_coluna = false;
+    for (const QVariantMap& l : banco.consulta(d.sql_colunas()))
+        if (l.value(QStringLiteral("tabela")).toString() == QLatin1String("funcion") &&
+            l.value(QStringLiteral("coluna")).toString() == QLatin1String("cracha_senha"))
+            tem_coluna = true;
+    if (!tem_coluna)
+        banco.executa(QStringLiteral("alter table funcion add column cracha_senha %1")
+                          .arg(d.tipo_sql(TipoCampo::Texto, funcion->campo(QStringLiteral("cracha_senha"))->tamanho)));
+    for (const QString& s : ddl_auditoria(d, {*funcion}))
+        banco.executa(s);
+}
+
 // Upgrade n takes a database from version n-1 to n. Version 1 is the
 // creation itself (cria_esquema); later versions add their function here.
 using Atualizacao = std::function<void(Banco&)>;
@@ -247,6 +274,9 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
                      // A database made by a newer creation may have them already.
                      banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
          }},
+        // 7: locating a scanned code and badges with a secret (see
+        // atualizacao_7_procura_e_cracha).
+        {7, atualizacao_7_procura_e_cracha},
     };
     return lista;
 }
