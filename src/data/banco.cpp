@@ -1,5 +1,6 @@
 // Connections, transactions and the shared statement runner.
 #include "data/banco.h"
+#include "data/observa_sql.h"
 #include "data/dialeto.h"
 
 #include <QDir>
@@ -175,6 +176,12 @@ struct TracoSql {
     }
 };
 
+ObservadorSql& observador_sql()
+{
+    static ObservadorSql o;
+    return o;
+}
+
 void liga_valores(QSqlQuery& q, const QVariantList& valores)
 {
     for (int i = 0; i < valores.size(); ++i)
@@ -203,6 +210,11 @@ const QString texto_nulo = QStringLiteral("O texto informado contém um caracter
 
 } // namespace
 
+void observa_sql(ObservadorSql observador)
+{
+    observador_sql() = std::move(observador);
+}
+
 void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
     if (tem_nulo(valores)) {
@@ -210,6 +222,8 @@ void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
             falhou_ = true;
         throw ErroBanco(texto_nulo, sql, QString());
     }
+    if (observador_sql())
+        observador_sql()(sql, valores);
     const TracoSql traco(sql);
     bool ok;
     if (valores.isEmpty()) {
