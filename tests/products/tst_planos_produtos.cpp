@@ -142,7 +142,7 @@ void TstPlanosProdutos::planos()
             const bool alfa = i < 3410;
             b.executa(QStringLiteral("insert into produtos (codigo, descricao, produto, ref, barra, ref1, ref3) "
                                      "values (?, ?, ?, ?, ?, ?, ?)"),
-                      {i, QStringLiteral("%1 %2").arg(alfa ? u'A' : u'Z').arg(i, 5, 10, QLatin1Char('0')),
+                      {i, QStringLiteral("%1 %2").arg(alfa ? QStringLiteral("A") : QStringLiteral("Z")).arg(i, 5, 10, QLatin1Char('0')),
                        QStringLiteral("%1 %2").arg(alfa ? QStringLiteral("alfa") : QStringLiteral("zeta")).arg(i),
                        QStringLiteral("R-%1").arg(i), QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')),
                        i % 10 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("X1-%1").arg(i)),
