@@ -4,9 +4,17 @@
 // field first, else the word search over `produto`, set with setFiltros; the
 // first screen of the grid around the current row), measured by kind of
 // search and by order; opening the list, jumping to its last row, the record
-// number asked after a locate, and the peak memory of the process.
+// number asked after a locate, a code found nowhere (bar code, references,
+// similar code: what a scanner sends for a new product), and the peak memory
+// of the process.
 //
-//   bench_busca_produtos [--motor sqlite|postgres] [--produtos N] [--pasta DIR] [--ingenua]
+//   bench_busca_produtos [--motor sqlite|postgres] [--produtos N] [--pasta DIR] [--ingenua] [--com-gravacao]
+//
+// --com-gravacao starts a second process that saves a product once a
+// second while the keystrokes are measured (each save writes a product's
+// row again with the values it has, as the editor's save of an unchanged
+// product does: the row, its indexes and its word index are written, the
+// catalogue stays the same).
 //
 // The catalogue is generated once and kept (SQLite: DIR/produtos_N.db;
 // PostgreSQL: database cad_bench_produtos_N from CADASTROS_PG).
@@ -19,12 +27,17 @@
 #include "data/esquema.h"
 #include "data/modelo_grade.h"
 #include "demo.h"
+#include "products/localiza_produto.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -68,8 +81,36 @@ struct Busca {
 
 void imprime(const QString& nome, const Medidas& m)
 {
-    std::printf("  %-22s n=%3zu  p50 %7.1f ms  p95 %7.1f ms  máx %7.1f ms\n", qPrintable(nome), m.ms.size(),
-                m.pct(0.5), m.pct(0.95), m.pct(1.0));
+    std::printf("  %-22s n=%3zu  p50 %7.1f ms  p95 %7.1f ms  p99 %7.1f ms  máx %7.1f ms\n", qPrintable(nome),
+                m.ms.size(), m.pct(0.5), m.pct(0.95), m.pct(0.99), m.pct(1.0));
+}
+
+// The second process of --com-gravacao: once a second, a product written
+// again with its own values in a transaction; prints the time of each save.
+// Ends when its parent is gone.
+int grava_por_segundo(Banco& b)
+{
+    const int maior = b.escalar("select max(codigo) from produtos").toInt();
+    QRandomGenerator aleatorio(7);
+    const pid_t pai = getppid();
+    while (getppid() == pai) {
+        const int codigo = 1 + int(aleatorio.bounded(maior));
+        QElapsedTimer t;
+        t.start();
+        const QList<QVariantMap> l =
+            b.consulta("select descricao, produto, venda from produtos where codigo = ?", {codigo});
+        if (!l.isEmpty()) {
+            Transacao tr(b);
+            b.executa("update produtos set descricao = ?, produto = ?, venda = ? where codigo = ?",
+                      {l[0].value("descricao"), l[0].value("produto"), l[0].value("venda"), codigo});
+            tr.confirma();
+            // Microseconds as a whole number: no decimal separator of any locale.
+            std::printf("%lld\n", static_cast<long long>(t.nsecsElapsed() / 1000));
+            std::fflush(stdout);
+        }
+        QThread::msleep(1000);
+    }
+    return 0;
 }
 
 } // namespace
@@ -83,8 +124,10 @@ int main(int argc, char** argv)
                        "(localiza, comum, rara, duas palavras, nada) e pelas quatro ordens; abrir a lista, ir\n"
                        "ao fim e o número do registro pedido depois de localizar.\n"
                        "  --ingenua    mede também as mesmas buscas direto no motor e por LIKE (lento)\n"
+                       "  --com-gravacao  outro processo grava um produto por segundo enquanto mede\n"
+                       "  --grava-por-segundo  (interno) o processo que grava\n"
                        "CADASTROS_DETALHE=1 mostra cada tecla."),
-        {QStringLiteral("--ingenua")});
+        {QStringLiteral("--ingenua"), QStringLiteral("--com-gravacao"), QStringLiteral("--grava-por-segundo")});
     const QString& motor = o.motor;
     const int n = o.linhas;
     const QString& pasta = o.pasta;
@@ -101,8 +144,19 @@ int main(int argc, char** argv)
             });
             std::printf("catálogo gerado: %d produtos em %.1f s\n", n, t.elapsed() / 1000.0);
         }
+        if (o.sinais.contains(QStringLiteral("--grava-por-segundo")))
+            return grava_por_segundo(*b);
         const int total = b->escalar("select count(*) from produtos").toInt();
         std::printf("motor %s, %d produtos\n", qPrintable(b->dialeto().nome()), total);
+        QProcess gravador;
+        if (o.sinais.contains(QStringLiteral("--com-gravacao"))) {
+            gravador.start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--motor"), motor, QStringLiteral("--produtos"), QString::number(n),
+                            QStringLiteral("--pasta"), pasta, QStringLiteral("--grava-por-segundo")});
+            if (!gravador.waitForStarted())
+                throw ErroCadastros(QStringLiteral("O processo que grava não começou."));
+            std::printf("outro processo grava um produto por segundo\n");
+        }
 
         // Words of a sample of the catalogue, to pick common and rare ones.
         std::map<QString, int> freq;
@@ -211,6 +265,33 @@ int main(int argc, char** argv)
                 }
             }
         }
+        // A code found nowhere, as the editor's search box and bar-code box
+        // look it up: the bar code and the references, then the bar code and
+        // the similar code on the reopened product cursor.
+        Medidas nenhum;
+        {
+            QRandomGenerator aleatorio(30);
+            Cursor tblprod(*b, QStringLiteral("produtos"));
+            auto reabre = [&](const QString& indice) {
+                tblprod.fecha();
+                tblprod.setFiltros({}, false);
+                tblprod.setIndice(indice);
+                tblprod.abre();
+            };
+            for (int i = 0; i < 40; ++i) {
+                const QString codigo = QStringLiteral("7899%1").arg(aleatorio.bounded(100000000), 9, 10, QLatin1Char('0'));
+                QElapsedTimer t;
+                t.start();
+                const bool achou = !codigo_por_referencia(*b, codigo).isNull();
+                reabre(QStringLiteral("barra"));
+                const bool achou_barra = tblprod.localiza_chave({codigo});
+                reabre(QStringLiteral("similar"));
+                const bool achou_similar = tblprod.localiza_chave({codigo});
+                nenhum.add(t.nsecsElapsed() / 1e6);
+                if (achou || achou_barra || achou_similar)
+                    std::printf("(o código %s existe)\n", qPrintable(codigo));
+            }
+        }
         std::printf("tecla até a primeira tela, por tipo:\n");
         for (const auto& [tipo, md] : por_tipo)
             imprime(tipo, md);
@@ -219,6 +300,16 @@ int main(int argc, char** argv)
             imprime(ordem, md);
         imprime(QStringLiteral("todas"), todas);
         imprime(QStringLiteral("número do registro (depois)"), numero);
+        imprime(QStringLiteral("código em lugar nenhum"), nenhum);
+        if (gravador.state() != QProcess::NotRunning) {
+            gravador.terminate();
+            gravador.waitForFinished(5000);
+            Medidas gravacoes;
+            for (const QByteArray& l : gravador.readAllStandardOutput().split('\n'))
+                if (!l.trimmed().isEmpty())
+                    gravacoes.add(l.trimmed().toLongLong() / 1000.0);
+            imprime(QStringLiteral("gravações (outro proc.)"), gravacoes);
+        }
         std::printf("memória de pico: %ld MB\n", memoria_pico_mb());
         std::printf("buscas: %s | %s | %s | rara %s | duas: %s %s / %s %s | nada %s\n",
                     qPrintable(textos_localiza.join(u' ')), qPrintable(comum1), qPrintable(comum2),

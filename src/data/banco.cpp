@@ -2,6 +2,7 @@
 #include "data/banco.h"
 #include "data/auditoria.h"
 #include "data/texto_nulo.h"
+#include "data/observa_sql.h"
 #include "data/dialeto.h"
 
 #include <QDir>
@@ -177,6 +178,12 @@ struct TracoSql {
     }
 };
 
+ObservadorSql& observador_sql()
+{
+    static ObservadorSql o;
+    return o;
+}
+
 void liga_valores(QSqlQuery& q, const QVariantList& valores)
 {
     for (int i = 0; i < valores.size(); ++i)
@@ -206,6 +213,10 @@ const QString texto_nulo = QStringLiteral("O texto informado contém um caracter
 } // namespace
 
 QString mensagem_texto_nulo() { return texto_nulo; }
+void observa_sql(ObservadorSql observador)
+{
+    observador_sql() = std::move(observador);
+}
 
 void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
@@ -214,6 +225,8 @@ void Banco::roda(QSqlQuery& q, const QString& sql, const QVariantList& valores)
             falhou_ = true;
         throw ErroBanco(texto_nulo, sql, QString());
     }
+    if (observador_sql())
+        observador_sql()(sql, valores);
     const TracoSql traco(sql);
     bool ok;
     if (valores.isEmpty()) {

@@ -26,6 +26,7 @@ void Cursor::Impl::invalida()
     fim_lido = false;
     lookups.clear();
     ancorado = false;
+    ancora_oculta = false;
     ancora.clear();
     antes_nn = 0;
 }
@@ -194,8 +195,10 @@ void Cursor::primeiro()
         return;
     if (d->ancorado) {
         // The first row is position 0: grid rows are positions again.
+        const bool oculta = d->ancora_oculta;
         d->solta_ancora();
-        Q_EMIT linhas_reposicionadas();
+        if (!oculta)
+            Q_EMIT linhas_reposicionadas();
     }
     d->pos = d->linha(0) ? 0 : -1;
     d->bof = true;
@@ -207,6 +210,7 @@ void Cursor::ultimo()
 {
     if (!d->aberto)
         return;
+    d->revela();
     if (d->contagem >= 0) {
         // The last grid row is known: no query.
         d->pos = int(d->contagem) - 1;
@@ -326,6 +330,7 @@ QVariantMap Cursor::linha(int i) const
 {
     if (!d->aberto)
         return {};
+    d->revela();
     const QVariantMap* r = d->linha(i);
     return r ? *r : QVariantMap();
 }
@@ -334,6 +339,7 @@ QString Cursor::texto_linha(int i, const QString& campo) const
 {
     if (!d->aberto)
         return {};
+    d->revela();
     const QVariantMap* r = d->linha(i);
     if (!r)
         return {};
@@ -345,6 +351,7 @@ int Cursor::linhas_conhecidas() const
 {
     if (!d->aberto)
         return 0;
+    d->revela();
     if (d->contagem >= 0)
         return int(d->contagem);
     if (d->maior_lido == 0)
@@ -352,10 +359,15 @@ int Cursor::linhas_conhecidas() const
     return d->contagem >= 0 ? int(d->contagem) : d->maior_lido;
 }
 
-bool Cursor::contagem_conhecida() const { return d->aberto && d->contagem >= 0; }
+bool Cursor::contagem_conhecida() const
+{
+    d->revela();
+    return d->aberto && d->contagem >= 0;
+}
 
 bool Cursor::busca_mais() const
 {
+    d->revela();
     if (!d->aberto || d->contagem >= 0)
         return false;
     const int antes = d->maior_lido;
@@ -363,12 +375,17 @@ bool Cursor::busca_mais() const
     return d->maior_lido > antes;
 }
 
-int Cursor::linha_grade() const { return d->aberto ? d->pos : -1; }
+int Cursor::linha_grade() const
+{
+    d->revela();
+    return d->aberto ? d->pos : -1;
+}
 
 void Cursor::vai_para_linha(int linha)
 {
     if (!d->aberto || linha < 0)
         return;
+    d->revela();
     if (linha == d->pos)
         return;
     if (!d->linha(linha)) {
@@ -383,10 +400,11 @@ void Cursor::vai_para_linha(int linha)
     Q_EMIT registro_mudou();
 }
 
-bool Cursor::posicao_conhecida() const { return !d->aberto || !d->ancorado; }
+bool Cursor::posicao_conhecida() const { return !d->aberto || !d->ancorado || d->ancora_oculta; }
 
 void Cursor::setAncora(bool ligada)
 {
+    d->revela();
     d->ancora_ligada = ligada;
     if (!ligada && d->ancorado) {
         d->resolve();

@@ -106,6 +106,13 @@ struct Cursor::Impl {
     // rows from it on forwards. Its position in the order is not known.
     bool ancora_ligada = false; // setAncora
     bool ancorado = false;
+    // Anchored without setAncora: a locate on a cursor whose callers think
+    // in positions (no grid by grid row) is anchored as well, but only until
+    // a position is asked for (numero_registro, a row by position, the rows
+    // known...): then the rows before are counted, silently, as the locate
+    // used to count them at once. A cursor only moved to a row and read
+    // there (reopen and find a code) never counts.
+    bool ancora_oculta = false;
     QVariantMap ancora;
     int antes_nn = 0;
     mutable bool fim_lido = false;
@@ -178,6 +185,12 @@ struct Cursor::Impl {
     void resolve();
     // Leaves the anchor without counting (the caller sets the position).
     void solta_ancora();
+    // Counts the rows before a hidden anchor (ancora_oculta) and leaves it:
+    // what callers that think in positions see.
+    void revela() const;
+    // True when r can be anchored by its shape (see ancoravel), whether or
+    // not the anchor is turned on.
+    bool forma_ancoravel(const QVariantMap& r) const;
     // The last row in the current order, or an empty map.
     QVariantMap ultima() const;
     // The word-search part of the WHERE: how the search is planned (by the

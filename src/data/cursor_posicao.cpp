@@ -96,13 +96,22 @@ QVariantMap Cursor::Impl::primeira(const QString& cond, const QVariantList& vals
     return r.isEmpty() ? QVariantMap() : converte(r.first());
 }
 
-bool Cursor::Impl::ancoravel(const QVariantMap& r) const
+bool Cursor::Impl::forma_ancoravel(const QVariantMap& r) const
 {
-    if (!ancora_ligada)
-        return false;
     if (ordem.size() == 1)
         return true;
     return ordem.size() == 2 && !ordem.first().second && !r.value(ordem.first().first.toLower()).isNull();
+}
+
+bool Cursor::Impl::ancoravel(const QVariantMap& r) const
+{
+    return ancora_ligada && forma_ancoravel(r);
+}
+
+void Cursor::Impl::revela() const
+{
+    if (ancorado && ancora_oculta)
+        const_cast<Impl*>(this)->resolve();
 }
 
 QString Cursor::Impl::cond_antes(const QVariantMap& r, QVariantList& v) const
@@ -192,6 +201,7 @@ void Cursor::Impl::solta_ancora()
     if (!ancorado)
         return;
     ancorado = false;
+    ancora_oculta = false;
     ancora.clear();
     antes_nn = 0;
     blocos.clear();
@@ -207,8 +217,10 @@ void Cursor::Impl::solta_ancora()
 void Cursor::Impl::posiciona_em(const QVariantMap& r)
 {
     eof = bof = false;
-    const bool estava = ancorado;
-    if (!ancoravel(r)) {
+    // A hidden anchor was never shown to a grid: leaving it says nothing.
+    const bool estava = ancorado && !ancora_oculta;
+    const bool oculta = !ancora_ligada && forma_ancoravel(r);
+    if (!ancoravel(r) && !oculta) {
         solta_ancora();
         pos = posicao_de(r);
         linha(pos);
@@ -233,12 +245,14 @@ void Cursor::Impl::posiciona_em(const QVariantMap& r)
     blocos.clear();
     uso.clear();
     ancorado = true;
+    ancora_oculta = oculta;
     ancora = r;
     antes_nn = int(qMin<qint64>(nn, ANTES));
     contagem = -1;
     maior_lido = ANTES + 1;
     pos = ANTES;
-    Q_EMIT q->linhas_reposicionadas();
+    if (!oculta || estava)
+        Q_EMIT q->linhas_reposicionadas();
 }
 
 void Cursor::Impl::resolve()
@@ -247,7 +261,9 @@ void Cursor::Impl::resolve()
         return;
     const qint64 antes = posicao_de(ancora);
     const int base = int(antes) - ANTES;
+    const bool oculta = ancora_oculta;
     ancorado = false;
+    ancora_oculta = false;
     ancora.clear();
     antes_nn = 0;
     blocos.clear();
@@ -257,7 +273,8 @@ void Cursor::Impl::resolve()
         pos = qMax(0, pos + base);
         contagem = total;
         maior_lido = 0;
-        Q_EMIT q->linhas_reposicionadas();
+        if (!oculta)
+            Q_EMIT q->linhas_reposicionadas();
         return;
     }
     pos += base;
@@ -268,7 +285,9 @@ void Cursor::Impl::resolve()
     } else {
         contagem = total;
     }
-    Q_EMIT q->linhas_antes(base);
+    // Nobody saw the rows of a hidden anchor: the positions are simply known now.
+    if (!oculta)
+        Q_EMIT q->linhas_antes(base);
 }
 
 int Cursor::numero_registro() const

@@ -31,6 +31,29 @@ QList<QPair<QString, QString>> indices_sequencia(const Dialeto& d, const DefTabe
     return r;
 }
 
+QList<QPair<QString, QString>> indices_procura(const Dialeto& d, const DefTabela& t)
+{
+    // A code read by the scanner is looked up in the bar code, the
+    // reference and the four complementary references; the first two are
+    // named indexes of the list, the others get one each here.
+    static const QHash<QString, QStringList> campos = {
+        {QStringLiteral("produtos"),
+         {QStringLiteral("ref1"), QStringLiteral("ref2"), QStringLiteral("ref3"), QStringLiteral("ref4")}}};
+    QList<QPair<QString, QString>> r;
+    const QString tab = t.nome.toLower();
+    for (const QString& campo : campos.value(tab)) {
+        bool coberto = false;
+        for (const DefIndice& i : t.indices)
+            if (!i.nome.isEmpty() && !i.campos.isEmpty() && i.campos.first().toLower() == campo)
+                coberto = true;
+        if (coberto || !t.campo(campo))
+            continue;
+        const QString nome = tab + u'_' + campo + QStringLiteral("_procura");
+        r << qMakePair(nome, d.ddl_indice(t.nome, nome, {campo}, false));
+    }
+    return r;
+}
+
 QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
 {
     QStringList r;
@@ -51,6 +74,8 @@ QStringList ddl_tabela(const Dialeto& d, const DefTabela& t)
     if (const auto chaves = d.indice_chaves(t); !chaves.first.isEmpty())
         r << chaves.second;
     for (const auto& [nome, sql] : indices_sequencia(d, t))
+        r << sql;
+    for (const auto& [nome, sql] : indices_procura(d, t))
         r << sql;
     for (const DefCampo& c : t.campos)
         if (c.tipo == TipoCampo::Autoinc)
@@ -147,6 +172,8 @@ QList<QPair<QString, QStringList>> indices_esperados(const Dialeto& d, const Def
     if (const auto chaves = d.indice_chaves(t); !chaves.first.isEmpty())
         r << qMakePair(chaves.first, QStringList{chaves.second});
     for (const auto& [nome, sql] : indices_sequencia(d, t))
+        r << qMakePair(nome, QStringList{sql});
+    for (const auto& [nome, sql] : indices_procura(d, t))
         r << qMakePair(nome, QStringList{sql});
     for (const DefCampo& c : t.campos)
         if (c.tipo == TipoCampo::Autoinc)

@@ -11,6 +11,11 @@ QStringList ddl_tabela(const Dialeto& dialeto, const DefTabela& tabela);
 // The index (name, statement) each autoinc field gets when no key or named
 // index begins with it, so its max + 1 numbering reads no whole table.
 QList<QPair<QString, QString>> indices_sequencia(const Dialeto& dialeto, const DefTabela& tabela);
+// The index (name, statement) of each field a locate finds by exact value
+// that no key or named index begins with (a product's complementary
+// references, which a scanner's code is looked up in): a code found nowhere
+// then reads no whole table.
+QList<QPair<QString, QString>> indices_procura(const Dialeto& dialeto, const DefTabela& tabela);
 // Tables whose changes are announced to the other workstations (the lists
 // that stay open while another computer saves: clients, products and their
 // details, groups, services, staff).

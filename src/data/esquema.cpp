@@ -86,5 +86,5 @@ const DefTabela* def_tabela(const QString& nome)
 
 int versao_esquema()
 {
-    return 8;
+    return 9;
 }

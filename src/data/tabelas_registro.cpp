@@ -147,7 +147,9 @@ void tabelas_registro(QList<DefTabela>& dados, QList<DefTabela>& locais)
         "funcion",
         {A("codigo"), T("nome", 30), T("codenome", 10), T("senha", 128), T("telefone", 30), I("codigo_cc"),
          R("salario"), T("email", 60), T("cpf", 20), R("comissao"), I("codigo_cli_associado"),
-         T("user_senha", 80), T("id", 20)},
+         T("user_senha", 80), T("id", 20),
+         // the hash of the secret printed on the badge with `id` (comum/cracha.h)
+         T("cracha_senha", 128)},
         {"codigo"}, {X("nome")},
         {Lk("desc_cc", tT, 40, "cc", "codigo_cc", "codigo", "descricao", "Descrição do Centro de Custo"),
          Lk("nome_cliente", tT, 60, "cliente", "codigo_cli_associado", "codigo", "nome", "Nome do Cliente")});

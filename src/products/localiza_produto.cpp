@@ -35,12 +35,10 @@ QString similar_digitado(const QString& codigo)
     return zeros_esquerda(ok && n >= 0 ? n : 0, 6);
 }
 
-bool localiza_referencia(const QString& codigo)
+QVariant codigo_por_referencia(Banco& banco, const QString& codigo)
 {
-    Banco& banco = dm().dbdados();
-    // The bar code and the reference have indexes and are asked first; the
-    // four complementary references have none, so only a code found in
-    // neither costs a pass over the table.
+    // Each column has an index of its own, so a code found nowhere (what a
+    // scanner sends for a new product) reads no whole table.
     QVariant achado = banco.escalar(QStringLiteral("select min(codigo) from produtos where barra=?"), {codigo});
     if (achado.isNull())
         achado = banco.escalar(QStringLiteral("select min(codigo) from produtos where ref=?"), {codigo});
@@ -48,6 +46,12 @@ bool localiza_referencia(const QString& codigo)
         achado = banco.escalar(
             QStringLiteral("select min(codigo) from produtos where ref1=? or ref2=? or ref3=? or ref4=?"),
             {codigo, codigo, codigo, codigo});
+    return achado;
+}
+
+bool localiza_referencia(const QString& codigo)
+{
+    const QVariant achado = codigo_por_referencia(dm().dbdados(), codigo);
     if (achado.isNull())
         return false;
     Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));

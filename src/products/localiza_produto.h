@@ -3,12 +3,19 @@
 // by any of the references, or by the similar code through the similar
 // products dialog. Every typed text is a bound value.
 #include <QString>
+#include <QVariant>
 #include <functional>
+
+class Banco;
 
 // `localiza_referencia`(X): the product whose bar code or one of whose
 // references (ref, ref1 to ref4) is exactly X. On success `tblprod` (no
 // filter, primary index) is on it.
 bool localiza_referencia(const QString& codigo);
+
+// The code of the product localiza_referencia finds for X (the smallest
+// code when several have it), or null; nothing is moved.
+QVariant codigo_por_referencia(Banco& banco, const QString& codigo);
 
 // `localiza_produto`(X, try-similar, try-references): by bar code on the
 // index "barra"; then, with try-references, localiza_referencia; then, with

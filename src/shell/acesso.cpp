@@ -2,6 +2,7 @@
 
 #include "data/banco.h"
 #include "data/udm.h"
+#include "comum/cracha.h"
 #include "comum/funcoes.h"
 #include "comum/interacao.h"
 #include "comum/senhas.h"
@@ -14,16 +15,6 @@ EstadoOperador& operador()
 {
     static EstadoOperador estado;
     return estado;
-}
-
-bool e_cracha(const QString& texto)
-{
-    if (!texto.startsWith(QLatin1String("56")) || !texto_numerico(texto))
-        return false;
-    const qsizetype n = texto.size();
-    if (n != 8 && n != 12 && n != 13 && n != 14)
-        return false;
-    return digito_ean13(texto.left(n - 1)) == texto.right(1);
 }
 
 std::optional<Identificado> confere_login(Banco& banco, int acesso, const QString& usuario, const QString& senha)
@@ -62,10 +53,8 @@ ConfigCracha config_cracha(const QString& arquivo)
     const QSettings ini(nome, QSettings::IniFormat);
     ConfigCracha c;
     const QString modo = ini.value(QStringLiteral("acesso/cracha")).toString().trimmed().toLower();
-    if (modo == QLatin1String("desligado"))
-        c.modo = ModoCracha::Desligado;
-    else if (modo == QLatin1String("sem_autorizadores"))
-        c.modo = ModoCracha::SemAutorizadores;
+    if (modo == QLatin1String("ligado") || modo == QLatin1String("sem_autorizadores"))
+        c.modo = ModoCracha::Ligado;
     const QVariant codigos = ini.value(QStringLiteral("acesso/codigos_autorizadores"));
     if (codigos.isValid()) {
         c.autorizadores.clear();
@@ -85,8 +74,6 @@ ConfigCracha config_cracha(const QString& arquivo)
 
 bool cracha_permitido(Banco& banco, int codigo_operador, const ConfigCracha& config)
 {
-    if (config.modo == ModoCracha::Ligado)
-        return true;
     if (config.modo == ModoCracha::Desligado)
         return false;
     for (int a : config.autorizadores)
@@ -104,35 +91,45 @@ QString situacao_cracha(Banco& banco, int codigo_operador, const ConfigCracha& c
     return QStringLiteral("Entrada por crachá: ligada");
 }
 
-bool cracha_recusado(Banco& banco, const QString& cracha, const ConfigCracha& config)
+LeituraCracha le_cracha(Banco& banco, const QString& texto, const ConfigCracha& config)
 {
-    for (const QVariantMap& l : banco.consulta(QStringLiteral("select codigo from funcion where id=?"), {cracha}))
-        if (!cracha_permitido(banco, l.value(QStringLiteral("codigo")).toInt(), config))
-            return true;
-    return false;
+    LeituraCracha r;
+    const std::optional<PartesCracha> partes = partes_cracha(texto);
+    if (config.modo == ModoCracha::Desligado || !partes)
+        return r;
+    const QList<QVariantMap> linhas = banco.consulta(
+        QStringLiteral("select codigo, nome, codenome, cracha_senha from funcion where id=? order by codigo"),
+        {partes->numero});
+    if (linhas.isEmpty()) {
+        r.tipo = LeituraCracha::Tipo::Desconhecido;
+        return r;
+    }
+    if (partes->segredo.isEmpty()) {
+        r.tipo = LeituraCracha::Tipo::SemSegredo;
+        return r;
+    }
+    // The secret is checked against its hash, like a password; a badge
+    // number with any other secret is a badge of nobody.
+    r.tipo = LeituraCracha::Tipo::Desconhecido;
+    for (const QVariantMap& l : linhas) {
+        if (!confere_senha(partes->segredo, l.value(QStringLiteral("cracha_senha")).toString()))
+            continue;
+        r.codigo = l.value(QStringLiteral("codigo")).toInt();
+        r.nome = l.value(QStringLiteral("nome")).toString();
+        r.usuario = l.value(QStringLiteral("codenome")).toString();
+        r.tipo = cracha_permitido(banco, r.codigo, config) ? LeituraCracha::Tipo::Identificado
+                                                            : LeituraCracha::Tipo::PedeSenha;
+        break;
+    }
+    return r;
 }
 
 std::optional<Identificado> confere_cracha(Banco& banco, int acesso, const QString& cracha)
 {
-    if (!e_cracha(cracha))
+    const LeituraCracha l = le_cracha(banco, cracha, config_cracha());
+    if (l.tipo != LeituraCracha::Tipo::Identificado || !tem_acesso(banco, l.codigo, acesso))
         return std::nullopt;
-    const ConfigCracha config = config_cracha();
-    if (config.modo == ModoCracha::Desligado || cracha_recusado(banco, cracha, config))
-        return std::nullopt;
-    const auto linhas = banco.consulta(
-        QStringLiteral("select funcion.codigo, funcion.nome from funcion, acessos "
-                       "where acessos.codigo=funcion.codigo and acessos.acesso=? and funcion.id=? "
-                       "order by funcion.codigo"),
-        {acesso, cracha});
-    if (linhas.isEmpty())
-        return std::nullopt;
-    const QVariantMap& l = linhas.first();
-    return Identificado{l.value(QStringLiteral("codigo")).toInt(), l.value(QStringLiteral("nome")).toString()};
-}
-
-bool cracha_existe(Banco& banco, const QString& cracha)
-{
-    return !banco.consulta(QStringLiteral("select codigo from funcion where id=?"), {cracha}).isEmpty();
+    return Identificado{l.codigo, l.nome};
 }
 
 bool tem_acesso(Banco& banco, int codigo_operador, int acesso)

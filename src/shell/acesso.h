@@ -30,46 +30,55 @@ struct Identificado {
     QString nome;
 };
 
-// TRUE when the text is a badge: starts with "56" and is a valid GTIN (8, 12,
-// 13 or 14 digits whose last digit is the GS1 check digit of the others).
-bool e_cracha(const QString& texto);
-
 // The operator whose login name is `usuario`, whose password verifies against
 // his stored hash and who holds `acesso`; nothing when any of it fails or
 // either text is empty.
 std::optional<Identificado> confere_login(Banco& banco, int acesso, const QString& usuario,
                                           const QString& senha);
-// Badge login. A badge number follows from the operator's code, so whoever
-// knows the rule can make anyone's; a shop may therefore turn it off, for
-// everybody or for the operators who hold the codes that authorise others.
-// A setting of "cadastros.ini" in the working folder:
+// Badge login. A badge number follows from the operator's code, so the bar
+// code of a badge also carries a secret made when it is printed
+// (comum/cracha.h); only its hash is stored. Off unless the shop turns it on,
+// in "cadastros.ini" of the working folder:
 //   [acesso]
-//   cracha=ligado              every operator may enter with his badge (default)
-//   cracha=desligado           nobody: a badge is read as a login name
-//   cracha=sem_autorizadores   not the operators holding an authorising code
-//   codigos_autorizadores=600  those codes, separated by commas (default 600:
-//                              the employees and operators window, where
-//                              rights and passwords are granted)
-enum class ModoCracha { Ligado, Desligado, SemAutorizadores };
+//   cracha=ligado              operators may enter with their badge
+//   cracha=desligado           nobody: a badge is read as a login name (default)
+//   codigos_autorizadores=600  codes, separated by commas, whose holders
+//                              always type their password too: their badge
+//                              only fills in the user name (default 600: the
+//                              employees and operators window, where rights
+//                              and passwords are granted)
+// ("sem_autorizadores", the earlier name of the setting, means "ligado".)
+enum class ModoCracha { Ligado, Desligado };
 struct ConfigCracha {
-    ModoCracha modo = ModoCracha::Ligado;
+    ModoCracha modo = ModoCracha::Desligado;
     QList<int> autorizadores{600};
 };
 // Reads the setting (arquivo: another settings file than the working folder's).
 ConfigCracha config_cracha(const QString& arquivo = {});
-// Whether the operator may enter with his badge under the setting.
+// Whether the operator may enter with his badge alone under the setting.
 bool cracha_permitido(Banco& banco, int codigo_operador, const ConfigCracha& config);
 // For the operators window: "ligada", or "desligada" with the reason.
 QString situacao_cracha(Banco& banco, int codigo_operador, const ConfigCracha& config);
-// TRUE when the badge is on file but the setting refuses its operator.
-bool cracha_recusado(Banco& banco, const QString& cracha, const ConfigCracha& config);
 
-// The operator whose badge `id` is `cracha`, when he holds `acesso` and the
-// badge setting lets him enter with it.
-// A badge not on file gives nothing (the dialog says "Usuário não encontrado !").
+// What a text read into the user box is, as a badge.
+struct LeituraCracha {
+    enum class Tipo {
+        NaoCracha,     // not a badge (or badges are off): a login name
+        Desconhecido,  // no operator has this badge with this secret
+        SemSegredo,    // a badge printed without a secret: it must be printed again
+        PedeSenha,     // a true badge of an operator who must type his password
+        Identificado   // a true badge of an operator who may enter with it
+    };
+    Tipo tipo = Tipo::NaoCracha;
+    int codigo = 0;   // the operator (PedeSenha, Identificado)
+    QString nome;     // his name
+    QString usuario;  // his login name
+};
+LeituraCracha le_cracha(Banco& banco, const QString& texto, const ConfigCracha& config);
+
+// The operator identified by the badge text, when he holds `acesso` and the
+// setting lets him enter with his badge alone; nothing otherwise.
 std::optional<Identificado> confere_cracha(Banco& banco, int acesso, const QString& cracha);
-// Whether there is an operator with this badge at all.
-bool cracha_existe(Banco& banco, const QString& cracha);
 // TRUE when the operator holds the access code.
 bool tem_acesso(Banco& banco, int codigo_operador, int acesso);
 

@@ -103,35 +103,43 @@ bool Tfrmsenha::eventFilter(QObject* o, QEvent* e)
 bool Tfrmsenha::trata_cracha()
 {
     const QString texto = edtuser->text();
-    if (texto.isEmpty() || !e_cracha(texto))
+    if (texto.isEmpty())
         return false;
     try {
-        // Badge login turned off: the text is a login name like any other.
-        const ConfigCracha config = config_cracha();
-        if (config.modo == ModoCracha::Desligado)
+        // Badge login turned off, or no badge: the text is a login name.
+        const LeituraCracha l = le_cracha(banco(), texto, config_cracha());
+        auto recusa_cracha = [this](const QString& mensagem) {
+            beep();
+            alerta(mensagem, 0);
+            edtuser->clear();
+            edtsenha->clear();
+            edtuser->setFocus();
+        };
+        switch (l.tipo) {
+        case LeituraCracha::Tipo::NaoCracha:
             return false;
-        if (cracha_recusado(banco(), texto, config)) {
-            beep();
-            alerta(QStringLiteral("Este operador entra com usuário e senha, não com o crachá !"), 0);
-            edtuser->clear();
-            edtsenha->clear();
-            edtuser->setFocus();
+        case LeituraCracha::Tipo::Desconhecido:
+            recusa_cracha(QStringLiteral("Usuário não encontrado !"));
             return true;
-        }
-        if (!cracha_existe(banco(), texto)) {
-            beep();
-            alerta(QStringLiteral("Usuário não encontrado !"), 0);
-            edtuser->clear();
-            edtsenha->clear();
-            edtuser->setFocus();
+        case LeituraCracha::Tipo::SemSegredo:
+            recusa_cracha(QStringLiteral("Este crachá é antigo e não vale mais: imprima um crachá novo !"));
             return true;
-        }
-        // The badge stands for the password: its operator is identified
-        // directly, when he holds the code.
-        if (auto op = confere_cracha(banco(), acesso, texto)) {
-            autorizado = true;
-            quem = op->codigo;
-            nomequem = op->nome;
+        case LeituraCracha::Tipo::PedeSenha:
+            // An operator who authorises others always types his password:
+            // the badge only fills in his user name.
+            edtuser->setText(l.usuario);
+            edtsenha->clear();
+            edtsenha->setFocus();
+            return true;
+        case LeituraCracha::Tipo::Identificado:
+            // The badge stands for the password: its operator is identified
+            // directly, when he holds the code.
+            if (tem_acesso(banco(), l.codigo, acesso)) {
+                autorizado = true;
+                quem = l.codigo;
+                nomequem = l.nome;
+            }
+            break;
         }
     } catch (const ErroCadastros& erro) {
         recusa(erro.mensagem());

@@ -1,13 +1,16 @@
 // Reports of services and staff (see relatorios_pessoal.h).
 #include "staff/relatorios_pessoal.h"
 
+#include "comum/cracha.h"
 #include "comum/erros.h"
+#include "comum/senhas.h"
 #include "comum/funcoes.h"
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "reports/relatorio_linhas.h"
 #include "services/validacao.h"
 #include "staff/pagamentos.h"
+#include "staff/salva_funcionario.h"
 #include "staff/servicos_pessoal.h"
 
 namespace {
@@ -259,11 +262,25 @@ Documento documento_recibo(const DadosRecibo& d)
     return r.monta();
 }
 
-QList<Cracha> crachas_do_banco(Banco& banco)
+QList<Cracha> crachas_para_imprimir(Banco& banco)
 {
+    gera_crachas(banco);
+    // Hashing is slow on purpose: the secrets are hashed before the
+    // transaction, so the other computers do not wait on it.
     QList<Cracha> r;
-    for (const QVariantMap& l : banco.consulta(QStringLiteral("select id, nome from funcion order by codigo")))
-        r << Cracha{l.value(QStringLiteral("id")).toString().trimmed(), l.value(QStringLiteral("nome")).toString()};
+    QList<QPair<qint64, QString>> hashes;
+    for (const QVariantMap& l : banco.consulta(QStringLiteral("select codigo, id, nome from funcion order by codigo"))) {
+        Cracha c{l.value(QStringLiteral("id")).toString().trimmed(), l.value(QStringLiteral("nome")).toString(), {}};
+        if (partes_cracha(c.id)) {
+            c.segredo = segredo_cracha_novo();
+            hashes << qMakePair(l.value(QStringLiteral("codigo")).toLongLong(), hash_senha(c.segredo));
+        }
+        r << c;
+    }
+    Transacao t(banco);
+    for (const auto& [codigo, hash] : hashes)
+        banco.executa(QStringLiteral("update funcion set cracha_senha = ? where codigo = ?"), {hash, codigo});
+    t.confirma();
     return r;
 }
 
@@ -283,12 +300,18 @@ Documento documento_crachas(const QString& fantasia, const QList<Cracha>& cracha
         if (!logo.isEmpty())
             q.figura({2, 2, 18, 12}, logo, false);
         q.texto({22, 3, w - 24, 6}, fantasia, fonte(11, true), Alinhamento::Centro);
-        // The check digit is drawn as stored: a badge shows the code the
-        // login will read back, even one made by another program.
-        if (valida_gtin(c.id))
+        if (!c.segredo.isEmpty()) {
+            // The number and its secret in one symbol, as the reader sends
+            // them; only the number is printed in digits.
+            q.barras({8, 15, w - 16, 19}, Simbologia::Code128, texto_cracha(c.id, c.segredo), false);
+            q.texto({2, 35, w - 4, 5}, c.id, fonte(9), Alinhamento::Centro);
+        } else if (valida_gtin(c.id)) {
+            // The check digit is drawn as stored: a badge shows the code the
+            // login will read back, even one made by another program.
             q.barras({12, 16, w - 24, 20}, Simbologia::Ean13, c.id, true);
-        else
+        } else {
             q.texto({2, 22, w - 4, 5}, c.id, fonte(9), Alinhamento::Centro);
+        }
         q.texto({2, 41, w - 4, 7}, c.nome, fonte(12, true), Alinhamento::Centro);
     };
     return r.monta();

@@ -62,10 +62,17 @@ DadosRecibo empresa_recibo(Banco& banco);
 DadosRecibo recibo_do_pagamento(Banco& banco, const Cursor& despesas, const QString& funcionario);
 Documento documento_recibo(const DadosRecibo& recibo);
 
-// One badge per employee: the company name, the `id` in EAN-13 bars (check
-// digit as stored), the name and the logo; two badges across.
+// One badge per employee: the company name, the bar code the badge reader
+// sends (Code 128 of the badge number and its secret, comum/cracha.h; a
+// number without a secret is drawn as stored, in EAN-13), the badge number
+// in digits, the name and the logo; two badges across.
 struct Cracha {
     QString id, nome;
+    QString segredo;  // empty: the number alone
 };
 Documento documento_crachas(const QString& fantasia, const QList<Cracha>& crachas, const QString& logo = arquivo_logo());
-QList<Cracha> crachas_do_banco(Banco& banco);
+// The badges of every employee, ready to print: an employee without a badge
+// number gets one (gera_crachas), and every badge gets a new secret whose
+// hash is stored in funcion.cracha_senha, so a badge printed before no
+// longer opens the login. Throws ErroBanco; nothing is written then.
+QList<Cracha> crachas_para_imprimir(Banco& banco);

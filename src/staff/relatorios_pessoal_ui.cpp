@@ -74,8 +74,8 @@ void imprime_crachas()
 {
     Documento doc;
     try {
-        gera_crachas(dm().dbdados());
-        doc = documento_crachas(le_dados_empresa(dm().dbdados()).fantasia, crachas_do_banco(dm().dbdados()));
+        const QList<Cracha> crachas = crachas_para_imprimir(dm().dbdados());
+        doc = documento_crachas(le_dados_empresa(dm().dbdados()).fantasia, crachas);
     } catch (const ErroCadastros& e) {
         recusa(e.mensagem());
         return;

@@ -357,6 +357,45 @@ private Q_SLOTS:
         }
     }
 
+    // A version-6 database looks a scanned code up in the four
+    // complementary references without an index, and keeps no badge
+    // secret: the upgrades add the indexes (8) and the column (9), and the record of
+    // changes keeps the secret's hash out like a password.
+    void atualiza_procura_e_cracha_da_versao_6_data() { BancoTeste::motores(); }
+    void atualiza_procura_e_cracha_da_versao_6()
+    {
+        QFETCH(QString, motor);
+        BancoTeste b(motor, false);
+        PRONTO_OU_PULA(b);
+        Banco& banco = b.banco();
+        cria_banco(banco);
+        const Dialeto& d = banco.dialeto();
+        // What a version-6 database has.
+        for (const char* r : {"ref1", "ref2", "ref3", "ref4"})
+            banco.executa(QString("drop index produtos_%1").arg(r));
+        const DefTabela& funcion = *def_tabela("funcion");
+        QStringList campos_v6 = campos_auditados(funcion);
+        campos_v6.removeAll("cracha_senha");
+        for (const QString& s : d.ddl_auditoria(funcion, campos_v6, {"senha"}))
+            banco.executa(s);
+        banco.executa("alter table funcion drop column cracha_senha");
+        banco.executa("delete from esquema_versao");
+        banco.executa("insert into esquema_versao (versao) values (6)");
+
+        const ResultadoAtualizacao r = atualiza_banco(banco);
+        QCOMPARE(r.antes, 6);
+        QCOMPARE(r.depois, versao_esquema());
+        QVERIFY2(r.refeitos.vazio(), qPrintable(r.refeitos.descricao()));
+        QVERIFY2(confere_esquema(banco, tabelas_dados()).vazio(),
+                 qPrintable(confere_esquema(banco, tabelas_dados()).descricao()));
+        banco.executa("insert into funcion (codigo, nome) values (1, 'ANA')");
+        banco.executa("update funcion set cracha_senha = 'SEGREDO-EM-HASH' where codigo = 1");
+        const QString campos = banco.escalar("select campos from auditoria where tabela = 'funcion' and "
+                                             "operacao = 'U'").toString();
+        QVERIFY2(campos.contains("cracha_senha"), qPrintable(campos));
+        QVERIFY2(!campos.contains("SEGREDO-EM-HASH"), qPrintable(campos));
+    }
+
     void atualiza_sem_esquema_recusa()
     {
         BancoTeste b("sqlite", false);

@@ -230,6 +230,7 @@ const QList<Layout> LAYOUTS = {
          "codigo_cli_associado=inteiro",
          "user_senha=texto 80",
          "id=texto 20",
+         "cracha_senha=texto 128",
          "desc_cc=lookup cc.descricao codigo_cc=codigo",
          "nome_cliente=lookup cliente.nome codigo_cli_associado=codigo",
      }},
@@ -633,7 +634,7 @@ private Q_SLOTS:
             for (const QString& b : t->busca_palavras)
                 QVERIFY2(t->campo(b), qPrintable(n + " busca " + b));
         }
-        QCOMPARE(versao_esquema(), 8);
+        QCOMPARE(versao_esquema(), 9);
     }
 
     // The NCM table carries four groups of 27 per-state rates, in order.

@@ -4,6 +4,7 @@
 #include "data/cursor.h"
 #include "data/dialeto.h"
 #include "data/modelo_grade.h"
+#include "data/observa_sql.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void ancora_localiza();
     void ancora_ultimo_e_filtro_data() { BancoTeste::motores(); }
     void ancora_ultimo_e_filtro();
+    void localiza_sem_ancora_conta_quando_pedido_data() { BancoTeste::motores(); }
+    void localiza_sem_ancora_conta_quando_pedido();
 };
 
 namespace {
@@ -695,6 +698,70 @@ void TstCursor::ancora_ultimo_e_filtro()
     c.primeiro();
     QCOMPARE(c.linha_grade(), 0);
     QCOMPARE(codigo_grade(m, 0), filtrados.first());
+}
+
+// A cursor without the anchor (callers that think in positions) reopened
+// and moved to a row far down, as the product editor does after a save:
+// the row is there at once and nothing counts the rows before it until a
+// position is asked for; then every position is exact, with or without a
+// grid over the cursor.
+void TstCursor::localiza_sem_ancora_conta_quando_pedido()
+{
+    QFETCH(QString, motor);
+    BancoTeste b(motor);
+    PRONTO_OU_PULA(b);
+    clientes(b.banco(), 3000); // codigo i is "CLIENTE (3000 - i)": codigo 1 comes last by name
+    QStringList comandos;
+    observa_sql([&](const QString& sql, const QVariantList&) { comandos << sql; });
+    struct Fim {
+        ~Fim() { observa_sql({}); }
+    } fim;
+    // A count of the rows before, unbounded (a bounded one reads "limit").
+    auto contou = [&] {
+        for (const QString& c : comandos)
+            if (c.startsWith(QLatin1String("select count(*) from cliente")))
+                return true;
+        return false;
+    };
+    for (const bool com_grade : {false, true}) {
+        Cursor c(b.banco(), QStringLiteral("cliente"));
+        std::unique_ptr<ModeloGrade> m;
+        if (com_grade)
+            m = std::make_unique<ModeloGrade>(&c, QList<ColunaGrade>{{QStringLiteral("codigo")}});
+        c.setIndice(QStringLiteral("nome"));
+        c.abre();
+        comandos.clear();
+        QVERIFY(c.localiza(QStringLiteral("codigo"), 2));
+        QCOMPARE(c.valor(QStringLiteral("nome")).toString(), QStringLiteral("CLIENTE 2998"));
+        // A grid over it asks for the rows it shows: they are counted then.
+        QCOMPARE(contou(), com_grade);
+        c.proximo();
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 1);
+        c.anterior();
+        c.anterior();
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 3);
+        QCOMPARE(contou(), com_grade);
+        QCOMPARE(c.numero_registro(), 2998);
+        QVERIFY(contou());
+        QCOMPARE(c.linha_grade(), 2997);
+        QCOMPARE(c.linha(2999).value(QStringLiteral("codigo")).toInt(), 1);
+        QCOMPARE(c.linha(0).value(QStringLiteral("codigo")).toInt(), 3000);
+        if (m) {
+            while (m->canFetchMore({}))
+                m->fetchMore({});
+            QCOMPARE(m->rowCount(), 3000);
+            QCOMPARE(m->data(m->index(2997, 0)).toString(), QStringLiteral("3"));
+        }
+        // Asked by position right after a locate: exact at once.
+        QVERIFY(c.localiza(QStringLiteral("codigo"), 10));
+        QCOMPARE(c.linha_grade(), 2990);
+        c.vai_para(5);
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 2996);
+        QVERIFY(c.localiza(QStringLiteral("codigo"), 20));
+        c.ultimo();
+        QCOMPARE(c.valor(QStringLiteral("codigo")).toInt(), 1);
+        QCOMPARE(c.numero_registro(), 3000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCursor)

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void cracha();
     void cracha_configuravel_data();
     void cracha_configuravel();
+    void cracha_calculavel_nao_entra_data();
+    void cracha_calculavel_nao_entra();
     void supervisor_autoriza_304();
     void sem_senha_automatico();
     void senhas_guardadas();
@@ -131,32 +133,60 @@ void TstAcesso::dialogo_nao_deixa_digitar_aspas_e_maiusculas()
     QVERIFY(seam.mensagens.isEmpty());
 }
 
+namespace {
+void escreve_ini(const PastaTeste& p, const QByteArray& ini)
+{
+    QFile f(QDir(p.pasta()).filePath("cadastros.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+}
+}  // namespace
+
+// With badges on: the bar code's badge number and secret identify JOAO;
+// the number alone (computable from his code), a wrong secret or a wrong
+// check digit do not.
 void TstAcesso::cracha_data()
 {
+    QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("autorizado");
-    QTest::addColumn<bool>("nao_encontrado");  // the badge message was shown
-    QTest::addColumn<bool>("aberto");          // the dialog stayed open (went on to the password)
+    QTest::addColumn<QString>("mensagem");  // empty: none
+    QTest::addColumn<bool>("aberto");       // the dialog stayed open (a login name: on to the password)
     const QString certo = cracha_joao();
-    QString errado = certo;
-    errado[12] = QChar('0' + (certo[12].digitValue() + 1) % 10);
+    QString digito_errado = certo;
+    digito_errado[12] = QChar('0' + (certo[12].digitValue() + 1) % 10);
+    QString segredo_errado = certo;
+    segredo_errado[20] = QChar('0' + (certo[20].digitValue() + 1) % 10);
     const QString outro = QStringLiteral("560100000002") + digito_ean13("560100000002");
-    QTest::newRow("crachá do operador") << certo << true << false << false;
-    QTest::newRow("dígito errado: é um nome") << errado << false << false << true;
-    QTest::newRow("crachá de ninguém") << outro << false << true << true;
-    QTest::newRow("GTIN válido sem 56") << QString("7891000000014") << false << false << true;
+    const QString nao_encontrado = QStringLiteral("Usuário não encontrado !");
+    const QList<std::tuple<const char*, QString, bool, QString, bool>> casos = {
+        {"crachá do operador", certo, true, "", false},
+        {"só o número (calculável)", numero_cracha_joao(), false,
+         "Este crachá é antigo e não vale mais: imprima um crachá novo !", true},
+        {"segredo errado", segredo_errado, false, nao_encontrado, true},
+        {"segredo curto", certo.left(certo.size() - 1), false, "", true},
+        {"dígito errado: é um nome", digito_errado, false, "", true},
+        {"crachá de ninguém", texto_cracha(outro, QLatin1String(SEGREDO_JOAO)), false, nao_encontrado, true},
+        {"GTIN válido sem 56", QString("7891000000014"), false, "", true},
+    };
+    for (const char* motor : {"sqlite", "postgres"})
+        for (const auto& [nome, texto, autorizado, mensagem, aberto] : casos)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(motor, nome)))
+                << QString(motor) << texto << autorizado << mensagem << aberto;
 }
 
 void TstAcesso::cracha()
 {
+    QFETCH(QString, motor);
     QFETCH(QString, texto);
     QFETCH(bool, autorizado);
-    QFETCH(bool, nao_encontrado);
+    QFETCH(QString, mensagem);
     QFETCH(bool, aberto);
-    PastaTeste p;
+    PastaTeste p(motor);
     PRONTO_OU_PULA(p);
     p.cria_dm();
     cria_operadores(dm().dbdados());
+    escreve_ini(p, "[acesso]\ncracha=ligado\n");
     InteracaoTeste seam;
 
     Tfrmsenha j;
@@ -169,16 +199,21 @@ void TstAcesso::cracha()
         QTest::keyClick(s->edtuser, Qt::Key_Return);
         ainda_aberto = s->isVisible();
         usuario_depois = s->edtuser->text();
+        if (s->isVisible())
+            s->reject();
     });
     seam.abre_modal(&j);
     QCOMPARE(j.autorizado, autorizado);
     QCOMPARE(j.quem, autorizado ? 1 : 0);
-    QCOMPARE(seam.recusou("Usuário não encontrado !"), nao_encontrado);
     QCOMPARE(ainda_aberto, aberto);
-    if (nao_encontrado)
+    if (mensagem.isEmpty()) {
+        QVERIFY(seam.mensagens.isEmpty());
+        if (aberto)
+            QCOMPARE(usuario_depois, texto);  // kept as a login name
+    } else {
+        QVERIFY(seam.recusou(mensagem));
         QVERIFY(usuario_depois.isEmpty());
-    else if (aberto)
-        QCOMPARE(usuario_depois, texto);  // kept as a login name
+    }
 
     // A badge whose operator lacks the code identifies nobody.
     Tfrmsenha k;
@@ -192,32 +227,31 @@ void TstAcesso::cracha()
     QVERIFY(!k.autorizado);
 }
 
-// The shop may turn badge login off, for everybody or for the operators who
-// hold an authorising code (JOAO holds 1, 5 and 100).
+// Badges are off unless the shop turns them on; on, the operators who hold
+// an authorising code (600 unless the setting names others; JOAO holds 1, 5
+// and 100) still type their password: the badge fills in the user name.
 void TstAcesso::cracha_configuravel_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<bool>("autorizado");
-    QTest::addColumn<QString>("mensagem"); // empty: none
+    QTest::addColumn<bool>("pede_senha");
     QTest::addColumn<QString>("situacao");
-    const QList<std::tuple<const char*, QByteArray, bool, const char*, const char*>> casos = {
-        {"sem ajuste", "", true, "", "Entrada por crachá: ligada"},
-        {"ligado", "[acesso]\ncracha=ligado\n", true, "", "Entrada por crachá: ligada"},
-        {"desligado", "[acesso]\ncracha=desligado\n", false, "", "Entrada por crachá: desligada para todos"},
-        {"sem autorizadores, ele autoriza", "[acesso]\ncracha=sem_autorizadores\ncodigos_autorizadores=5\n", false,
-         "Este operador entra com usuário e senha, não com o crachá !",
+    const QList<std::tuple<const char*, QByteArray, bool, bool, const char*>> casos = {
+        {"sem ajuste", "", false, false, "Entrada por crachá: desligada para todos"},
+        {"ligado", "[acesso]\ncracha=ligado\n", true, false, "Entrada por crachá: ligada"},
+        {"desligado", "[acesso]\ncracha=desligado\n", false, false, "Entrada por crachá: desligada para todos"},
+        {"ligado, ele autoriza", "[acesso]\ncracha=ligado\ncodigos_autorizadores=5\n", false, true,
          "Entrada por crachá: desligada (operador que autoriza)"},
-        {"sem autorizadores, lista", "[acesso]\ncracha=sem_autorizadores\ncodigos_autorizadores=600,5\n", false,
-         "Este operador entra com usuário e senha, não com o crachá !",
+        {"nome antigo, lista", "[acesso]\ncracha=sem_autorizadores\ncodigos_autorizadores=600,5\n", false, true,
          "Entrada por crachá: desligada (operador que autoriza)"},
-        {"sem autorizadores, ele não autoriza", "[acesso]\ncracha=sem_autorizadores\n", true, "",
+        {"nome antigo, ele não autoriza", "[acesso]\ncracha=sem_autorizadores\n", true, false,
          "Entrada por crachá: ligada"},
     };
     for (const char* motor : {"sqlite", "postgres"})
-        for (const auto& [nome, ini, autorizado, mensagem, situacao] : casos)
+        for (const auto& [nome, ini, autorizado, pede_senha, situacao] : casos)
             QTest::newRow(qPrintable(QString("%1 %2").arg(motor, nome)))
-                << QString(motor) << ini << autorizado << QString::fromUtf8(mensagem) << QString::fromUtf8(situacao);
+                << QString(motor) << ini << autorizado << pede_senha << QString::fromUtf8(situacao);
 }
 
 void TstAcesso::cracha_configuravel()
@@ -225,16 +259,13 @@ void TstAcesso::cracha_configuravel()
     QFETCH(QString, motor);
     QFETCH(QByteArray, ini);
     QFETCH(bool, autorizado);
-    QFETCH(QString, mensagem);
+    QFETCH(bool, pede_senha);
     QFETCH(QString, situacao);
     PastaTeste p(motor);
     PRONTO_OU_PULA(p);
     p.cria_dm();
     cria_operadores(dm().dbdados());
-    QFile f(QDir(p.pasta()).filePath("cadastros.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
+    escreve_ini(p, ini);
     QCOMPARE(situacao_cracha(dm().dbdados(), 1, config_cracha()), situacao);
     QCOMPARE(bool(confere_cracha(dm().dbdados(), 100, cracha_joao())), autorizado);
 
@@ -247,20 +278,73 @@ void TstAcesso::cracha_configuravel()
         s->edtuser->setText(cracha_joao());
         QTest::keyClick(s->edtuser, Qt::Key_Return);
         usuario_depois = s->edtuser->text();
+        // With the badge read, only the password is missing.
+        if (s->isVisible() && pede_senha) {
+            QTest::keyClicks(s->edtsenha, "123");
+            QTest::keyClick(s->edtsenha, Qt::Key_Return);
+        }
         if (s->isVisible())
             s->reject();
     });
     seam.abre_modal(&j);
-    QCOMPARE(j.autorizado, autorizado);
-    if (mensagem.isEmpty()) {
-        QVERIFY(seam.mensagens.isEmpty());
-    } else {
-        QVERIFY(seam.recusou(mensagem));
-        QVERIFY(usuario_depois.isEmpty());
-    }
-    // Turned off for everybody, the badge is only a login name.
-    if (ini.contains("desligado"))
+    QVERIFY(seam.mensagens.isEmpty());
+    QCOMPARE(j.autorizado, autorizado || pede_senha);
+    if (pede_senha) {
+        QCOMPARE(usuario_depois, QString("JOAO"));
+    } else if (!autorizado) {
+        // Off, the badge is only a login name.
         QCOMPARE(usuario_depois, cracha_joao());
+    }
+}
+
+// The badge number follows from the branch and the operator's code, so
+// anyone can make the bar code of the operator who administers the shop
+// (code 600): it opens nothing, with badges off (the default) or on; his
+// true badge, on, still asks for his password.
+void TstAcesso::cracha_calculavel_nao_entra_data() { BancoTeste::motores(); }
+void TstAcesso::cracha_calculavel_nao_entra()
+{
+    QFETCH(QString, motor);
+    PastaTeste p(motor);
+    PRONTO_OU_PULA(p);
+    p.cria_dm();
+    Banco& b = dm().dbdados();
+    cria_operadores(b);
+    const QString numero = QStringLiteral("5601000000011");  // "56", branch 01, operator 1, check digit
+    b.executa("insert into funcion (codigo, nome, codenome, senha, id, cracha_senha) values (?,?,?,?,?,?)",
+              {10, "ADMINISTRADOR", "ADMIN", hash_senha("FORTE"), numero, hash_senha("27182818284")});
+    b.executa("insert into acesso (codigo, descricao) values (600, 'Funcionários')");
+    b.executa("insert into acessos (codigo, acesso) values (10, 600)");
+    InteracaoTeste seam;
+    auto le = [&](const QString& texto, const QString& senha = {}) {
+        Tfrmsenha j;
+        j.acesso = 600;
+        QString usuario;
+        seam.ao_abrir([&](QDialog* d) {
+            auto* s = qobject_cast<Tfrmsenha*>(d);
+            s->edtuser->setText(texto);
+            QTest::keyClick(s->edtuser, Qt::Key_Return);
+            usuario = s->edtuser->text();
+            if (s->isVisible() && !senha.isEmpty()) {
+                QTest::keyClicks(s->edtsenha, senha);
+                QTest::keyClick(s->edtsenha, Qt::Key_Return);
+            }
+            if (s->isVisible())
+                s->reject();
+        });
+        seam.abre_modal(&j);
+        return std::make_pair(j.autorizado ? j.quem : 0, usuario);
+    };
+    // Off by default: the number is a login name nobody has.
+    QCOMPARE(le(numero).first, 0);
+    QCOMPARE(le(texto_cracha(numero, "27182818284")).first, 0);
+    escreve_ini(p, "[acesso]\ncracha=ligado\n");
+    QCOMPARE(le(numero).first, 0);
+    QCOMPARE(le(texto_cracha(numero, "00000000000")).first, 0);
+    const auto [quem, usuario] = le(texto_cracha(numero, "27182818284"));
+    QCOMPARE(quem, 0);
+    QCOMPARE(usuario, QString("ADMIN"));
+    QCOMPARE(le(texto_cracha(numero, "27182818284"), "FORTE").first, 10);
 }
 
 void TstAcesso::supervisor_autoriza_304()

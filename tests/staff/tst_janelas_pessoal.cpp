@@ -479,8 +479,7 @@ private Q_SLOTS:
             QSKIP("CADASTROS_CAPTURAS not set");
         FixturePessoal f(QStringLiteral("sqlite"));
         FIXTURE_OU_PULA(f);
-        gera_crachas(f.banco());
-        grava_pdf(documento_crachas(QStringLiteral("LOJA MODELO"), crachas_do_banco(f.banco()), QString()),
+        grava_pdf(documento_crachas(QStringLiteral("LOJA MODELO"), crachas_para_imprimir(f.banco()), QString()),
                   pasta + QStringLiteral("/crachas.pdf"), 150);
         DadosRecibo r = empresa_recibo(f.banco());
         r.funcionario = QStringLiteral("BRUNO LIMA");

@@ -5,6 +5,7 @@
 // receipt against its reference file.
 #include "fixture_pessoal.h"
 
+#include "comum/cracha.h"
 #include "comum/erros.h"
 #include "comum/funcoes.h"
 #include "comum/senhas.h"
@@ -209,10 +210,27 @@ private Q_SLOTS:
         QCOMPARE(f.um(QStringLiteral("select id from funcion where codigo = 2")).toString(),
                  QStringLiteral("5601000000998"));
         QCOMPARE(gera_crachas(f.banco()), 0);
-        const Documento d = documento_crachas(QStringLiteral("LOJA MODELO"), crachas_do_banco(f.banco()), QString());
+
+        // Printing makes every badge a new secret: the bar code carries the
+        // number and the secret, the database only the secret's hash.
+        const QList<Cracha> crachas = crachas_para_imprimir(f.banco());
+        QCOMPARE(crachas.size(), 2);
+        const Cracha& c1 = crachas.first();
+        QCOMPARE(c1.id, codigo_cracha(1, 1));
+        QCOMPARE(c1.segredo.size(), DIGITOS_SEGREDO_CRACHA);
+        const QString hash = f.um(QStringLiteral("select cracha_senha from funcion where codigo = 1")).toString();
+        QVERIFY(confere_senha(c1.segredo, hash));
+        QVERIFY(!hash.contains(c1.segredo));
+        QVERIFY(crachas_para_imprimir(f.banco()).first().segredo != c1.segredo);
+        QVERIFY(!confere_senha(c1.segredo, f.um(QStringLiteral("select cracha_senha from funcion where codigo = 1")).toString()));
+
+        const Documento d = documento_crachas(QStringLiteral("LOJA MODELO"), crachas, QString());
         QCOMPARE(d.paginas.size(), 1);
         const QString despejo = d.despejo();
-        QVERIFY(despejo.contains(codigo_cracha(1, 1)));
+        QVERIFY2(despejo.contains(QStringLiteral("Code 128 \"%1\"").arg(texto_cracha(c1.id, c1.segredo))),
+                 qPrintable(despejo));
+        QVERIFY(d.textos().contains(codigo_cracha(1, 1)));
+        QVERIFY(!d.textos().join(u' ').contains(c1.segredo));
         QVERIFY(d.textos().contains(QStringLiteral("CARLOS D'ALVA")));
     }
 

@@ -207,6 +207,30 @@ void atualizacao_importacao_nfe(Banco& banco)
         tabelas << *def_tabela(QLatin1String(nome));
     completa_esquema(banco, tabelas);
     for (const QString& s : ddl_auditoria(banco.dialeto(), {*def_tabela(QStringLiteral("confignf"))}))
+// 9: every field a scanned code is looked up in gets an index of its own
+// (a code found nowhere read the whole product table through the four
+// complementary references), and `funcion` gets `cracha_senha`, the hash of
+// the secret printed on each badge; the record of changes of `funcion` is
+// made again over its fields, so the new one is recorded as changed only,
+// like a password. Badges printed before this version carry no secret and
+// open nothing until they are printed again.
+void atualizacao_9_procura_e_cracha(Banco& banco)
+{
+    const Dialeto& d = banco.dialeto();
+    for (const DefTabela& t : tabelas_dados())
+        for (auto [nome, sql] : indices_procura(d, t))
+            // A database made by a newer creation may have them already.
+            banco.executa(sql.replace(QLatin1String("create index "), QLatin1String("create index if not exists ")));
+    const DefTabela* funcion = def_tabela(QStringLiteral("funcion"));
+    bool tem_coluna = false;
+    for (const QVariantMap& l : banco.consulta(d.sql_colunas()))
+        if (l.value(QStringLiteral("tabela")).toString() == QLatin1String("funcion") &&
+            l.value(QStringLiteral("coluna")).toString() == QLatin1String("cracha_senha"))
+            tem_coluna = true;
+    if (!tem_coluna)
+        banco.executa(QStringLiteral("alter table funcion add column cracha_senha %1")
+                          .arg(d.tipo_sql(TipoCampo::Texto, funcion->campo(QStringLiteral("cracha_senha"))->tamanho)));
+    for (const QString& s : ddl_auditoria(d, {*funcion}))
         banco.executa(s);
 }
 
@@ -319,6 +343,9 @@ const QList<QPair<int, Atualizacao>>& atualizacoes()
         {7, atualiza_registro_sem_funcoes_do_programa},
         // 8: the import of supplier invoices (see atualizacao_importacao_nfe).
         {8, atualizacao_importacao_nfe},
+        // 9: locating a scanned code and badges with a secret (see
+        // atualizacao_9_procura_e_cracha).
+        {9, atualizacao_9_procura_e_cracha},
     };
     return lista;
 }
