@@ -207,7 +207,10 @@ void atualizacao_importacao_nfe(Banco& banco)
         tabelas << *def_tabela(QLatin1String(nome));
     completa_esquema(banco, tabelas);
     for (const QString& s : ddl_auditoria(banco.dialeto(), {*def_tabela(QStringLiteral("confignf"))}))
-// 9: every field a scanned code is looked up in gets an index of its own
+        banco.executa(s);
+}
+
+// Upgrade 9: every field a scanned code is looked up in gets an index of its own
 // (a code found nowhere read the whole product table through the four
 // complementary references), and `funcion` gets `cracha_senha`, the hash of
 // the secret printed on each badge; the record of changes of `funcion` is
