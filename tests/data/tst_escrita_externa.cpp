@@ -192,7 +192,7 @@ private Q_SLOTS:
         for (const RegistroAuditoria& r : prod)
             QCOMPARE(r.operador, QStringLiteral("outro programa"));
         QCOMPARE(prod.first().operacao, QStringLiteral("Alteração"));
-        QCOMPARE(prod.first().resumo(), QStringLiteral("venda: 9.99 → 10.49"));
+        QCOMPARE(prod.first().resumo(), QStringLiteral("venda: 9,990 → 10,490"));
         QCOMPARE(prod.last().operacao, QStringLiteral("Inclusão"));
         const QList<RegistroAuditoria> cli = registros(banco, QStringLiteral("cliente"), QStringLiteral("880002"));
         QCOMPARE(cli.size(), 2);

@@ -459,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(conta(banco, "select count(*) from cliente"), 0);
     }
 
-    // Upgrade 8 from a database of the version before: the two tables and
+    // Upgrade 8 from a database of version 7: the two tables and
     // the setting's column, made by the numbered upgrade (not as a repair).
     void atualizacao_data() { BancoTeste::motores(); }
     void atualizacao()
@@ -486,7 +486,7 @@ private Q_SLOTS:
         for (const QString& s : ddl_auditoria(banco.dialeto(), {v6}))
             banco.executa(s);
         banco.executa("delete from esquema_versao");
-        banco.executa("insert into esquema_versao (versao) values (?)", {versao_esquema() - 1});
+        banco.executa("insert into esquema_versao (versao) values (?)", {7}); // before the import of invoices
         QVERIFY(!confere_esquema(banco, tabelas_dados()).vazio());
         const ResultadoAtualizacao r = atualiza_banco(banco);
         QCOMPARE(r.depois, versao_esquema());
