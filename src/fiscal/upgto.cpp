@@ -203,6 +203,7 @@ Tfrmcadpgto::Tfrmcadpgto(QWidget* pai) : QDialog(pai), tblpgto(dm().tabela(QStri
     auto* b = new QHBoxLayout;
     btsalvar = botao_janela(this, "btsalvar", QStringLiteral("&Salvar"));
     btcancelar = botao_janela(this, "btcancelar", QStringLiteral("Cancelar"));
+    atalho_alt(btcancelar, u'C'); // ESC cancels too; the caption has no key of its own
     b->addStretch();
     b->addWidget(btsalvar);
     b->addWidget(btcancelar);

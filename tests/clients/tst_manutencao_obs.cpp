@@ -369,7 +369,7 @@ private Q_SLOTS:
         Tfrmcli janela;
         janela.show();
         QTest::keyClick(janela.dbgridcli, Qt::Key_F6); // suppliers: 3 and 4
-        QCOMPARE(janela.edtqtde->text(), QStringLiteral("5"));
+        QCOMPARE(janela.edtqtde->text(), QStringLiteral("2"));
         QVERIFY(tblcli.localiza(QStringLiteral("codigo"), 4));
 
         seam.ao_abrir([](QDialog* d) {

@@ -295,7 +295,8 @@ private Q_SLOTS:
         const QVariantMap l = f.linha(QStringLiteral("select * from formas"));
         QCOMPARE(l.value("evento").toInt(), 7);
         QCOMPARE(l.value("bandeira_cartao").toInt(), 5);
-        QCOMPARE(l.value("forma_nfe_nfce").toInt(), 10);
+        // "Outro" was shown for the stored -1 and not touched: it stays as it was.
+        QCOMPARE(l.value("forma_nfe_nfce").toInt(), -1);
         QCOMPARE(l.value("tipo_operacao").toString(), QStringLiteral("02"));
         QCOMPARE(l.value("tipo_financiamento").toString(), QStringLiteral("04"));
         QCOMPARE(l.value("taxa_encargo").toDouble(), 2.5);
@@ -398,7 +399,8 @@ private Q_SLOTS:
         j.btsalvar->click();
         QVERIFY(seam.recusou(QStringLiteral("O CNPJ informado não é válido !")));
         QCOMPARE(QApplication::focusWidget(), j.edtcnpj);
-        j.edtcnpj->setText(QStringLiteral("12.abc.345/01de-35"));
+        j.edtcnpj->clear();
+        QTest::keyClicks(j.edtcnpj, QStringLiteral("12.abc.345/01de-35")); // typed: the box writes capitals
         QTest::keyClick(j.cbccfinanceiras, Qt::Key_Return);  // Enter in a list saves
         QVERIFY(!j.isVisible());
         const QVariantMap l = f.linha(QStringLiteral("select * from sistema"));
@@ -501,7 +503,8 @@ private Q_SLOTS:
         bool fechou = false;
         seam.ao_abrir([&](QDialog* d) {
             auto* e = qobject_cast<Tfrmcadpgto*>(d);
-            QCOMPARE(e->btcancelar->text(), QStringLiteral("Cancelar"));
+            // Shown as "Cancelar" with its C underlined for Alt+C.
+            QCOMPARE(e->btcancelar->text().remove(u'&'), QStringLiteral("Cancelar"));
             e->edtdescricao->setText(QStringLiteral("NAO GRAVA"));
             e->edtqtde->setFocus();
             QTest::keyClick(e->edtqtde, Qt::Key_Escape);

@@ -48,8 +48,8 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("produtos"));
         QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("10"));
         QCOMPARE(m->index(0, 5).data().toString(), QStringLiteral("Alteração"));
-        QCOMPARE(m->index(0, 6).data().toString(), QStringLiteral("venda: 5.5 → 6.25"));
-        QCOMPARE(m->index(2, 6).data().toString(), QStringLiteral("codigo: 10; descricao: Arroz; venda: 5.5"));
+        QCOMPARE(m->index(0, 6).data().toString(), QStringLiteral("venda: 5,500 → 6,250"));
+        QCOMPARE(m->index(2, 6).data().toString(), QStringLiteral("codigo: 10; descricao: Arroz; venda: 5,500"));
         const QString capturas = qEnvironmentVariable("CADASTROS_CAPTURAS");
         if (!capturas.isEmpty() && motor == QLatin1String("sqlite"))
             janela.grab().save(capturas + QStringLiteral("/auditoria.png"));

@@ -214,7 +214,7 @@ private Q_SLOTS:
         // Printing makes every badge a new secret: the bar code carries the
         // number and the secret, the database only the secret's hash.
         const QList<Cracha> crachas = crachas_para_imprimir(f.banco());
-        QCOMPARE(crachas.size(), 2);
+        QCOMPARE(crachas.size(), 3); // every employee of the fixture has a badge number now
         const Cracha& c1 = crachas.first();
         QCOMPARE(c1.id, codigo_cracha(1, 1));
         QCOMPARE(c1.segredo.size(), DIGITOS_SEGREDO_CRACHA);
