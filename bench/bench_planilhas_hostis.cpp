@@ -176,7 +176,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const OpcoesBench op =
-        le_opcoes(app.arguments(), QStringLiteral("--produtos"), 0,
+        le_opcoes(app.arguments(), QStringLiteral("--produtos"), 1,
                   QStringLiteral("Importação (simulação) de planilhas hostis: tempo e memória de pico de cada uma.\n"
                                  "Casos: --xfd, --xfd-grande, --textos, --textos-demais, --linhas, --csv "
                                  "(sem caso: todos, cada um num processo)."),
