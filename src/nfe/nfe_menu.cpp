@@ -6,6 +6,7 @@
 #include "data/udm.h"
 #include "nfe/uimportanfe.h"
 #include "products/ganchos_produtos.h"
+#include "products/localiza_produto.h"
 #include "products/produtos_menu.h"
 #include "shell/acesso.h"
 #include "shell/menu.h"
@@ -18,14 +19,7 @@ void abre_importa_nfe(QWidget* pai)
     interacao().abre_modal(&janela);
     if (!janela.gravou())
         return;
-    // The product list shows the new costs and products.
-    try {
-        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
-        if (tblprod.aberto())
-            tblprod.atualiza();
-    } catch (const ErroCadastros& e) {
-        recusa(e.mensagem());
-    }
+    rele_lista_produtos(); // the list shows the new costs and products
 }
 
 void registra_nfe()

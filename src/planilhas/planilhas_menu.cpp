@@ -10,6 +10,7 @@
 #include "comum/erros.h"
 #include "data/cursor.h"
 #include "products/servicos_editor.h"
+#include "products/localiza_produto.h"
 #endif
 
 void abre_auditoria(QWidget* pai)
@@ -41,13 +42,7 @@ void abre_importa_planilha_produtos(QWidget* pai)
     interacao().abre_modal(&janela);
     if (!janela.importou())
         return;
-    try {
-        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
-        if (tblprod.aberto())
-            tblprod.atualiza();
-    } catch (const ErroCadastros& e) {
-        recusa(e.mensagem());
-    }
+    rele_lista_produtos(); // the list shows the new costs and products
 #else
     abre_importa_planilha(pai);
 #endif

@@ -1,7 +1,9 @@
 // Finding a product by a typed code (see localiza_produto.h).
 #include "products/localiza_produto.h"
 
+#include "comum/erros.h"
 #include "comum/funcoes.h"
+#include "comum/interacao.h"
 #include "data/banco.h"
 #include "data/cursor.h"
 #include "data/udm.h"
@@ -76,4 +78,15 @@ bool localiza_produto(const QString& codigo, bool tenta_similar, bool tenta_refe
         }
     }
     return achou;
+}
+
+void rele_lista_produtos()
+{
+    try {
+        Cursor& tblprod = dm().tabela(QStringLiteral("tblprod"));
+        if (tblprod.aberto())
+            tblprod.atualiza();
+    } catch (const ErroCadastros& e) {
+        recusa(e.mensagem());
+    }
 }

@@ -33,3 +33,8 @@ QString similar_digitado(const QString& codigo);
 // reads `tblsimilar`. Installed by the product windows (editor_menu.cpp);
 // until then nothing is chosen.
 std::function<void()>& janela_similar();
+
+// After a window that wrote products outside the list (an import) closes:
+// `tblprod` reads its rows again when it is open, so the list shows the
+// new products and prices; a failure is told, not thrown.
+void rele_lista_produtos();
